@@ -1,0 +1,170 @@
+#include "core/level_manager.h"
+
+#include <charconv>
+#include <fstream>
+
+#include "core/config_manager.h"
+#include "core/level_data.h"
+#include "engine/resources/fields.h"
+#include "progress/data_manager.h"
+
+namespace {
+
+// Level numbers of "Levels.json" come as a number or as a string of digits.
+std::optional<int> ParseNo(const nlohmann::json& no) {
+    std::string text = no.is_string() ? no.get<std::string>() : no.dump();
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+void LevelManager::Fields(engine::FieldVisitor& f) {
+    f.Field("levelParent", levelParent);
+    std::vector<int> ids(iconLevelIds.begin(), iconLevelIds.end());
+    f.Field("iconLevelIds", ids);
+    for (std::size_t i = 0; i < iconLevelIds.size() && i < ids.size(); ++i) iconLevelIds[i] = ids[i];
+}
+
+void LevelManager::Awake() { LoadDataFromExcel(); }
+
+bool LevelManager::AddLevel(int level, std::vector<std::vector<int>> holders,
+                            const std::string& where) {
+    if (level < 1) {
+        engine::log::Error(where + ": level " + std::to_string(level) + " is below 1");
+        return false;
+    }
+    if (levelDict.count(level)) {
+        engine::log::Error(where + ": level " + std::to_string(level) + " is already loaded");
+        return false;
+    }
+    const ConfigManager* config = ConfigManager::Instance();
+    for (const auto& holder : holders) {
+        for (int id : holder) {
+            if (config && !config->IsKnownColorId(id)) {
+                engine::log::Error(where + ": level " + std::to_string(level) + " uses colour id " +
+                                   std::to_string(id) + ", outside the colour table of " +
+                                   std::to_string(config->torusColors.size()));
+                return false;
+            }
+        }
+    }
+    int capacity = CapacityOf(holders);
+    levelDict.emplace(level, std::make_shared<const LevelBean>(level, std::move(holders), capacity));
+    return true;
+}
+
+void LevelManager::LoadDataFromExcel() {
+    ConfigManager* config = ConfigManager::Instance();
+    if (!config) return;
+    for (const LevelDesign& row : config->GetLevelDesignList()) {
+        std::string where = row.source + ": line " + std::to_string(row.line);
+        std::string error;
+        auto holders = ParseHolders(row.Data, error);
+        if (!holders) {
+            // The levels before a bad row stay; the rest would leave holes in the numbering.
+            engine::log::Error(where + ": level " + std::to_string(row.LEVEL) + ": " + error);
+            return;
+        }
+        if (!AddLevel(row.LEVEL, std::move(*holders), where)) return;
+    }
+}
+
+void LevelManager::LoadDataFromTxt() {
+    auto file = engine().streamingAssetsPath() / "Levels.json";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        engine::log::Error(file.string() + ": cannot open the level file");
+        return;
+    }
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/false);
+    } catch (const nlohmann::json::parse_error& e) {
+        engine::log::Error(file.string() + ": " + e.what());
+        return;
+    }
+    if (!root.is_array()) return;
+    engine::log::Info("levelCount : " + std::to_string(root.size()));
+    for (std::size_t i = 0; i < root.size(); ++i) {
+        const auto& element = root[i];
+        std::string where = file.string() + ": element " + std::to_string(i);
+        auto no = element.is_object() && element.contains("no") ? ParseNo(element["no"])
+                                                                 : std::nullopt;
+        if (!no || *no == INT32_MAX) {
+            engine::log::Error(where + ": \"no\" is not a level index");
+            return;
+        }
+        HolderList holders;
+        if (auto data = element.find("data"); data != element.end() && data->is_array()) {
+            std::string error;
+            auto parsed = HoldersFromJson(*data, error);
+            if (!parsed) {
+                engine::log::Error(where + ": level " + std::to_string(*no + 1) + ": " + error);
+                return;
+            }
+            holders = std::move(*parsed);
+        }
+        if (!AddLevel(*no + 1, std::move(holders), where)) return;
+    }
+}
+
+std::shared_ptr<const LevelBean> LevelManager::GetLevelData(int level) const {
+    const int count = static_cast<int>(levelDict.size());
+    int key = level;
+    if (level > count) {
+        if (count <= 10) {
+            engine::log::Error("LevelManager: level " + std::to_string(level) +
+                               " is past the end of a catalogue of " + std::to_string(count) +
+                               " levels, too few to repeat from level 11");
+            return nullptr;
+        }
+        key = static_cast<int>((static_cast<long long>(level) - 11) % (count - 10)) + 11;
+    }
+    auto it = levelDict.find(key);
+    if (it == levelDict.end()) {
+        engine::log::Error("LevelManager: no level record for level " + std::to_string(level));
+        return nullptr;
+    }
+    return it->second;
+}
+
+std::shared_ptr<const LevelBean> LevelManager::GetCurrentLevelData() const {
+    return GetLevelData(DataManager::Level());
+}
+
+void LevelManager::Reset() {
+    _currentLevelBean.reset();
+    engine::Transform* parent = levelParent.get();
+    if (!parent) return;
+    for (int i = parent->childCount() - 1; i >= 0; --i)
+        engine().scene().Destroy(&parent->GetChild(i)->gameObject());
+}
+
+void LevelManager::CreateLevel(int level) {
+    Reset();
+    _currentLevelBean = GetLevelData(level);
+    if (!_currentLevelBean) {
+        engine::log::Error("LevelManager: level " + std::to_string(level) +
+                           " has no record; no board is built");
+        _currentLevelModel.reset();
+        return;
+    }
+    engine::GameObject* board = engine().resources().Instantiate("Prefabs/Level", levelParent.get());
+    Level* model = board ? board->GetComponent<Level>() : nullptr;
+    if (board && !model) engine::log::Error("LevelManager: \"Prefabs/Level\" has no Level component");
+    _currentLevelModel = engine::RefTo(model);
+    if (model) model->Init(_currentLevelBean);
+}
+
+void LevelManager::CreateIconLevel() {
+    Reset();
+    engine::GameObject* board =
+        engine().resources().Instantiate("Prefabs/IconLevel", levelParent.get());
+    Level* model = board ? board->GetComponent<Level>() : nullptr;
+    if (board && !model)
+        engine::log::Error("LevelManager: \"Prefabs/IconLevel\" has no Level component");
+    _currentLevelModel = engine::RefTo(model);
+}

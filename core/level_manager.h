@@ -1,0 +1,44 @@
+// The level catalogue, read once at start-up, and the one board in the scene.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+
+#include "core/level.h"
+#include "core/level_bean.h"
+#include "core/mono_singleton.h"
+
+class LevelManager : public MonoSingleton<LevelManager> {
+    ENGINE_COMPONENT(LevelManager)
+public:
+    engine::Ref<engine::Transform> levelParent;
+    std::array<int, 4> iconLevelIds{1, 2, 3, 1};
+
+    void LoadDataFromExcel();
+    void LoadDataFromTxt();
+    // The record to play for a level number; past the end the levels from 11 on repeat.
+    // nullptr (with a log line) when the catalogue has no such record.
+    std::shared_ptr<const LevelBean> GetLevelData(int level) const;
+    std::shared_ptr<const LevelBean> GetCurrentLevelData() const;
+    void CreateLevel(int level);
+    void CreateIconLevel();
+
+    const std::shared_ptr<const LevelBean>& CurrentLevelBean() const { return _currentLevelBean; }
+    Level* CurrentLevelModel() const { return _currentLevelModel.get(); }
+    const std::map<int, std::shared_ptr<const LevelBean>>& levels() const { return levelDict; }
+
+    void Fields(engine::FieldVisitor& f) override;
+
+protected:
+    void Awake() override;
+
+private:
+    void Reset();
+    // Adds a record; false (with a log line naming `where`) when the level is already there.
+    bool AddLevel(int level, std::vector<std::vector<int>> holders, const std::string& where);
+
+    engine::Ref<Level> _currentLevelModel;
+    std::map<int, std::shared_ptr<const LevelBean>> levelDict;
+    std::shared_ptr<const LevelBean> _currentLevelBean;
+};

@@ -1,0 +1,19 @@
+#include "core/register_components.h"
+
+#include "audio/audio_manager.h"
+#include "core/config_manager.h"
+#include "core/game_manager.h"
+#include "core/level.h"
+#include "core/level_manager.h"
+#include "progress/diamond_manager.h"
+#include "ui/ui_manager.h"
+
+void RegisterGameComponents(engine::ComponentRegistry& registry) {
+    registry.Register<ConfigManager>();
+    registry.Register<LevelManager>();
+    registry.Register<GameManager>();
+    registry.Register<DiamondManager>();
+    registry.Register<UIManager>();
+    registry.Register<AudioManager>();
+    registry.Register<Level>();
+}

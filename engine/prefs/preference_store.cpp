@@ -1,0 +1,690 @@
+#include "engine/prefs/preference_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "engine/log/log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Side files SQLite may keep next to the database; they belong to it and move with it.
+constexpr std::array<const char*, 3> kSideSuffixes = {"-wal", "-shm", "-journal"};
+
+// `value` has no declared type, so SQLite keeps each value exactly as bound: an int stays
+// INTEGER, a float REAL and a string TEXT, whatever it looks like.
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs (key TEXT NOT NULL PRIMARY KEY, type TEXT NOT NULL, value NOT NULL) "
+    "WITHOUT ROWID";
+
+constexpr const char* kStatements[] = {
+    "SELECT type, value FROM prefs WHERE key = ?1",
+    "SELECT 1 FROM prefs WHERE key = ?1",
+    "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)",
+    "DELETE FROM prefs WHERE key = ?1",
+    "DELETE FROM prefs",
+    "SELECT key, type, value FROM prefs ORDER BY key",
+};
+
+// Long enough to ride out a checkpoint by another connection, short enough not to hang a frame
+// for long.
+constexpr int kBusyTimeoutMs = 1000;
+
+std::string PathText(const fs::path& path) {
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// Keys may hold any bytes; keep each log line on one line.
+std::string Printable(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f || c == '\\') {
+            out += '\\';
+            out += 'x';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A default-constructed string_view has no data; SQLite would bind that as NULL.
+const char* DataOf(std::string_view text) {
+    return text.data() ? text.data() : "";
+}
+
+int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    // Static: the statement is reset and its bindings cleared before the call returns.
+    return sqlite3_bind_text64(stmt, index, DataOf(text), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+std::string_view ColumnText(sqlite3_stmt* stmt, int column) {
+    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    if (!text)
+        return {};
+    return {text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))};
+}
+
+// Resets a statement when the call that used it ends, so no read transaction stays open.
+class ResetOnExit {
+  public:
+    explicit ResetOnExit(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~ResetOnExit() {
+        if (stmt_) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+        }
+    }
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+  private:
+    sqlite3_stmt* stmt_;
+};
+
+std::optional<PrefType> ParseType(std::string_view tag) {
+    for (PrefType type : {PrefType::Int, PrefType::Float, PrefType::String}) {
+        if (tag == ToString(type))
+            return type;
+    }
+    return std::nullopt;
+}
+
+const char* SqlTypeName(int sqlType) {
+    switch (sqlType) {
+        case SQLITE_INTEGER:
+            return "INTEGER";
+        case SQLITE_FLOAT:
+            return "REAL";
+        case SQLITE_TEXT:
+            return "TEXT";
+        case SQLITE_BLOB:
+            return "BLOB";
+        default:
+            return "NULL";
+    }
+}
+
+// Checks the row's tag (column `tagColumn`) against its value (the next column). Returns why the
+// row is unreadable, or nothing and the row's type.
+std::optional<std::string> CheckRow(sqlite3_stmt* stmt, int tagColumn, PrefType& type) {
+    std::optional<PrefType> parsed;
+    if (sqlite3_column_type(stmt, tagColumn) == SQLITE_TEXT) {
+        parsed = ParseType(ColumnText(stmt, tagColumn));
+    }
+    if (!parsed) {
+        return "unknown type tag '" + Printable(ColumnText(stmt, tagColumn)) + "'";
+    }
+    type = *parsed;
+    int valueColumn = tagColumn + 1;
+    int sqlType = sqlite3_column_type(stmt, valueColumn);
+    int expected = type == PrefType::Int     ? SQLITE_INTEGER
+                   : type == PrefType::Float ? SQLITE_FLOAT
+                                             : SQLITE_TEXT;
+    if (sqlType != expected) {
+        return std::string(ToString(type)) + " stored as " + SqlTypeName(sqlType);
+    }
+    if (type == PrefType::Int) {
+        sqlite3_int64 value = sqlite3_column_int64(stmt, valueColumn);
+        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+            return "int " + std::to_string(value) + " does not fit in 32 bits";
+        }
+    } else if (type == PrefType::Float) {
+        double value = sqlite3_column_double(stmt, valueColumn);
+        if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) {
+            return "float " + std::to_string(value) + " is out of range";
+        }
+    }
+    return std::nullopt;
+}
+
+std::string FloatText(float value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string IntText(int value) {
+    char buffer[16];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+int Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+enum class Verdict { Usable, Damaged, Unavailable };
+
+struct Inspection {
+    Verdict verdict;
+    std::string reason;
+    bool needsTable = false;
+};
+
+// Damage is a property of the bytes; busy, I/O and permission errors say nothing about them and
+// must never get a file moved aside.
+Inspection Failure(sqlite3* db) {
+    int code = sqlite3_extended_errcode(db) & 0xff;
+    bool damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+    return {damaged ? Verdict::Damaged : Verdict::Unavailable, sqlite3_errmsg(db)};
+}
+
+// Decides, without writing anything, whether the open file is a store we can use.
+Inspection Inspect(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK) {
+        return Failure(db);
+    }
+    int rc = sqlite3_step(stmt);
+    std::string first = rc == SQLITE_ROW ? std::string(ColumnText(stmt, 0)) : std::string();
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW)
+        return Failure(db);
+    if (first != "ok")
+        return {Verdict::Damaged, "quick_check: " + first};
+
+    if (sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &stmt, nullptr) != SQLITE_OK) {
+        return Failure(db);
+    }
+    struct Column {
+        std::string name, type;
+        int notNull, pk;
+    };
+    std::vector<Column> columns;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::string type(ColumnText(stmt, 2));
+        for (char& c : type)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        columns.push_back({std::string(ColumnText(stmt, 1)), type, sqlite3_column_int(stmt, 3),
+                           sqlite3_column_int(stmt, 5)});
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        return Failure(db);
+
+    if (columns.empty()) {
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr) !=
+            SQLITE_OK) {
+            return Failure(db);
+        }
+        rc = sqlite3_step(stmt);
+        sqlite3_int64 objects = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW)
+            return Failure(db);
+        // Somebody else's database: writing our table into it would be wrong too.
+        if (objects > 0)
+            return {Verdict::Damaged, "no prefs table"};
+        return {Verdict::Usable, {}, true};
+    }
+    bool shapeOk = columns.size() == 3 && columns[0].name == "key" && columns[0].type == "TEXT" &&
+                   columns[0].notNull && columns[0].pk == 1 && columns[1].name == "type" &&
+                   columns[1].type == "TEXT" && columns[1].notNull && columns[1].pk == 0 &&
+                   columns[2].name == "value" && columns[2].type.empty() && columns[2].notNull &&
+                   columns[2].pk == 0;
+    if (!shapeOk)
+        return {Verdict::Damaged, "prefs table has the wrong shape"};
+    return {Verdict::Usable, {}};
+}
+
+// Makes a usable connection ready for writes.
+std::optional<std::string> Configure(sqlite3* db, bool fileBacked, bool needsTable) {
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (fileBacked) {
+        // WAL with synchronous=FULL: each commit is one append and one fsync of the log, so a
+        // returned write survives a crash or power cut, and it is cheaper per write than the
+        // rollback journal's several syncs. If the file system refuses WAL, SQLite keeps the
+        // rollback journal, which is just as durable with FULL.
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) != SQLITE_OK) {
+            return sqlite3_errmsg(db);
+        }
+        int rc = sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW)
+            return sqlite3_errmsg(db);
+        // fullfsync: on Apple systems a plain fsync stops short of the drive; elsewhere a no-op.
+        if (Exec(db, "PRAGMA synchronous=FULL") != SQLITE_OK ||
+            Exec(db, "PRAGMA fullfsync=ON") != SQLITE_OK) {
+            return sqlite3_errmsg(db);
+        }
+    }
+    if (needsTable && Exec(db, kCreateTable) != SQLITE_OK)
+        return sqlite3_errmsg(db);
+    // Validation is over: let the last close fold the log back into the file.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return std::nullopt;
+}
+
+struct Attempt {
+    sqlite3* db = nullptr;
+    Inspection inspection;
+};
+
+// SQLite takes a file shorter than a page for an empty database and would write over it, and it
+// deletes a -journal it cannot parse; so anything without its header is judged here, untouched.
+std::optional<Inspection> CheckHeader(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec))
+        return std::nullopt;
+    std::uintmax_t size = fs::file_size(path, ec);
+    if (ec)
+        return Inspection{Verdict::Unavailable, ec.message()};
+    if (size == 0)
+        return std::nullopt;
+    static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
+    char header[sizeof kMagic] = {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return Inspection{Verdict::Unavailable, "cannot read the file"};
+    in.read(header, sizeof header);
+    if (in.gcount() != sizeof header || !std::equal(header, header + sizeof header, kMagic)) {
+        return Inspection{Verdict::Damaged, "not a SQLite database"};
+    }
+    // The smallest page SQLite writes.
+    if (size < 512)
+        return Inspection{Verdict::Damaged, "truncated SQLite database"};
+    return std::nullopt;
+}
+
+Attempt OpenFile(const fs::path& path) {
+    if (auto verdict = CheckHeader(path))
+        return {nullptr, *verdict};
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(PathText(path).c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return {nullptr, {Verdict::Unavailable, reason}};
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // Until the file is known good, closing must not checkpoint a log into it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Inspection inspection = Inspect(db);
+    if (inspection.verdict == Verdict::Usable && sqlite3_db_readonly(db, "main") == 1) {
+        inspection = {Verdict::Unavailable, "the file is read-only"};
+    }
+    if (inspection.verdict == Verdict::Usable) {
+        if (auto error = Configure(db, true, inspection.needsTable)) {
+            inspection = {Verdict::Unavailable, *error};
+        }
+    }
+    if (inspection.verdict != Verdict::Usable) {
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    return {db, inspection};
+}
+
+fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
+    fs::path result = path;
+    result += std::string(suffix);
+    return result;
+}
+
+bool Taken(const fs::path& path) {
+    std::error_code ec;
+    // symlink_status: a dangling link is still a name rename would replace.
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Moves `file` and its side files to the next free damaged name; returns the new name, or why it
+// could not. A side file left behind would be replayed into the fresh store, so that fails too.
+std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
+    fs::path target = DamagedPreferencePath(file, std::chrono::system_clock::now());
+    std::error_code ec;
+    fs::rename(file, target, ec);
+    if (ec) {
+        error = "could not move it to " + PathText(target) + ": " + ec.message();
+        return std::nullopt;
+    }
+    for (const char* suffix : kSideSuffixes) {
+        fs::path side = WithSuffix(file, suffix);
+        if (!Taken(side))
+            continue;
+        fs::rename(side, WithSuffix(target, suffix), ec);
+        if (ec) {
+            error = "moved to " + PathText(target) + " but could not move " + PathText(side) +
+                    ": " + ec.message();
+            return std::nullopt;
+        }
+    }
+    return target;
+}
+
+sqlite3* OpenMemoryDatabase() {
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY;
+    if (sqlite3_open_v2(":memory:", &db, flags, nullptr) != SQLITE_OK ||
+        Configure(db, false, true)) {
+        log::Error(std::string("in-memory preference store: ") +
+                   (db ? sqlite3_errmsg(db) : "out of memory"));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    return db;
+}
+
+}  // namespace
+
+const char* ToString(PrefType type) {
+    switch (type) {
+        case PrefType::Int:
+            return "int";
+        case PrefType::Float:
+            return "float";
+        case PrefType::String:
+            return "string";
+    }
+    return "int";
+}
+
+fs::path DamagedPreferencePath(const fs::path& file, std::chrono::system_clock::time_point when) {
+    std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);
+#else
+    localtime_r(&seconds, &local);
+#endif
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    fs::path base = WithSuffix(file, std::string(".damaged-") + stamp);
+    for (int n = 1;; ++n) {
+        fs::path candidate = n == 1 ? base : WithSuffix(base, "-" + std::to_string(n));
+        bool taken = Taken(candidate);
+        for (const char* suffix : kSideSuffixes)
+            taken = taken || Taken(WithSuffix(candidate, suffix));
+        if (!taken)
+            return candidate;
+    }
+}
+
+PreferenceStore::PreferenceStore(sqlite3* db, fs::path path, std::string label)
+    : db_(db), path_(std::move(path)), label_(std::move(label)) {}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::Create(sqlite3* db, fs::path path,
+                                                         std::string label) {
+    std::unique_ptr<PreferenceStore> store(
+        new PreferenceStore(db, std::move(path), std::move(label)));
+    if (db && !store->Prepare()) {
+        log::Error(store->label_ + ": could not prepare statements: " + sqlite3_errmsg(db));
+    }
+    return store;
+}
+
+bool PreferenceStore::Prepare() {
+    for (int i = 0; i < kStmtCount; ++i) {
+        if (sqlite3_prepare_v3(db_, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT, &stmts_[i],
+                               nullptr) != SQLITE_OK) {
+            return false;
+        }
+    }
+    return true;
+}
+
+PreferenceStore::~PreferenceStore() {
+    for (sqlite3_stmt* stmt : stmts_)
+        sqlite3_finalize(stmt);
+    sqlite3_close(db_);
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenInMemory() {
+    return Create(OpenMemoryDatabase(), {}, "in-memory preference store");
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::Fallback(const std::string& label,
+                                                           std::string_view why) {
+    log::Error(label + ": " + std::string(why) +
+               "; using an in-memory store, changes will not be saved");
+    return Create(OpenMemoryDatabase(), {}, label + " (in memory)");
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& path) {
+    std::string label = PathText(path);
+    if (path.empty())
+        return Fallback("preference store", "no path given");
+
+    std::error_code ec;
+    fs::path folder = path.parent_path();
+    if (!folder.empty()) {
+        fs::create_directories(folder, ec);
+        if (ec) {
+            return Fallback(label,
+                            "cannot create folder " + PathText(folder) + ": " + ec.message());
+        }
+    }
+    fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        return Fallback(label, "cannot open preference file: not a regular file");
+    }
+
+    Attempt attempt = OpenFile(path);
+    if (attempt.inspection.verdict == Verdict::Usable)
+        return Create(attempt.db, path, label);
+    if (attempt.inspection.verdict == Verdict::Unavailable) {
+        return Fallback(label, "cannot open preference file (" + attempt.inspection.reason + ")");
+    }
+
+    std::string damage = "preference file is damaged (" + attempt.inspection.reason + ")";
+    std::string moveError;
+    std::optional<fs::path> moved = MoveAside(path, moveError);
+    if (!moved)
+        return Fallback(label, damage + "; " + moveError);
+
+    Attempt fresh = OpenFile(path);
+    std::unique_ptr<PreferenceStore> store;
+    if (fresh.inspection.verdict == Verdict::Usable) {
+        log::Error(label + ": " + damage + "; moved to " + PathText(*moved) +
+                   "; starting with a fresh store");
+        store = Create(fresh.db, path, label);
+    } else {
+        store =
+            Fallback(label, damage + "; moved to " + PathText(*moved) +
+                                "; cannot start a fresh store (" + fresh.inspection.reason + ")");
+    }
+    store->movedAside_ = std::move(moved);
+    return store;
+}
+
+void PreferenceStore::WarnBadRow(std::string_view key, std::string_view why) const {
+    if (warnedKeys_.find(key) != warnedKeys_.end())
+        return;
+    warnedKeys_.emplace(key);
+    log::Warning(label_ + ": preference '" + Printable(key) + "' is unreadable (" +
+                 std::string(why) + "); using the default");
+}
+
+bool PreferenceStore::Lookup(std::string_view key, PrefType want) const {
+    sqlite3_stmt* stmt = stmts_[kGet];
+    if (!stmt)
+        return false;
+    int rc = BindText(stmt, 1, key);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE)
+        return false;
+    if (rc != SQLITE_ROW) {
+        log::Error(label_ + ": could not read preference '" + Printable(key) +
+                   "': " + sqlite3_errmsg(db_));
+        return false;
+    }
+    PrefType type = PrefType::Int;
+    if (auto why = CheckRow(stmt, 0, type)) {
+        WarnBadRow(key, *why);
+        return false;
+    }
+    return type == want;
+}
+
+int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    ResetOnExit reset(stmts_[kGet]);
+    if (!Lookup(key, PrefType::Int))
+        return defaultValue;
+    return static_cast<int>(sqlite3_column_int64(stmts_[kGet], 1));
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    ResetOnExit reset(stmts_[kGet]);
+    if (!Lookup(key, PrefType::Float))
+        return defaultValue;
+    return static_cast<float>(sqlite3_column_double(stmts_[kGet], 1));
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    ResetOnExit reset(stmts_[kGet]);
+    if (!Lookup(key, PrefType::String))
+        return std::string(defaultValue);
+    return std::string(ColumnText(stmts_[kGet], 1));
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+    sqlite3_stmt* stmt = stmts_[kHas];
+    if (!stmt)
+        return false;
+    ResetOnExit reset(stmt);
+    int rc = BindText(stmt, 1, key);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        log::Error(label_ + ": could not read preference '" + Printable(key) +
+                   "': " + sqlite3_errmsg(db_));
+    }
+    return rc == SQLITE_ROW;
+}
+
+bool PreferenceStore::Commit(sqlite3_stmt* stmt, int bindResult, std::string_view action,
+                             std::optional<std::string_view> key) {
+    ResetOnExit reset(stmt);
+    // In autocommit mode a step that returns DONE has committed, and synced with FULL.
+    int rc = !stmt ? SQLITE_MISUSE : bindResult == SQLITE_OK ? sqlite3_step(stmt) : bindResult;
+    if (rc == SQLITE_DONE)
+        return true;
+    std::string line = label_ + ": could not " + std::string(action);
+    if (key)
+        line += " '" + Printable(*key) + "'";
+    line += ": ";
+    line += !stmt ? "the store is not open" : sqlite3_errmsg(db_);
+    log::Error(line);
+    return false;
+}
+
+// A rewritten or deleted key gets a fresh warning if it goes bad again.
+void PreferenceStore::Forget(std::string_view key) {
+    if (auto it = warnedKeys_.find(key); it != warnedKeys_.end())
+        warnedKeys_.erase(it);
+}
+
+bool PreferenceStore::Save(std::string_view key, Value value) {
+    if (const float* f = std::get_if<float>(&value); f && std::isnan(*f)) {
+        log::Error(label_ + ": could not save preference '" + Printable(key) +
+                   "': NaN cannot be stored");
+        return false;
+    }
+    sqlite3_stmt* stmt = stmts_[kSet];
+    int rc = SQLITE_OK;
+    if (stmt) {
+        auto type = static_cast<PrefType>(value.index());
+        rc = BindText(stmt, 1, key);
+        if (rc == SQLITE_OK)
+            rc = BindText(stmt, 2, ToString(type));
+        if (rc == SQLITE_OK) {
+            if (auto* i = std::get_if<int>(&value)) {
+                rc = sqlite3_bind_int64(stmt, 3, *i);
+            } else if (auto* f = std::get_if<float>(&value)) {
+                rc = sqlite3_bind_double(stmt, 3, *f);
+            } else {
+                rc = BindText(stmt, 3, std::get<std::string_view>(value));
+            }
+        }
+    }
+    if (!Commit(stmt, rc, "save preference", key))
+        return false;
+    Forget(key);
+    return true;
+}
+
+bool PreferenceStore::SetInt(std::string_view key, int value) {
+    return Save(key, value);
+}
+bool PreferenceStore::SetFloat(std::string_view key, float value) {
+    return Save(key, value);
+}
+bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    return Save(key, value);
+}
+
+bool PreferenceStore::DeleteKey(std::string_view key) {
+    sqlite3_stmt* stmt = stmts_[kDelete];
+    int rc = stmt ? BindText(stmt, 1, key) : SQLITE_OK;
+    if (!Commit(stmt, rc, "delete preference", key))
+        return false;
+    Forget(key);
+    return true;
+}
+
+bool PreferenceStore::DeleteAll() {
+    if (!Commit(stmts_[kDeleteAll], SQLITE_OK, "delete all preferences", std::nullopt)) {
+        return false;
+    }
+    warnedKeys_.clear();
+    return true;
+}
+
+std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {
+    std::vector<Entry> entries;
+    sqlite3_stmt* stmt = stmts_[kEntries];
+    if (!stmt)
+        return entries;
+    ResetOnExit reset(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::string key(ColumnText(stmt, 0));
+        PrefType type = PrefType::Int;
+        if (auto why = CheckRow(stmt, 1, type)) {
+            WarnBadRow(key, *why);
+            continue;
+        }
+        std::string text;
+        switch (type) {
+            case PrefType::Int:
+                text = IntText(sqlite3_column_int(stmt, 2));
+                break;
+            case PrefType::Float:
+                text = FloatText(static_cast<float>(sqlite3_column_double(stmt, 2)));
+                break;
+            case PrefType::String:
+                text = std::string(ColumnText(stmt, 2));
+                break;
+        }
+        entries.push_back({std::move(key), type, std::move(text)});
+    }
+    if (rc != SQLITE_DONE) {
+        log::Error(label_ + ": could not list preferences: " + sqlite3_errmsg(db_));
+    }
+    return entries;
+}
+
+}  // namespace engine

@@ -1,0 +1,146 @@
+#include "engine/resources/resources.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "engine/log/log.h"
+
+namespace engine {
+
+Resources::Resources(Engine& engine, std::filesystem::path root)
+    : engine_(engine), root_(std::move(root)) {}
+
+std::optional<std::filesystem::path> Resources::Resolve(std::string_view path,
+                                                        std::string_view extension) const {
+    // Resource paths come from data files: keep them inside the resource root.
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+        path.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    std::filesystem::path relative{std::string(path)};
+    for (const auto& part : relative)
+        if (part == ".." || part == ".") return std::nullopt;
+    std::filesystem::path file = root_ / relative;
+    file += extension;
+    return file;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path, std::string_view extension) {
+    auto file = Resolve(path, extension);
+    if (!file) {
+        log::Error("Resources: refused resource path \"" + std::string(path) + "\"");
+        return std::nullopt;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
+    if (auto it = templates_.find(path); it != templates_.end()) return it->second;
+    auto file = Resolve(path, ".json");
+    auto text = LoadText(path, ".json");
+    if (!text) {
+        log::Error("Resources: missing template \"" + std::string(path) + "\"" +
+                   (file ? " (" + file->string() + ")" : std::string()));
+        return nullptr;
+    }
+    auto tmpl = std::make_shared<Template>();
+    tmpl->path = std::string(path);
+    tmpl->file = file->string();
+    try {
+        tmpl->root = nlohmann::json::parse(*text);
+    } catch (const nlohmann::json::parse_error& e) {
+        log::Error(tmpl->file + ": " + e.what());
+        return nullptr;
+    }
+    if (!tmpl->root.is_object()) {
+        log::Error(tmpl->file + ": a template must be a JSON object");
+        return nullptr;
+    }
+    templates_.emplace(tmpl->path, tmpl);
+    return tmpl;
+}
+
+GameObject* Resources::Instantiate(std::string_view path, Transform* parent) {
+    auto tmpl = LoadTemplate(path);
+    return tmpl ? Instantiate(*tmpl, parent) : nullptr;
+}
+
+std::optional<Color> ColorFromJson(const nlohmann::json& value) {
+    if (value.is_string()) {
+        const std::string& s = value.get_ref<const std::string&>();
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
+        Color c{1.0f};
+        for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+            int byte = 0;
+            for (char ch : s.substr(i + 1, 2)) {
+                int digit = std::isdigit(static_cast<unsigned char>(ch)) ? ch - '0'
+                            : (ch >= 'a' && ch <= 'f')                   ? ch - 'a' + 10
+                            : (ch >= 'A' && ch <= 'F')                   ? ch - 'A' + 10
+                                                                         : -1;
+                if (digit < 0) return std::nullopt;
+                byte = byte * 16 + digit;
+            }
+            c[static_cast<int>(i / 2)] = static_cast<float>(byte) / 255.0f;
+        }
+        return c;
+    }
+    if (value.is_array() && (value.size() == 3 || value.size() == 4)) {
+        Color c{1.0f};
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (!value[i].is_number()) return std::nullopt;
+            c[static_cast<int>(i)] = value[i].get<float>();
+        }
+        return c;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<Material> Resources::LoadMaterial(std::string_view path) {
+    if (auto it = materials_.find(path); it != materials_.end()) return it->second;
+    auto tmpl = LoadTemplate(path);
+    if (!tmpl) return nullptr;
+    const auto& j = tmpl->root;
+    auto material = std::make_shared<Material>();
+    material->name = std::string(path);
+    if (j.contains("color")) {
+        if (auto c = ColorFromJson(j["color"]))
+            material->color = *c;
+        else
+            log::Error(tmpl->file + ": \"color\" is not a colour");
+    }
+    if (j.contains("transparent") && j["transparent"].is_boolean())
+        material->transparent = j["transparent"].get<bool>();
+    if (j.contains("smoothness") && j["smoothness"].is_number())
+        material->smoothness = j["smoothness"].get<float>();
+    if (j.contains("metallic") && j["metallic"].is_number())
+        material->metallic = j["metallic"].get<float>();
+    materials_.emplace(std::string(path), material);
+    return material;
+}
+
+int Resources::UnloadUnusedAssets() {
+    int dropped = 0;
+    for (auto it = materials_.begin(); it != materials_.end();) {
+        if (it->second.use_count() == 1) {
+            it = materials_.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = templates_.begin(); it != templates_.end();) {
+        if (it->second.use_count() == 1) {
+            it = templates_.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/runtime/engine.h"
+
+#include "engine/log/log.h"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(EngineOptions options)
+    : dataRoot_(std::move(options.dataRoot)),
+      fixedDeltaTime_(options.fixedDeltaTime),
+      prefs_(options.prefs ? std::move(options.prefs) : PreferenceStore::OpenInMemory()),
+      resources_(*this, dataRoot_ / "Resources"),
+      coroutines_(time_),
+      scene_(std::make_unique<Scene>(*this)) {
+    if (g_current) log::Error("Engine: a second engine was created while one is running");
+    g_current = this;
+}
+
+Engine::~Engine() {
+    scene_->Clear();
+    tweens_.KillAll();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::Current() { return *g_current; }
+Engine* Engine::TryCurrent() { return g_current; }
+
+bool Engine::LoadScene(std::string_view path) {
+    auto scene = resources_.LoadTemplate(path);
+    if (!scene) return false;
+    scene_->Clear(true);
+    scene_->SetName(std::string(path));
+    return resources_.InstantiateScene(*scene);
+}
+
+void Engine::Step(float unscaledDelta) {
+    time_.Advance(unscaledDelta);
+    scene_->RunStarts();
+    scene_->RunUpdates();
+    coroutines_.ResumeAll();
+    tweens_.Step(time_.deltaTime, time_.unscaledDeltaTime);
+    scene_->FlushDestroyed();
+}
+
+void Engine::RunSeconds(float seconds) {
+    double until = time_.time + seconds - 1e-6;
+    // Guard against a zero time scale, which would never get there.
+    for (int frame = 0; time_.time < until && frame < 1'000'000; ++frame) StepFixed();
+}
+
+}  // namespace engine

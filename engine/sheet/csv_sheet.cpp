@@ -1,0 +1,247 @@
+#include "engine/sheet/csv_sheet.h"
+
+#include <csv.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "engine/log/log.h"
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// No byte counts as a space, so libcsv keeps unquoted cells exactly as written: a skin name with
+// a deliberate trailing space must not silently turn into another name.
+int NothingIsSpace(unsigned char) {
+    return 0;
+}
+
+// Owns a libcsv parser so its buffer is freed on every exit path.
+class CsvParser {
+  public:
+    CsvParser() {
+        ok_ = csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI) == 0;
+        if (ok_)
+            csv_set_space_func(&parser_, NothingIsSpace);
+    }
+    ~CsvParser() {
+        if (ok_)
+            csv_free(&parser_);
+    }
+    CsvParser(const CsvParser&) = delete;
+    CsvParser& operator=(const CsvParser&) = delete;
+
+    bool ok() const { return ok_; }
+    csv_parser* get() { return &parser_; }
+
+  private:
+    csv_parser parser_{};
+    bool ok_ = false;
+};
+
+int ToLine(std::size_t line) {
+    return line > INT_MAX ? INT_MAX : static_cast<int>(line);
+}
+
+std::string Trim(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = s.find_last_not_of(" \t");
+    return std::string(s.substr(first, last - first + 1));
+}
+
+// State shared with the libcsv callbacks, which run inside C code and so must never throw.
+struct Reader {
+    Sheet& sheet;
+    std::vector<std::string> cells;
+    std::size_t record_line = 0;
+    bool between_records = true;
+    bool have_header = false;
+    bool bad_header = false;
+    bool out_of_memory = false;
+
+    std::string Where(std::size_t line) const {
+        return sheet.source + ": line " + std::to_string(line) + ": ";
+    }
+
+    void FinishRecord() {
+        std::vector<std::string> record = std::move(cells);
+        cells.clear();
+        if (!have_header) {
+            have_header = true;
+            bool any_name = false;
+            for (const auto& cell : record) {
+                sheet.header.push_back(Trim(cell));
+                any_name = any_name || !sheet.header.back().empty();
+            }
+            if (!any_name) {
+                log::Error(Where(record_line) + "header row has no column names");
+                bad_header = true;
+            }
+            return;
+        }
+        if (record.size() != sheet.header.size()) {
+            log::Error(Where(record_line) + "expected " + std::to_string(sheet.header.size()) +
+                       " cells, found " + std::to_string(record.size()));
+            return;
+        }
+        sheet.rows.push_back(SheetRow{ToLine(record_line), std::move(record)});
+    }
+};
+
+void OnCell(void* data, std::size_t size, void* user) {
+    auto* reader = static_cast<Reader*>(user);
+    if (reader->out_of_memory || reader->bad_header)
+        return;
+    try {
+        // An empty cell may arrive with a null buffer.
+        if (size == 0)
+            reader->cells.emplace_back();
+        else
+            reader->cells.emplace_back(static_cast<const char*>(data), size);
+    } catch (...) {
+        reader->out_of_memory = true;
+    }
+}
+
+void OnRecord(int, void* user) {
+    auto* reader = static_cast<Reader*>(user);
+    reader->between_records = true;
+    if (reader->out_of_memory || reader->bad_header)
+        return;
+    try {
+        reader->FinishRecord();
+    } catch (...) {
+        reader->out_of_memory = true;
+    }
+}
+
+// In strict mode libcsv only rejects quotes in the wrong place; say so rather than leave the
+// designer with "error parsing data".
+std::string Reason(int error, bool at_end) {
+    std::string text = csv_strerror(error);
+    if (error != CSV_EPARSE)
+        return text;
+    return (at_end ? "quoted cell is never closed (" : "misplaced double quote (") + text + ")";
+}
+
+}  // namespace
+
+std::optional<std::size_t> Sheet::Column(std::string_view column) const {
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (header[i] == column)
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<Sheet> ParseSheet(std::string_view text, std::string_view name,
+                                std::string_view source) {
+    Sheet sheet;
+    sheet.name = std::string(name);
+    sheet.source = std::string(source);
+
+    CsvParser parser;
+    if (!parser.ok()) {
+        log::Error(sheet.source + ": cannot start the CSV parser");
+        return std::nullopt;
+    }
+
+    if (text.starts_with(kUtf8Bom))
+        text.remove_prefix(kUtf8Bom.size());
+
+    Reader reader{sheet, {}};
+    bool failed = false;  // a logged error ended parsing early
+    // Feed one physical line at a time (LF, CRLF or a lone CR, as libcsv accepts): a record can
+    // only end on a line break, so each call ends at most one record, at its last byte, and the
+    // line number of every record start and every failure is known without peeking into libcsv.
+    std::size_t line = 1;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t brk = text.find_first_of("\r\n", pos);
+        const std::size_t content_end = brk == std::string_view::npos ? text.size() : brk;
+        std::size_t next = content_end;
+        if (brk != std::string_view::npos) {
+            next = brk + 1;
+            if (text[brk] == '\r' && next < text.size() && text[next] == '\n')
+                ++next;
+        }
+        // With no space bytes, any byte other than a line break starts a record.
+        if (reader.between_records && content_end > pos) {
+            reader.between_records = false;
+            reader.record_line = line;
+        }
+        const std::size_t size = next - pos;
+        const std::size_t done =
+            csv_parse(parser.get(), text.data() + pos, size, OnCell, OnRecord, &reader);
+        if (reader.out_of_memory || reader.bad_header)
+            break;
+        if (done != size) {
+            log::Error(reader.Where(line) + Reason(csv_error(parser.get()), false));
+            failed = true;
+            break;
+        }
+        pos = next;
+        if (line < SIZE_MAX)
+            ++line;
+    }
+
+    if (!failed && !reader.out_of_memory && !reader.bad_header &&
+        csv_fini(parser.get(), OnCell, OnRecord, &reader) != 0) {
+        // The open quote is somewhere in the last record; its first line is the useful pointer.
+        log::Error(reader.Where(reader.record_line) + Reason(csv_error(parser.get()), true));
+        failed = true;
+    }
+
+    if (reader.out_of_memory) {
+        log::Error(reader.Where(reader.record_line) + "out of memory");
+        failed = true;
+    }
+    if (reader.bad_header)
+        return std::nullopt;
+    if (!reader.have_header) {
+        if (!failed)
+            log::Error(sheet.source + ": no header row");
+        return std::nullopt;
+    }
+    return sheet;
+}
+
+std::optional<Sheet> LoadSheet(const std::filesystem::path& path) {
+    const std::string source = path.string();
+    auto fail = [&](const char* what, int error) -> std::optional<Sheet> {
+        log::Error(source + ": " + what + " (" + std::generic_category().message(error) + ")");
+        return std::nullopt;
+    };
+
+    struct FileCloser {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return fail("cannot open file", errno);
+
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+        // A directory, for one, opens fine and fails here.
+        if (got < sizeof buffer && std::ferror(file.get()))
+            return fail("cannot read file", errno);
+        text.append(buffer, got);
+        if (got < sizeof buffer)
+            break;
+    }
+
+    return ParseSheet(text, path.stem().string(), source);
+}
+
+}  // namespace engine

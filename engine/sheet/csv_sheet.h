@@ -1,0 +1,39 @@
+// Reads one designer spreadsheet, exported as RFC 4180 CSV with a header row, into its header and
+// rows in file order; each row remembers its file line so log lines point where the designer looks.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct SheetRow {
+    int line;  // 1-based file line where the record starts (the header is line 1)
+    std::vector<std::string> cells;
+};
+
+class Sheet {
+  public:
+    std::string name;    // e.g. "LevelDesign" (file stem)
+    std::string source;  // the file path or name used in log lines
+    std::vector<std::string> header;
+    std::vector<SheetRow> rows;  // data rows in file order
+
+    // Index of a header column, or nullopt.
+    std::optional<std::size_t> Column(std::string_view name) const;
+};
+
+// Parses CSV text. Logs problems (one line each, naming `source` and the line). Returns nullopt
+// only when there is no usable header.
+std::optional<Sheet> ParseSheet(std::string_view text, std::string_view name,
+                                std::string_view source);
+
+// Reads and parses a file; a missing or unreadable file logs one error naming the path and
+// returns nullopt.
+std::optional<Sheet> LoadSheet(const std::filesystem::path& path);
+
+}  // namespace engine
