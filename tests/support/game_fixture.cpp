@@ -1,0 +1,42 @@
+#include "support/game_fixture.h"
+
+#include <fstream>
+#include <random>
+
+#include "core/game_bootstrap.h"
+
+TempDataRoot::TempDataRoot() {
+    std::random_device seed;
+    path_ = std::filesystem::temp_directory_path() /
+            ("spindle-data-" + std::to_string(seed()) + std::to_string(seed()));
+    std::filesystem::create_directories(path_ / "Sheets");
+    std::filesystem::create_directory_symlink(ShippedDataRoot() / "Resources", path_ / "Resources");
+    std::filesystem::create_directories(path_ / "StreamingAssets");
+}
+
+TempDataRoot::~TempDataRoot() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void TempDataRoot::WriteSheet(const std::string& name, const std::string& csv) const {
+    std::ofstream(path_ / "Sheets" / (name + ".csv"), std::ios::binary) << csv;
+}
+
+void TempDataRoot::WriteStreamingAsset(const std::string& name, const std::string& text) const {
+    std::ofstream(path_ / "StreamingAssets" / name, std::ios::binary) << text;
+}
+
+std::string TempDataRoot::LevelSheet(int count) {
+    std::string csv = "LEVEL,Data\n";
+    for (int level = 1; level <= count; ++level)
+        csv += std::to_string(level) + ",\"[[1,2,1],[2,1,2],[0,0,0]]\"\n";
+    return csv;
+}
+
+void GameFixture::Boot(const std::filesystem::path& dataRoot,
+                       std::unique_ptr<engine::PreferenceStore> prefs) {
+    engine_ = CreateGameEngine(dataRoot, prefs ? std::move(prefs)
+                                               : engine::PreferenceStore::OpenInMemory());
+    ASSERT_TRUE(LoadMainScene(*engine_));
+}

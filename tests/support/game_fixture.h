@@ -1,0 +1,51 @@
+// Fixtures that bring up the real game headless: the shipped data (or a copy with its own
+// sheets), the main scene, an in-memory preference store, a captured log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/log/log.h"
+#include "engine/runtime/engine.h"
+
+inline std::filesystem::path ShippedDataRoot() { return SPINDLE_DATA_DIR; }
+
+// A data folder whose Resources and StreamingAssets are the shipped ones and whose sheets the
+// test writes itself.
+class TempDataRoot {
+public:
+    TempDataRoot();
+    ~TempDataRoot();
+    const std::filesystem::path& path() const { return path_; }
+    void WriteSheet(const std::string& name, const std::string& csv) const;
+    void WriteStreamingAsset(const std::string& name, const std::string& text) const;
+    // A LevelDesign sheet of `count` well-formed levels numbered 1..count.
+    static std::string LevelSheet(int count);
+
+private:
+    std::filesystem::path path_;
+};
+
+class GameFixture : public ::testing::Test {
+protected:
+    void TearDown() override { engine_.reset(); }
+
+    // Creates the engine and loads the main scene, without running a frame yet.
+    void Boot(const std::filesystem::path& dataRoot = ShippedDataRoot(),
+              std::unique_ptr<engine::PreferenceStore> prefs = nullptr);
+    // Boot, then the first frame.
+    void BootAndStart(const std::filesystem::path& dataRoot = ShippedDataRoot(),
+                      std::unique_ptr<engine::PreferenceStore> prefs = nullptr) {
+        Boot(dataRoot, std::move(prefs));
+        engine().StepFixed();
+    }
+    engine::Engine& engine() { return *engine_; }
+    engine::PreferenceStore& prefs() { return engine_->prefs(); }
+
+    engine::LogCapture log_;
+    std::unique_ptr<engine::Engine> engine_;
+};
