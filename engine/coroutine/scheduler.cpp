@@ -116,19 +116,26 @@ bool CoroutineScheduler::StepCoroutine(Coroutine::Handle handle) {
         return handle.done();
     }
     if (time_.frameCount <= promise.suspendedFrame) return false;  // never twice in one frame
-    bool ready = std::visit(
-        [&](auto& w) -> bool {
-            using W = std::decay_t<decltype(w)>;
-            if constexpr (std::is_same_v<W, Coroutine::TimeWait>) {
-                double now = w.unscaled ? time_.unscaledTime : time_.time;
-                return now + kTimeEpsilon >= w.until;
-            } else if constexpr (std::is_same_v<W, Coroutine::ConditionWait>) {
-                return !w.keepWaiting || !w.keepWaiting();
-            } else {
-                return true;
-            }
-        },
-        promise.wait);
+    bool ready = false;
+    try {
+        ready = std::visit(
+            [&](auto& w) -> bool {
+                using W = std::decay_t<decltype(w)>;
+                if constexpr (std::is_same_v<W, Coroutine::TimeWait>) {
+                    double now = w.unscaled ? time_.unscaledTime : time_.time;
+                    return now + kTimeEpsilon >= w.until;
+                } else if constexpr (std::is_same_v<W, Coroutine::ConditionWait>) {
+                    return !w.keepWaiting || !w.keepWaiting();
+                } else {
+                    return true;
+                }
+            },
+            promise.wait);
+    } catch (...) {
+        // A wait condition that throws ends the sequence like a throw in its body.
+        promise.error = std::current_exception();
+        return true;
+    }
     if (!ready) return false;
     promise.wait = std::monostate{};
     handle.resume();

@@ -45,7 +45,7 @@ private:
     };
 
     void Step(Task& task);
-    bool StepCoroutine(Coroutine::Handle handle);  // true when `handle` has finished
+    bool StepCoroutine(Coroutine::Handle handle);  // true when `handle` has finished or failed
     void Finish(Task& task);
     void Cancel(Task& task);
 

@@ -18,6 +18,14 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
+bool GameObject::isDestroying() const {
+    // Read through the ancestors, so that a child moved out of a doomed parent survives and one
+    // moved under it goes with it.
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (t->gameObject().destroying_) return true;
+    return false;
+}
+
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
@@ -39,12 +47,12 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 }
 
 void GameObject::RefreshComponent(Component& c, bool active) {
-    if (c.destroying_ || destroying_) return;
+    if (c.destroying_ || isDestroying()) return;
     if (active && !c.awoken_) {
         c.awoken_ = true;
         c.Awake();
         // Awake may have switched the object off or destroyed it.
-        active = activeInHierarchy() && !destroying_;
+        active = activeInHierarchy() && !isDestroying();
     }
     bool shouldRun = active && c.enabled_ && c.awoken_ && !c.destroying_;
     if (shouldRun && !c.enableCalled_) {

@@ -34,8 +34,8 @@ public:
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
     void SetActive(bool active);
-    // Destroy has been asked for this object or an ancestor.
-    bool isDestroying() const { return destroying_; }
+    // Destroy has been asked for this object or an ancestor (as the hierarchy stands now).
+    bool isDestroying() const;
     // Kept when the scene is replaced (for managers that must live across scenes).
     bool survivesSceneChange() const { return survives_; }
     void SetSurvivesSceneChange(bool survives) { survives_ = survives; }
@@ -108,7 +108,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
-    bool destroying_ = false;
+    bool destroying_ = false;  // Destroy was asked for this object itself
     bool survives_ = false;
     bool tornDown_ = false;  // OnDestroy has run; freed by the scene's sweep
     Transform transform_;

@@ -27,11 +27,9 @@ bool Scene::IsFindable(const Component& c, bool includeInactive) {
 }
 
 void Scene::Destroy(GameObject* object) {
+    // Only the object is marked: its descendants read the mark through the hierarchy.
     if (!object || object->destroying_) return;
-    object->VisitDepthFirst(true, [](const GameObject& o) {
-        const_cast<GameObject&>(o).destroying_ = true;
-        return true;
-    });
+    object->destroying_ = true;
     destroyQueue_.push_back(RefTo(object));
 }
 

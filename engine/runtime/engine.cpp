@@ -1,6 +1,10 @@
 #include "engine/runtime/engine.h"
 
 #include "engine/log/log.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/animation.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh.h"
 
 namespace engine {
 namespace {
@@ -13,9 +17,14 @@ Engine::Engine(EngineOptions options)
       prefs_(options.prefs ? std::move(options.prefs) : PreferenceStore::OpenInMemory()),
       resources_(*this, dataRoot_ / "Resources"),
       coroutines_(time_),
+      screen_{options.screenWidth, options.screenHeight},
       scene_(std::make_unique<Scene>(*this)) {
     if (g_current) log::Error("Engine: a second engine was created while one is running");
     g_current = this;
+    registry_.Register<BoxCollider>();
+    registry_.Register<Camera>();
+    registry_.Register<MeshRenderer>();
+    registry_.Register<Animation>();
 }
 
 Engine::~Engine() {
@@ -37,11 +46,13 @@ bool Engine::LoadScene(std::string_view path) {
 
 void Engine::Step(float unscaledDelta) {
     time_.Advance(unscaledDelta);
+    input_.BeginFrame();
     scene_->RunStarts();
     scene_->RunUpdates();
     coroutines_.ResumeAll();
     tweens_.Step(time_.deltaTime, time_.unscaledDeltaTime);
     scene_->FlushDestroyed();
+    input_.EndFrame();
 }
 
 void Engine::RunSeconds(float seconds) {

@@ -1,0 +1,177 @@
+#include "engine/render/animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log/log.h"
+#include "engine/object/game_object.h"
+#include "engine/resources/fields.h"
+#include "engine/runtime/engine.h"
+
+namespace engine {
+namespace {
+
+bool ReadKeys(const nlohmann::json& json, const char* curve, std::vector<AnimationKey>& keys,
+              std::string& error) {
+    auto it = json.find(curve);
+    if (it == json.end())
+        return true;
+    if (!it->is_array()) {
+        error = std::string("\"") + curve + "\" must be an array of [t, x, y, z]";
+        return false;
+    }
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        const auto& key = (*it)[i];
+        bool valid = key.is_array() && key.size() == 4 &&
+                     std::all_of(key.begin(), key.end(), [](const auto& v) {
+                         return v.is_number() && std::isfinite(v.template get<float>());
+                     });
+        if (!valid || key[0].get<float>() < 0.0f) {
+            error = std::string("\"") + curve + "\" key " + std::to_string(i) +
+                    " must be [t, x, y, z] with t >= 0, not " + key.dump();
+            return false;
+        }
+        keys.push_back(
+            {key[0].get<float>(), {key[1].get<float>(), key[2].get<float>(), key[3].get<float>()}});
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; });
+    return true;
+}
+
+}  // namespace
+
+float AnimationClip::duration() const {
+    float last = 0.0f;
+    if (!position.empty())
+        last = std::max(last, position.back().time);
+    if (!rotation.empty())
+        last = std::max(last, rotation.back().time);
+    return std::max(length, last);
+}
+
+glm::vec3 AnimationClip::Sample(const std::vector<AnimationKey>& keys, float time) {
+    if (keys.empty())
+        return glm::vec3(0.0f);
+    if (time <= keys.front().time)
+        return keys.front().value;
+    if (time >= keys.back().time)
+        return keys.back().value;
+    auto after = std::upper_bound(keys.begin(), keys.end(), time,
+                                  [](float t, const AnimationKey& k) { return t < k.time; });
+    const AnimationKey& b = *after;
+    const AnimationKey& a = *(after - 1);
+    float span = b.time - a.time;
+    float f = span > 0.0f ? (time - a.time) / span : 1.0f;
+    return glm::mix(a.value, b.value, f);
+}
+
+std::optional<AnimationClip> ParseAnimationClip(std::string name, const nlohmann::json& json,
+                                                std::string& error) {
+    if (!json.is_object()) {
+        error = "a clip must be a JSON object";
+        return std::nullopt;
+    }
+    AnimationClip clip;
+    clip.name = std::move(name);
+    if (auto it = json.find("length"); it != json.end()) {
+        if (!it->is_number() || !(it->get<float>() >= 0.0f) || !std::isfinite(it->get<float>())) {
+            error = "\"length\" must be a number of seconds, not " + it->dump();
+            return std::nullopt;
+        }
+        clip.length = it->get<float>();
+    }
+    if (!ReadKeys(json, "position", clip.position, error) ||
+        !ReadKeys(json, "rotation", clip.rotation, error))
+        return std::nullopt;
+    return clip;
+}
+
+void Animation::Fields(FieldVisitor& f) {
+    f.Field("clips", clipPaths_);
+}
+
+void Animation::Awake() {
+    LoadClips();
+}
+
+void Animation::LoadClips() {
+    if (loaded_)
+        return;
+    loaded_ = true;
+    for (const std::string& path : clipPaths_) {
+        std::string name = path.substr(path.find_last_of('/') + 1);
+        auto text = engine().resources().LoadText(path, ".json");
+        if (!text) {
+            log::Error("Animation on " + gameObject().name() + ": missing clip \"" + path + "\"");
+            continue;
+        }
+        nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
+        std::string error = json.is_discarded() ? "not valid JSON" : "";
+        auto clip = error.empty() ? ParseAnimationClip(name, json, error) : std::nullopt;
+        if (!clip) {
+            log::Error("Animation on " + gameObject().name() + ": clip \"" + path + "\": " + error);
+            continue;
+        }
+        AddClip(std::move(*clip));
+    }
+}
+
+void Animation::AddClip(AnimationClip clip) {
+    // The playing clip is held by address; find it again after the vector changes.
+    std::string playing = playing_ ? playing_->name : std::string();
+    auto it = std::find_if(clips_.begin(), clips_.end(),
+                           [&](const AnimationClip& c) { return c.name == clip.name; });
+    if (it != clips_.end())
+        *it = std::move(clip);
+    else
+        clips_.push_back(std::move(clip));
+    if (playing_)
+        playing_ = GetClip(playing);
+}
+
+const AnimationClip* Animation::GetClip(std::string_view name) const {
+    for (const AnimationClip& clip : clips_)
+        if (clip.name == name)
+            return &clip;
+    return nullptr;
+}
+
+std::string_view Animation::clipName() const {
+    return playing_ ? std::string_view(playing_->name) : std::string_view();
+}
+
+bool Animation::Play(std::string_view name) {
+    LoadClips();
+    const AnimationClip* clip = GetClip(name);
+    if (!clip) {
+        log::Error("Animation on " + gameObject().name() + ": no clip \"" + std::string(name) +
+                   "\"");
+        return false;
+    }
+    playing_ = clip;
+    time_ = 0.0f;
+    Apply(*clip, 0.0f);
+    return true;
+}
+
+void Animation::Update() {
+    if (!playing_)
+        return;
+    time_ += engine().time().deltaTime;
+    const AnimationClip& clip = *playing_;
+    if (time_ >= clip.duration()) {
+        playing_ = nullptr;
+        time_ = clip.duration();
+    }
+    Apply(clip, time_);
+}
+
+void Animation::Apply(const AnimationClip& clip, float time) {
+    if (!clip.position.empty())
+        transform().SetLocalPosition(AnimationClip::Sample(clip.position, time));
+    if (!clip.rotation.empty())
+        transform().SetLocalEulerAngles(AnimationClip::Sample(clip.rotation, time));
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+// Keyframed movement of an object's local position and rotation, played by clip name.
+// A clip resource is JSON: {"length": seconds, "position": [[t, x, y, z], ...],
+// "rotation": [[t, ex, ey, ez], ...]} with Euler angles in degrees, linear between keys.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/object/component.h"
+
+namespace engine {
+
+struct AnimationKey {
+    float time = 0.0f;
+    glm::vec3 value{0.0f};
+};
+
+struct AnimationClip {
+    std::string name;
+    float length = 0.0f;
+    std::vector<AnimationKey> position;  // local position; none leaves it alone
+    std::vector<AnimationKey> rotation;  // local Euler angles in degrees; none leaves it alone
+
+    // How long the clip plays: its length, but never less than its last key.
+    float duration() const;
+    // The curve at `time`: linear between keys, held before the first and after the last.
+    static glm::vec3 Sample(const std::vector<AnimationKey>& keys, float time);
+};
+
+// Reads a clip resource; keys may come in any order. nullopt with the reason in `error`.
+std::optional<AnimationClip> ParseAnimationClip(std::string name, const nlohmann::json& json,
+                                                std::string& error);
+
+// Template field "clips": resource paths ("Animations/CameraOut"); a clip is played by the last
+// component of its path. Clips load on Awake. The playing clip advances by the frame's scaled
+// delta time and ends on its last keys.
+class Animation : public Component {
+    ENGINE_COMPONENT(Animation)
+  public:
+    // Starts `name` from its beginning (its first keys apply at once); false with a log line when
+    // there is no such clip.
+    bool Play(std::string_view name);
+    // Stops where it is.
+    void Stop() { playing_ = nullptr; }
+    bool isPlaying() const { return playing_ != nullptr; }
+    // Name of the clip playing, empty when none.
+    std::string_view clipName() const;
+
+    // Adds a clip (or replaces the one of the same name) without a resource.
+    void AddClip(AnimationClip clip);
+    const AnimationClip* GetClip(std::string_view name) const;
+    int clipCount() const { return static_cast<int>(clips_.size()); }
+
+    void Fields(FieldVisitor& f) override;
+
+  protected:
+    void Awake() override;
+    void Update() override;
+
+  private:
+    void LoadClips();
+    void Apply(const AnimationClip& clip, float time);
+
+    std::vector<std::string> clipPaths_;
+    std::vector<AnimationClip> clips_;
+    bool loaded_ = false;
+    const AnimationClip* playing_ = nullptr;
+    float time_ = 0.0f;
+};
+
+}  // namespace engine

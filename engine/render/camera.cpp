@@ -1,0 +1,86 @@
+#include "engine/render/camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/object/game_object.h"
+#include "engine/object/scene.h"
+#include "engine/resources/fields.h"
+#include "engine/runtime/engine.h"
+
+namespace engine {
+
+Camera* Camera::main(Scene& scene) {
+    for (Camera* camera : scene.FindObjectsOfType<Camera>())
+        if (camera->isActiveAndEnabled() && camera->gameObject().CompareTag("MainCamera"))
+            return camera;
+    return nullptr;
+}
+
+void Camera::Fields(FieldVisitor& f) {
+    f.Field("fieldOfView", fieldOfView_);
+    f.Field("nearClipPlane", nearClipPlane_);
+    f.Field("farClipPlane", farClipPlane_);
+    f.Field("backgroundColor", backgroundColor_);
+}
+
+float Camera::aspect() const {
+    return engine().screen().aspect();
+}
+
+glm::vec2 Camera::ScreenSize() const {
+    const Screen& screen = engine().screen();
+    return {static_cast<float>(std::max(screen.width, 1)),
+            static_cast<float>(std::max(screen.height, 1))};
+}
+
+glm::vec3 Camera::forward() const {
+    return transform().rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+}
+glm::vec3 Camera::up() const {
+    return transform().rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
+}
+glm::vec3 Camera::right() const {
+    return transform().rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+}
+
+float Camera::TanHalfFov() const {
+    // A NaN or out-of-range field of view would make every mapping meaningless.
+    float fov = std::isfinite(fieldOfView_) ? std::clamp(fieldOfView_, 1e-3f, 179.0f) : 60.0f;
+    return std::tan(glm::radians(fov) * 0.5f);
+}
+
+Ray Camera::ScreenPointToRay(glm::vec2 screenPixels) const {
+    glm::vec2 size = ScreenSize();
+    glm::vec2 ndc = screenPixels / size * 2.0f - 1.0f;
+    float tanHalf = TanHalfFov();
+    // Camera space direction whose forward component is 1.
+    glm::vec3 local{ndc.x * tanHalf * size.x / size.y, ndc.y * tanHalf, 1.0f};
+    glm::quat rotation = transform().rotation();
+    Ray ray;
+    ray.origin = transform().position() + rotation * (local * nearClipPlane_);
+    ray.direction = glm::normalize(rotation * local);
+    return ray;
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+    glm::vec3 local = glm::inverse(transform().rotation()) * (world - transform().position());
+    glm::vec2 size = ScreenSize();
+    float tanHalf = TanHalfFov();
+    // Keep a point on the camera's plane finite.
+    float depth = std::abs(local.z) < 1e-12f ? std::copysign(1e-12f, local.z) : local.z;
+    glm::vec2 ndc{local.x / (depth * tanHalf * size.x / size.y), local.y / (depth * tanHalf)};
+    glm::vec2 pixels = (ndc + 1.0f) * 0.5f * size;
+    return {pixels.x, pixels.y, local.z};
+}
+
+glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
+    glm::vec2 size = ScreenSize();
+    glm::vec2 ndc = glm::vec2(screen) / size * 2.0f - 1.0f;
+    float tanHalf = TanHalfFov();
+    glm::vec3 local{ndc.x * tanHalf * size.x / size.y * screen.z, ndc.y * tanHalf * screen.z,
+                    screen.z};
+    return transform().position() + transform().rotation() * local;
+}
+
+}  // namespace engine

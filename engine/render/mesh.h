@@ -1,0 +1,85 @@
+// Triangle meshes independent of any renderer, the generators of the game's shapes, and the
+// component that shows a mesh with a material.
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object/component.h"
+#include "engine/render/material.h"
+
+namespace engine {
+
+// Indexed triangles. Every triangle (a, b, c) is wound so that cross(b - a, c - a) points out of
+// the surface, along the vertex normals.
+struct Mesh {
+    std::vector<glm::vec3> positions;
+    std::vector<glm::vec3> normals;  // unit length, one per position
+    std::vector<std::uint32_t> indices;
+
+    std::size_t vertexCount() const { return positions.size(); }
+    std::size_t triangleCount() const { return indices.size() / 3; }
+};
+
+// Lengths below 1e-4 and segment counts outside [3, 1024] are clamped; a NaN length counts as the
+// minimum. Each generator is centred on the origin unless it says otherwise.
+//
+// A ring lying in the XZ plane around the +Y axis: majorRadius from the axis to the middle of
+// the tube, minorRadius the tube's own radius. majorSegments * minorSegments vertices.
+Mesh MakeTorus(float majorRadius, float minorRadius, int majorSegments, int minorSegments);
+// Around the +Y axis, its base at y = 0 and its top at y = height, with flat caps.
+Mesh MakeCylinder(float radius, float height, int segments);
+Mesh MakeBox(glm::vec3 size);
+// In the XZ plane facing +Y: size.x along X, size.y along Z.
+Mesh MakePlane(glm::vec2 size);
+
+// Which generator a renderer's template asks for, and with what.
+struct MeshShape {
+    std::string kind;          // "torus", "cylinder", "box", "plane"; empty for none
+    float radius = 0.5f;       // torus: axis to tube middle; cylinder: radius
+    float tubeRadius = 0.15f;  // torus
+    float height = 1.0f;       // cylinder
+    int segments = 32;         // torus: around the ring; cylinder: around the axis
+    int tubeSegments = 12;     // torus: around the tube
+    glm::vec3 size{1.0f};      // box; a plane takes x and z
+};
+
+// The mesh for `shape`; nullptr (and a log line) for an unknown kind, nullptr for an empty one.
+std::shared_ptr<Mesh> BuildMesh(const MeshShape& shape);
+
+// Shows a mesh with a material. Template fields: "meshKind", "radius", "tubeRadius", "height",
+// "segments", "tubeSegments", "size" (see MeshShape) and "material" (a material resource path).
+// The mesh is generated on Awake unless one was given before.
+class MeshRenderer : public Component {
+    ENGINE_COMPONENT(MeshRenderer)
+  public:
+    const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
+    void SetMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+    const MeshShape& shape() const { return shape_; }
+    // Regenerates the mesh from `shape`.
+    void SetShape(MeshShape shape);
+
+    // The material as it stands, possibly shared with other renderers; may be null.
+    const std::shared_ptr<Material>& sharedMaterial() const { return sharedMaterial_; }
+    // This renderer's own material: the first call replaces the shared one by a private copy (a
+    // default material when there was none), so edits never show on other renderers.
+    Material& material();
+    // Puts a shared material back; later edits through material() copy it again.
+    void SetSharedMaterial(std::shared_ptr<Material> material);
+
+    void Fields(FieldVisitor& f) override;
+
+  protected:
+    void Awake() override;
+
+  private:
+    MeshShape shape_;
+    std::shared_ptr<Mesh> mesh_;
+    std::shared_ptr<Material> sharedMaterial_;
+    bool ownsMaterial_ = false;
+};
+
+}  // namespace engine

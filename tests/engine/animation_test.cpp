@@ -1,0 +1,245 @@
+#include "engine/render/animation.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <string>
+
+#include "engine/log/log.h"
+#include "engine/runtime/engine.h"
+#include "temp_resources.h"
+
+namespace engine {
+namespace {
+
+void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// Same orientation, whichever sign the quaternion has.
+void ExpectTurnedBy(const glm::quat& actual, const glm::vec3& eulerDegrees) {
+    glm::quat expected(glm::radians(eulerDegrees));
+    EXPECT_NEAR(std::abs(glm::dot(actual, expected)), 1.0f, 1e-5f)
+        << "expected euler " << eulerDegrees.x << " " << eulerDegrees.y << " " << eulerDegrees.z;
+}
+
+// Clip files and a "Mover" template that lists the good ones.
+class ClipFiles : public ::testing::Test {
+  protected:
+    ClipFiles() {
+        data_.Write("Animations/Slide.json", R"({"length": 1,
+            "position": [[0, 0, 0, 0], [1, 10, 0, 0]],
+            "rotation": [[0, 0, 0, 0], [0.5, 0, 90, 0]]})");
+        // Keys out of order; the clip lasts past its last key.
+        data_.Write("Animations/Rise.json", R"({"length": 2,
+            "position": [[1, 0, 4, 0], [0, 0, 0, 0]]})");
+        // The last key lies past the length.
+        data_.Write("Animations/Late.json", R"({"length": 0.25,
+            "position": [[0, 0, 0, 0], [1, 0, 0, 5]]})");
+        data_.Write("Animations/Spin.json", R"({"rotation": [[0, 0, 0, 0], [1, 0, 180, 0]]})");
+        data_.Write("Prefabs/Mover.json", R"({"name": "Mover", "components": [{"type":
+            "Animation", "clips": ["Animations/Slide", "Animations/Rise", "Animations/Late",
+            "Animations/Spin"]}]})");
+        EngineOptions options;
+        options.dataRoot = data_.root();
+        engine_ = std::make_unique<Engine>(std::move(options));
+    }
+    Animation* Instantiate(const char* path = "Prefabs/Mover") {
+        GameObject* o = engine_->resources().Instantiate(path);
+        return o ? o->GetComponent<Animation>() : nullptr;
+    }
+    void Step(float seconds) { engine_->Step(seconds); }
+
+    TempResources data_;
+    LogCapture log_;
+    std::unique_ptr<Engine> engine_;
+};
+
+TEST_F(ClipFiles, PlaysLinearlyBetweenKeysAndEndsOnTheLast) {
+    Animation* anim = Instantiate();
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(anim->clipCount(), 4);
+    Transform& t = anim->transform();
+    t.SetLocalPosition({7.0f, 7.0f, 7.0f});
+    EXPECT_FALSE(anim->isPlaying());
+
+    ASSERT_TRUE(anim->Play("Slide"));
+    EXPECT_TRUE(anim->isPlaying());
+    EXPECT_EQ(anim->clipName(), "Slide");
+    ExpectNear(t.localPosition(), {0.0f, 0.0f, 0.0f});  // the first keys apply at once
+
+    Step(0.25f);
+    ExpectNear(t.localPosition(), {2.5f, 0.0f, 0.0f});
+    ExpectTurnedBy(t.localRotation(), {0.0f, 45.0f, 0.0f});
+    Step(0.25f);
+    ExpectNear(t.localPosition(), {5.0f, 0.0f, 0.0f});
+    ExpectTurnedBy(t.localRotation(), {0.0f, 90.0f, 0.0f});
+    Step(0.25f);
+    ExpectTurnedBy(t.localRotation(), {0.0f, 90.0f, 0.0f});  // held after its last key
+    EXPECT_TRUE(anim->isPlaying());
+    // A long frame does not carry the object past the last key.
+    Step(0.6f);
+    ExpectNear(t.localPosition(), {10.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(anim->isPlaying());
+    EXPECT_EQ(anim->clipName(), "");
+
+    // Once ended, it lets go of the transform.
+    t.SetLocalPosition({1.0f, 1.0f, 1.0f});
+    Step(0.25f);
+    ExpectNear(t.localPosition(), {1.0f, 1.0f, 1.0f});
+    EXPECT_TRUE(log_.lines().empty());
+}
+
+TEST_F(ClipFiles, AdvancesByScaledTime) {
+    Animation* anim = Instantiate();
+    ASSERT_NE(anim, nullptr);
+    anim->Play("Slide");
+    engine_->time().timeScale = 0.5f;
+    Step(0.5f);
+    ExpectNear(anim->transform().localPosition(), {2.5f, 0.0f, 0.0f});
+    engine_->time().timeScale = 0.0f;
+    Step(0.5f);
+    ExpectNear(anim->transform().localPosition(), {2.5f, 0.0f, 0.0f});
+}
+
+TEST_F(ClipFiles, LastsItsLengthButNeverLessThanItsLastKey) {
+    Animation* anim = Instantiate();
+    ASSERT_NE(anim, nullptr);
+    Transform& t = anim->transform();
+
+    anim->Play("Rise");
+    Step(0.5f);
+    ExpectNear(t.localPosition(), {0.0f, 2.0f, 0.0f});  // sorted keys
+    Step(1.0f);
+    ExpectNear(t.localPosition(), {0.0f, 4.0f, 0.0f});
+    EXPECT_TRUE(anim->isPlaying());
+    Step(0.5f);
+    EXPECT_FALSE(anim->isPlaying());
+
+    anim->Play("Late");
+    Step(0.5f);
+    ExpectNear(t.localPosition(), {0.0f, 0.0f, 2.5f});
+    EXPECT_TRUE(anim->isPlaying());
+    Step(0.5f);
+    ExpectNear(t.localPosition(), {0.0f, 0.0f, 5.0f});
+    EXPECT_FALSE(anim->isPlaying());
+}
+
+TEST_F(ClipFiles, ACurveWithoutKeysLeavesItsChannelAlone) {
+    Animation* anim = Instantiate();
+    ASSERT_NE(anim, nullptr);
+    anim->transform().SetLocalPosition({1.0f, 2.0f, 3.0f});
+    anim->Play("Spin");
+    Step(0.5f);
+    ExpectNear(anim->transform().localPosition(), {1.0f, 2.0f, 3.0f});
+    ExpectTurnedBy(anim->transform().localRotation(), {0.0f, 90.0f, 0.0f});
+}
+
+TEST_F(ClipFiles, PlayRestartsAndUnknownNamesAreRefused) {
+    Animation* anim = Instantiate();
+    ASSERT_NE(anim, nullptr);
+    anim->Play("Slide");
+    Step(0.5f);
+    EXPECT_FALSE(anim->Play("Nope"));
+    EXPECT_FALSE(anim->Play("Animations/Slide"));  // clips go by their last path component
+    EXPECT_EQ(log_.CountContaining("no clip \"Nope\""), 1);
+    EXPECT_EQ(anim->clipName(), "Slide");
+    Step(0.25f);
+    ExpectNear(anim->transform().localPosition(), {7.5f, 0.0f, 0.0f});
+
+    ASSERT_TRUE(anim->Play("Slide"));
+    ExpectNear(anim->transform().localPosition(), {0.0f, 0.0f, 0.0f});
+    Step(0.25f);
+    ExpectNear(anim->transform().localPosition(), {2.5f, 0.0f, 0.0f});
+}
+
+TEST_F(ClipFiles, DisabledAnimationPauses) {
+    Animation* anim = Instantiate();
+    ASSERT_NE(anim, nullptr);
+    anim->Play("Slide");
+    Step(0.25f);
+    anim->SetEnabled(false);
+    Step(0.25f);
+    ExpectNear(anim->transform().localPosition(), {2.5f, 0.0f, 0.0f});
+    anim->SetEnabled(true);
+    Step(0.25f);
+    ExpectNear(anim->transform().localPosition(), {5.0f, 0.0f, 0.0f});
+}
+
+TEST_F(ClipFiles, AddingClipsWhilePlayingKeepsThePlayingClip) {
+    Animation* anim = Instantiate();
+    ASSERT_NE(anim, nullptr);
+    anim->Play("Slide");
+    for (int i = 0; i < 40; ++i)
+        anim->AddClip({"Extra" + std::to_string(i), 1.0f, {}, {}});
+    Step(0.25f);
+    ExpectNear(anim->transform().localPosition(), {2.5f, 0.0f, 0.0f});
+
+    // Replacing the playing clip plays the new keys from where it stands.
+    anim->AddClip({"Slide", 1.0f, {{0.0f, {0, 0, 0}}, {1.0f, {0, 0, -10}}}, {}});
+    Step(0.25f);
+    ExpectNear(anim->transform().localPosition(), {0.0f, 0.0f, -5.0f});
+    EXPECT_EQ(anim->clipCount(), 44);
+}
+
+TEST_F(ClipFiles, BrokenClipsAreReportedAndSkipped) {
+    data_.Write("Animations/NotJson.json", "{\"length\": ");
+    data_.Write("Animations/ShortKey.json", R"({"position": [[0, 1, 2]]})");
+    data_.Write("Animations/BeforeStart.json", R"({"rotation": [[-1, 0, 0, 0]]})");
+    data_.Write("Animations/WordyLength.json", R"({"length": "long"})");
+    data_.Write("Animations/List.json", R"([1, 2])");
+    data_.Write("Prefabs/Broken.json", R"({"name": "Broken", "components": [{"type":
+        "Animation", "clips": ["Animations/Missing", "Animations/NotJson",
+        "Animations/ShortKey", "Animations/BeforeStart", "Animations/WordyLength",
+        "Animations/List", "Animations/Slide"]}]})");
+    Animation* anim = Instantiate("Prefabs/Broken");
+    ASSERT_NE(anim, nullptr);
+    for (const char* path :
+         {"Missing", "NotJson", "ShortKey", "BeforeStart", "WordyLength", "List"})
+        EXPECT_EQ(log_.CountContaining("\"Animations/" + std::string(path) + "\""), 1) << path;
+    EXPECT_EQ(anim->clipCount(), 1);
+    EXPECT_TRUE(anim->Play("Slide"));
+}
+
+TEST(AnimationClip, SampleHoldsTheEndsAndBlendsBetween) {
+    const std::vector<AnimationKey> keys{
+        {0.0f, {0, 0, 0}}, {1.0f, {10, 0, 0}}, {3.0f, {10, 20, -4}}};
+    struct Case {
+        float time;
+        glm::vec3 expected;
+    };
+    const Case cases[] = {
+        {-1.0f, {0, 0, 0}},   {0.0f, {0, 0, 0}},    {0.5f, {5, 0, 0}},    {1.0f, {10, 0, 0}},
+        {2.0f, {10, 10, -2}}, {2.5f, {10, 15, -3}}, {3.0f, {10, 20, -4}}, {9.0f, {10, 20, -4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        ExpectNear(AnimationClip::Sample(keys, c.time), c.expected);
+    }
+    ExpectNear(AnimationClip::Sample({{2.0f, {1, 2, 3}}}, 0.0f), {1, 2, 3});
+}
+
+TEST(AnimationClip, ParseReadsKeysAndLength) {
+    std::string error;
+    auto clip = ParseAnimationClip(
+        "Bob",
+        nlohmann::json::parse(R"({"length": 0.5, "position": [[0.4, 1, 2, 3], [0.1, 0, 0, 0]]})"),
+        error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->name, "Bob");
+    EXPECT_EQ(clip->length, 0.5f);
+    ASSERT_EQ(clip->position.size(), 2u);
+    EXPECT_EQ(clip->position[0].time, 0.1f);
+    EXPECT_EQ(clip->position[1].value, glm::vec3(1, 2, 3));
+    EXPECT_TRUE(clip->rotation.empty());
+    EXPECT_EQ(clip->duration(), 0.5f);
+
+    EXPECT_FALSE(ParseAnimationClip("Bad", nlohmann::json::parse(R"({"rotation": {}})"), error));
+    EXPECT_NE(error.find("rotation"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine

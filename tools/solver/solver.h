@@ -1,0 +1,54 @@
+// Level tooling for designers: the game's stacking rules on a plain board, a shortest-solution
+// solver and the checks a level sheet should pass. Standard library only.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace levelkit {
+
+// Holder i holds rings[i] (colour ids, bottom first) and takes up to capacity[i] of them.
+struct Board {
+    std::vector<int> capacity;
+    std::vector<std::vector<int>> rings;
+};
+
+struct Move {
+    int from;
+    int to;
+};
+
+struct Solution {
+    enum class Status { Solved, Unsolvable, GaveUp } status;
+    std::vector<Move> moves;     // shortest sequence when Solved, empty otherwise
+    std::size_t statesExplored;  // distinct positions reached (holder order not counted)
+};
+
+// Level data as written in the sheet: one list per holder, its length the capacity, 0 an empty
+// slot. Every non-zero id becomes a ring in order, so a 0 below a ring is dropped and the ring
+// falls to the slot below; Validate reports such gaps.
+Board BoardFromSlots(const std::vector<std::vector<int>>& slots);
+
+// Whether a ring of `colour` may be put on `holder`: always on an empty holder (even one of
+// capacity 0), never on a full one, otherwise only on a ring of the same colour. False for a
+// holder index that does not exist.
+bool CanAdd(const Board& board, int holder, int colour);
+// Empty, or at least at capacity with every ring the colour of the top one.
+bool IsFinished(const Board& board, int holder);
+bool IsSolved(const Board& board);
+// Moves the top ring of `from` onto `to` when that is legal; otherwise leaves the board alone
+// and returns false.
+bool Apply(Board& board, Move move);
+
+// Shortest move sequence, or Unsolvable once every reachable position has been seen, or GaveUp
+// when more than `stateLimit` positions would be needed to decide.
+Solution Solve(const Board& board, std::size_t stateLimit = 5'000'000);
+
+// Problems with level data a designer should hear about, one readable line each: holders of
+// unequal lengths, a 0 below a ring, a colour id below 0 or above `colourCount`. Empty when fine.
+std::vector<std::string> Validate(const std::vector<std::vector<int>>& slots, int colourCount);
+
+const char* ToString(Solution::Status status);
+
+}  // namespace levelkit
