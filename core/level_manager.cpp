@@ -1,10 +1,12 @@
 #include "core/level_manager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 
 #include "core/config_manager.h"
 #include "core/level_data.h"
+#include "core/torus.h"
 #include "engine/resources/fields.h"
 #include "progress/data_manager.h"
 
@@ -49,6 +51,20 @@ bool LevelManager::AddLevel(int level, std::vector<std::vector<int>> holders,
                                    std::to_string(config->torusColors.size()));
                 return false;
             }
+        }
+    }
+    for (std::size_t h = 0; h < holders.size(); ++h) {
+        auto& ids = holders[h];
+        if (ids.size() != holders.front().size())
+            engine::log::Warning(where + ": level " + std::to_string(level) + ": holder " +
+                                 std::to_string(h + 1) + " has " + std::to_string(ids.size()) +
+                                 " slots, the first has " + std::to_string(holders.front().size()));
+        // Rings sit from the bottom: a gap below a ring would put two rings in one slot.
+        auto firstGap = std::find(ids.begin(), ids.end(), 0);
+        if (std::any_of(firstGap, ids.end(), [](int id) { return id != 0; })) {
+            engine::log::Warning(where + ": level " + std::to_string(level) + ": holder " +
+                                 std::to_string(h + 1) + " has an empty slot below a ring; the rings are moved down");
+            std::stable_partition(ids.begin(), ids.end(), [](int id) { return id != 0; });
         }
     }
     int capacity = CapacityOf(holders);
@@ -167,4 +183,12 @@ void LevelManager::CreateIconLevel() {
     if (board && !model)
         engine::log::Error("LevelManager: \"Prefabs/IconLevel\" has no Level component");
     _currentLevelModel = engine::RefTo(model);
+    if (!board) return;
+    std::vector<Torus*> rings;
+    for (Torus* ring : board->GetComponentsInChildren<Torus>(true))
+        if (ring != model->hintTorus()) rings.push_back(ring);
+    if (rings.size() > iconLevelIds.size())
+        engine::log::Error("LevelManager: \"Prefabs/IconLevel\" holds " + std::to_string(rings.size()) +
+                           " rings; only the first " + std::to_string(iconLevelIds.size()) + " are coloured");
+    for (std::size_t i = 0; i < rings.size() && i < iconLevelIds.size(); ++i) rings[i]->Init(iconLevelIds[i]);
 }

@@ -1,6 +1,12 @@
 #include "core/register_components.h"
 
 #include "audio/audio_manager.h"
+#include "core/camera_manager.h"
+#include "core/holder.h"
+#include "core/input_manager.h"
+#include "core/torus.h"
+#include "skins/skin_model.h"
+#include "ui/panel_manager.h"
 #include "core/config_manager.h"
 #include "core/game_manager.h"
 #include "core/level.h"
@@ -16,4 +22,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<UIManager>();
     registry.Register<AudioManager>();
     registry.Register<Level>();
+    registry.Register<Holder>();
+    registry.Register<Torus>();
+    registry.Register<SkinModel>();
+    registry.Register<CameraManager>();
+    registry.Register<InputManager>();
+    registry.Register<PanelManager>();
 }

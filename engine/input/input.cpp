@@ -23,7 +23,7 @@ const Touch* Input::FindTouch(int fingerId) const {
 }
 
 void Input::SetTouches(std::vector<Touch> touches) {
-    current_ = std::move(touches);
+    (inFrame_ ? next_ : current_) = std::move(touches);
 }
 
 void Input::EndFrame() {

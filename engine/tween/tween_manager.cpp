@@ -1,6 +1,7 @@
 #include "engine/tween/tween_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/object/game_object.h"
@@ -8,6 +9,12 @@
 #include "engine/runtime/engine.h"
 
 namespace engine {
+namespace {
+
+// Float steps such as 1/60 s should end a 0.8 s tween on the frame they add up to.
+constexpr double kTimeEpsilon = 1e-6;
+
+}  // namespace
 
 Tween& Tween::SetEase(Ease ease) {
     if (auto s = state_.lock()) s->ease = ease;
@@ -70,19 +77,16 @@ void TweenManager::Step(float deltaTime, float unscaledDeltaTime) {
             s->finished = true;
             continue;
         }
-        float dt = s->unscaled ? unscaledDeltaTime : deltaTime;
-        if (s->delay > 0.0f) {
-            s->delay -= dt;
-            if (s->delay > 0.0f) continue;
-            dt = -s->delay;
-            s->delay = 0.0f;
-        }
+        s->elapsed += s->unscaled ? unscaledDeltaTime : deltaTime;
+        if (s->elapsed + kTimeEpsilon < s->delay) continue;
         if (!s->started) {
             s->started = true;
             if (s->onStart) s->onStart();
         }
-        s->elapsed += dt;
-        float t = s->duration <= 0.0f ? 1.0f : std::min(1.0f, s->elapsed / s->duration);
+        const double run = std::max(0.0, s->elapsed - s->delay);
+        float t = s->duration <= 0.0f || run + kTimeEpsilon >= s->duration
+                      ? 1.0f
+                      : static_cast<float>(run / s->duration);
         if (s->apply) s->apply(Evaluate(s->ease, t));
         if (t >= 1.0f && !s->finished) Finish(*s, true);
     }
@@ -136,7 +140,8 @@ Tween TransformTween(Transform& target, glm::vec3 to, float duration, Get get, S
     state->hasTargetLife = true;
     state->duration = duration;
     state->onStart = [=] { *from = get(*t); };
-    state->apply = [=](float k) { set(*t, *from + (to - *from) * k); };
+    // mix gives `to` itself at k = 1, so a tween ends exactly on its target.
+    state->apply = [=](float k) { set(*t, glm::mix(*from, to, k)); };
     return ManagerOf(target).Add(std::move(state));
 }
 
@@ -179,7 +184,9 @@ Tween To(const void* target, std::weak_ptr<void> targetLife, std::function<void(
     state->hasTargetLife = !targetLife.expired();
     state->targetLife = std::move(targetLife);
     state->duration = duration;
-    state->apply = [setter = std::move(setter), from, to](float k) { setter(from + (to - from) * k); };
+    state->apply = [setter = std::move(setter), from, to](float k) {
+        setter(std::lerp(from, to, k));
+    };
     return Engine::Current().tweens().Add(std::move(state));
 }
 

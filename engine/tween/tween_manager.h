@@ -24,7 +24,7 @@ struct TweenState {
     bool hasTargetLife = false;
     float duration = 0.0f;
     float delay = 0.0f;
-    float elapsed = 0.0f;
+    double elapsed = 0.0;  // seconds stepped so far, delay included
     Ease ease = kDefaultEase;
     bool unscaled = false;
     bool started = false;

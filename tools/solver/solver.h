@@ -21,8 +21,10 @@ struct Move {
 
 struct Solution {
     enum class Status { Solved, Unsolvable, GaveUp } status;
-    std::vector<Move> moves;     // shortest sequence when Solved, empty otherwise
-    std::size_t statesExplored;  // distinct positions reached (holder order not counted)
+    std::vector<Move> moves;  // shortest sequence when Solved (real holder indices), else empty
+    // Distinct positions reached; boards differing only in the order of holders of equal
+    // capacity count once.
+    std::size_t statesExplored;
 };
 
 // Level data as written in the sheet: one list per holder, its length the capacity, 0 an empty
@@ -42,7 +44,8 @@ bool IsSolved(const Board& board);
 bool Apply(Board& board, Move move);
 
 // Shortest move sequence, or Unsolvable once every reachable position has been seen, or GaveUp
-// when more than `stateLimit` positions would be needed to decide.
+// when more than `stateLimit` positions would be needed to decide. Throws std::invalid_argument
+// when the board has not exactly one capacity per holder.
 Solution Solve(const Board& board, std::size_t stateLimit = 5'000'000);
 
 // Problems with level data a designer should hear about, one readable line each: holders of
