@@ -28,7 +28,8 @@ void PrintLogToStdout() {
 }
 
 int PrintPrefs(const std::filesystem::path& path) {
-    if (!std::filesystem::exists(path)) return 0;  // nothing stored yet; do not create the file
+    if (!std::filesystem::exists(path))
+        return 0;  // nothing stored yet; do not create the file
     auto store = engine::PreferenceStore::Open(path);
     for (const auto& entry : store->Entries())
         std::cout << entry.key << '\t' << engine::ToString(entry.type) << '\t' << entry.value
@@ -39,7 +40,8 @@ int PrintPrefs(const std::filesystem::path& path) {
 int RunHeadless(const std::filesystem::path& dataRoot, const std::filesystem::path& prefsPath,
                 int frames) {
     auto running = CreateGameEngine(dataRoot, engine::PreferenceStore::Open(prefsPath));
-    if (!LoadMainScene(*running)) return 1;
+    if (!LoadMainScene(*running))
+        return 1;
     running->RunFrames(frames);
     return 0;
 }
@@ -72,7 +74,8 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     PrintLogToStdout();
-    if (*prefsCommand) return PrintPrefs(prefsPath);
+    if (*prefsCommand)
+        return PrintPrefs(prefsPath);
     if (!headless) {
         std::cerr << "spindle: this build has no window yet; run it with --headless\n";
         return 2;

@@ -7,7 +7,7 @@
 namespace Common::Audio {
 
 class AudioClipReference {
-public:
+  public:
     AudioClipReference() = default;
     AudioClipReference(std::string s, int i) : id(i), isMain(true), name(std::move(s)) {}
 

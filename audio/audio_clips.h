@@ -6,7 +6,7 @@
 #include "audio/audio_clip_reference.h"
 
 class AudioClips {
-public:
+  public:
     static std::shared_ptr<const Common::Audio::AudioClipReference> BUTTON_CLICK();
     static std::shared_ptr<const Common::Audio::AudioClipReference> LEVEL_COMPLETE();
 };

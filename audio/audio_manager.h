@@ -11,7 +11,7 @@
 
 class AudioManager : public MonoSingleton<AudioManager> {
     ENGINE_COMPONENT(AudioManager)
-public:
+  public:
     std::shared_ptr<const Common::Audio::AudioClipReference> GetClipAtIndex(int i) const;
     void PlayOneShot(const std::shared_ptr<const Common::Audio::AudioClipReference>& clip);
     void Taptic(ImpactFeedback impact = ImpactFeedback::Medium);

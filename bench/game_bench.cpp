@@ -13,7 +13,8 @@ void BM_IdleMainSceneFrame(benchmark::State& state) {
     auto running = CreateGameEngine(SPINDLE_DATA_DIR, engine::PreferenceStore::OpenInMemory());
     LoadMainScene(*running);
     running->RunFrames(2);
-    for (auto _ : state) running->StepFixed();
+    for (auto _ : state)
+        running->StepFixed();
 }
 BENCHMARK(BM_IdleMainSceneFrame);
 
@@ -36,7 +37,8 @@ void BM_LoadLevelSheet(benchmark::State& state) {
         std::size_t holders = 0;
         for (const auto& row : sheet->rows) {
             std::string error;
-            if (auto parsed = ParseHolders(row.cells.at(1), error)) holders += parsed->size();
+            if (auto parsed = ParseHolders(row.cells.at(1), error))
+                holders += parsed->size();
         }
         benchmark::DoNotOptimize(holders);
     }

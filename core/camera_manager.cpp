@@ -5,10 +5,12 @@
 
 namespace {
 void PlayOnCamera(engine::Camera* camera, const char* clip) {
-    if (!camera) return;
+    if (!camera)
+        return;
     auto* animation = camera->gameObject().GetComponent<engine::Animation>();
     if (!animation) {
-        engine::log::Error(std::string("CameraManager: the main camera has no animation for ") + clip);
+        engine::log::Error(std::string("CameraManager: the main camera has no animation for ") +
+                           clip);
         return;
     }
     animation->Play(clip);
@@ -20,6 +22,10 @@ void CameraManager::Fields(engine::FieldVisitor& f) {
     f.Field("uiCamera", uiCamera);
 }
 
-void CameraManager::MoveFarPosition() { PlayOnCamera(mainCamera.get(), "CameraOut"); }
+void CameraManager::MoveFarPosition() {
+    PlayOnCamera(mainCamera.get(), "CameraOut");
+}
 
-void CameraManager::MoveNearlyPosition() { PlayOnCamera(mainCamera.get(), "CameraIn"); }
+void CameraManager::MoveNearlyPosition() {
+    PlayOnCamera(mainCamera.get(), "CameraIn");
+}

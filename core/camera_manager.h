@@ -6,7 +6,7 @@
 
 class CameraManager : public MonoSingleton<CameraManager> {
     ENGINE_COMPONENT(CameraManager)
-public:
+  public:
     engine::Ref<engine::Camera> mainCamera;
     engine::Ref<engine::Camera> uiCamera;
 

@@ -14,29 +14,35 @@ void ConfigManager::Fields(engine::FieldVisitor& f) {
     f.Field("hintTorusMaterial", hintTorusMaterial);
 }
 
-void ConfigManager::Awake() { LoadExcel(); }
+void ConfigManager::Awake() {
+    LoadExcel();
+}
 
 void ConfigManager::LoadExcel() {
-    if (m_loaded) return;
+    if (m_loaded)
+        return;
     m_loaded = true;
     for (const char* name : kSheetNames) {
         auto file = engine().sheetsPath() / (std::string(name) + ".csv");
         if (!std::filesystem::exists(file) && std::string_view(name) != "LevelDesign")
             continue;  // optional sheets arrive with their features
-        if (auto sheet = engine::LoadSheet(file)) m_sheets.push_back(std::move(*sheet));
+        if (auto sheet = engine::LoadSheet(file))
+            m_sheets.push_back(std::move(*sheet));
     }
 }
 
 const engine::Sheet* ConfigManager::GetSheet(std::string_view name) const {
     for (const auto& sheet : m_sheets)
-        if (sheet.name == name) return &sheet;
+        if (sheet.name == name)
+            return &sheet;
     return nullptr;
 }
 
 std::vector<LevelDesign> ConfigManager::GetLevelDesignList() const {
     std::vector<LevelDesign> rows;
     const engine::Sheet* sheet = GetSheet("LevelDesign");
-    if (!sheet) return rows;
+    if (!sheet)
+        return rows;
     auto levelColumn = sheet->Column("LEVEL");
     auto dataColumn = sheet->Column("Data");
     if (!levelColumn || !dataColumn) {
@@ -50,8 +56,8 @@ std::vector<LevelDesign> ConfigManager::GetLevelDesignList() const {
             std::from_chars(levelText.data(), levelText.data() + levelText.size(), design.LEVEL);
         if (error != std::errc() || end != levelText.data() + levelText.size()) {
             // Rows keep their order: stop here so that the catalogue never has holes.
-            engine::log::Error(sheet->source + ": line " + std::to_string(row.line) +
-                               ": LEVEL \"" + levelText + "\" is not a whole number");
+            engine::log::Error(sheet->source + ": line " + std::to_string(row.line) + ": LEVEL \"" +
+                               levelText + "\" is not a whole number");
             break;
         }
         design.Data = row.cells[*dataColumn];
@@ -63,11 +69,11 @@ std::vector<LevelDesign> ConfigManager::GetLevelDesignList() const {
 }
 
 engine::Color ConfigManager::GetTorusColorById(int torusId) const {
-    if (torusId <= 0) return {0.0f, 0.0f, 0.0f, 1.0f};
+    if (torusId <= 0)
+        return {0.0f, 0.0f, 0.0f, 1.0f};
     if (torusId > static_cast<int>(torusColors.size())) {
         engine::log::Error("ConfigManager: colour id " + std::to_string(torusId) +
-                           " is outside the colour table of " +
-                           std::to_string(torusColors.size()));
+                           " is outside the colour table of " + std::to_string(torusColors.size()));
         return {0.0f, 0.0f, 0.0f, 1.0f};
     }
     return torusColors[static_cast<std::size_t>(torusId - 1)];

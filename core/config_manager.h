@@ -12,7 +12,7 @@
 
 class ConfigManager : public MonoSingleton<ConfigManager> {
     ENGINE_COMPONENT(ConfigManager)
-public:
+  public:
     std::vector<engine::Color> torusColors;
     std::shared_ptr<engine::Material> hintTorusMaterial;
 
@@ -28,10 +28,10 @@ public:
 
     void Fields(engine::FieldVisitor& f) override;
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     std::vector<engine::Sheet> m_sheets;
     bool m_loaded = false;
 };

@@ -13,4 +13,6 @@ std::unique_ptr<engine::Engine> CreateGameEngine(const std::filesystem::path& da
     return running;
 }
 
-bool LoadMainScene(engine::Engine& engine) { return engine.LoadScene(kMainScene); }
+bool LoadMainScene(engine::Engine& engine) {
+    return engine.LoadScene(kMainScene);
+}

@@ -13,10 +13,11 @@
 
 template <class... Args>
 class GameEvent {
-public:
+  public:
     template <class C>
     void Subscribe(C* object, void (C::*method)(Args...)) {
-        Handler h{object, KeyOf(method), [object, method](Args... args) { (object->*method)(args...); }};
+        Handler h{object, KeyOf(method),
+                  [object, method](Args... args) { (object->*method)(args...); }};
         Replace([&](std::vector<Handler>& list) { list.push_back(h); });
     }
     // Removes the latest registration of that object and method; nothing if there is none.
@@ -34,15 +35,17 @@ public:
     }
     void Send(Args... args) const {
         auto list = list_.load();
-        if (!list) return;
-        for (const Handler& h : *list) h.call(args...);
+        if (!list)
+            return;
+        for (const Handler& h : *list)
+            h.call(args...);
     }
     std::size_t count() const {
         auto list = list_.load();
         return list ? list->size() : 0;
     }
 
-private:
+  private:
     using MethodKey = std::array<unsigned char, 2 * sizeof(void*)>;
     struct Handler {
         const void* object;
@@ -73,7 +76,7 @@ private:
 };
 
 class GameEvents {
-public:
+  public:
     // Handlers take the balance after the change (diamondEarned) or the selected skin's name.
     static inline GameEvent<int> DiamondValueChanged;
     static inline GameEvent<const std::string&> SkinChanged;

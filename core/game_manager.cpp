@@ -9,7 +9,9 @@
 #include "sdk/brevano_sauce.h"
 #include "ui/ui_manager.h"
 
-void GameManager::Awake() { currentLevel = DataManager::Level(); }
+void GameManager::Awake() {
+    currentLevel = DataManager::Level();
+}
 
 void GameManager::Start() {
     ResetData();
@@ -27,23 +29,27 @@ void GameManager::ResetData() {
 void GameManager::Reset() {
     StopAllCoroutines();  // cancels a pending level-passed sequence
     ResetData();
-    if (UIManager* ui = UIManager::Instance()) ui->Reset();
+    if (UIManager* ui = UIManager::Instance())
+        ui->Reset();
 }
 
 void GameManager::CreateSetup() {
-    if (LevelManager* levels = LevelManager::Instance()) levels->CreateLevel(currentLevel);
+    if (LevelManager* levels = LevelManager::Instance())
+        levels->CreateLevel(currentLevel);
 }
 
 void GameManager::StartGame() {
     m_gameStatus = GameStatus::Playing;
-    if (UIManager* ui = UIManager::Instance()) ui->StartGame();
+    if (UIManager* ui = UIManager::Instance())
+        ui->StartGame();
     BrevanoSauce::OnGameStarted(currentLevel);
 }
 
 void GameManager::CheckLevelStatus() {
     LevelManager* levels = LevelManager::Instance();
     Level* board = levels ? levels->CurrentLevelModel() : nullptr;
-    if (board && board->IsFinishLevel()) LevelPassed(false);
+    if (board && board->IsFinishLevel())
+        LevelPassed(false);
 }
 
 void GameManager::LevelPassed(bool isSkip) {
@@ -59,10 +65,14 @@ void GameManager::LevelPassed(bool isSkip) {
 }
 
 engine::Coroutine GameManager::LevelPassedIEnumerator(bool isSkip) {
-    if (!isSkip) co_await engine::WaitForSeconds{0.8f};
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlayOneShot(AudioClips::LEVEL_COMPLETE());
-    if (UIManager* ui = UIManager::Instance()) ui->LevelPassed();
-    if (AudioManager* audio = AudioManager::Instance()) audio->Taptic(ImpactFeedback::Medium);
+    if (!isSkip)
+        co_await engine::WaitForSeconds{0.8f};
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->PlayOneShot(AudioClips::LEVEL_COMPLETE());
+    if (UIManager* ui = UIManager::Instance())
+        ui->LevelPassed();
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->Taptic(ImpactFeedback::Medium);
 }
 
 void GameManager::NextLevel() {

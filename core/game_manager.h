@@ -11,7 +11,7 @@
 
 class GameManager : public MonoSingleton<GameManager> {
     ENGINE_COMPONENT(GameManager)
-public:
+  public:
     // Number of the level on the board (after a pass, already the next one); shared process-wide.
     static inline int currentLevel = 1;
 
@@ -28,11 +28,11 @@ public:
     bool IsSkipLevel() const { return _isSkipLevel; }
     const std::shared_ptr<const LevelBean>& currentLevelData() const { return m_currentLevelData; }
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
 
-private:
+  private:
     engine::Coroutine LevelPassedIEnumerator(bool isSkip);
 
     GameStatus m_gameStatus = GameStatus::Idle;

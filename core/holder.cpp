@@ -15,7 +15,9 @@ void Holder::Fields(engine::FieldVisitor& f) {
     f.Field("startPoint", startPoint);
 }
 
-void Holder::Awake() { _collider = engine::RefTo(GetComponent<engine::BoxCollider>()); }
+void Holder::Awake() {
+    _collider = engine::RefTo(GetComponent<engine::BoxCollider>());
+}
 
 void Holder::Init(const std::vector<int>& torusValueList) {
     _torusValueList.insert(_torusValueList.end(), torusValueList.begin(), torusValueList.end());
@@ -33,8 +35,10 @@ void Holder::CreateHolder() {
 void Holder::CreateSticks(int torusCount) {
     int count = std::max(torusCount, GameConfig::STICK_MIN_COUNT);
     for (int i = 0; i < count; ++i) {
-        engine::GameObject* stick = engine().resources().Instantiate("Prefabs/Stick", stickParent.get());
-        if (!stick) return;  // the loader has logged the missing template
+        engine::GameObject* stick =
+            engine().resources().Instantiate("Prefabs/Stick", stickParent.get());
+        if (!stick)
+            return;  // the loader has logged the missing template
         stick->transform().SetLocalPosition({0.0f, i * GameConfig::STICK_HEIGHT, 0.0f});
     }
 }
@@ -43,8 +47,10 @@ void Holder::CreateTorus(int torusCount) {
     for (int index = 0; index < torusCount && index < static_cast<int>(_torusValueList.size());
          ++index) {
         int id = _torusValueList[static_cast<std::size_t>(index)];
-        if (id <= 0) continue;
-        engine::GameObject* object = engine().resources().Instantiate("Prefabs/Torus", torusParent.get());
+        if (id <= 0)
+            continue;
+        engine::GameObject* object =
+            engine().resources().Instantiate("Prefabs/Torus", torusParent.get());
         Torus* torus = object ? object->GetComponent<Torus>() : nullptr;
         if (!torus) {
             engine::log::Error("Holder: \"Prefabs/Torus\" gave no ring");
@@ -58,7 +64,8 @@ void Holder::CreateTorus(int torusCount) {
 
 void Holder::UpdateColliderSize() {
     engine::BoxCollider* box = _collider.get();
-    if (!box) return;
+    if (!box)
+        return;
     float height = GameConfig::STICK_HEIGHT * static_cast<float>(_maxTorusCount);
     glm::vec3 size = box->size();
     glm::vec3 center = box->center();
@@ -67,17 +74,21 @@ void Holder::UpdateColliderSize() {
 }
 
 void Holder::AddTorus(Torus* torus) {
-    if (torus) _torusStack.push_back(engine::RefTo(torus));
+    if (torus)
+        _torusStack.push_back(engine::RefTo(torus));
 }
 
 void Holder::Remove() {
-    if (!_torusStack.empty()) _torusStack.pop_back();
+    if (!_torusStack.empty())
+        _torusStack.pop_back();
 }
 
 Torus* Holder::GetTopTorus(bool isNeedPop) {
-    if (_torusStack.empty()) return nullptr;
+    if (_torusStack.empty())
+        return nullptr;
     Torus* top = _torusStack.back().get();
-    if (isNeedPop) _torusStack.pop_back();
+    if (isNeedPop)
+        _torusStack.pop_back();
     return top;
 }
 
@@ -85,35 +96,45 @@ float Holder::GetTorusPositionY(int torusIndex) {
     return (static_cast<float>(torusIndex) + 0.5f) * GameConfig::TORUS_HEIGHT;
 }
 
-float Holder::GetTopPositionY() const { return GetTorusPositionY(TorusCount() - 1); }
+float Holder::GetTopPositionY() const {
+    return GetTorusPositionY(TorusCount() - 1);
+}
 
 float Holder::GetTorusWorldPositionY(int torusIndex) const {
     float base = startPoint ? startPoint->position().y : transform().position().y;
     return GetTorusPositionY(torusIndex) + base;
 }
 
-glm::vec3 Holder::AnchorPosition() const { return transform().position(); }
+glm::vec3 Holder::AnchorPosition() const {
+    return transform().position();
+}
 
 bool Holder::IsCanAdd(const Torus* torus) const {
-    if (!torus) return false;
-    if (IsEmpty()) return true;
-    if (TorusCount() >= _maxTorusCount) return false;
+    if (!torus)
+        return false;
+    if (IsEmpty())
+        return true;
+    if (TorusCount() >= _maxTorusCount)
+        return false;
     const Torus* top = _torusStack.back().get();
     return top && top->TorusId() == torus->TorusId();
 }
 
 bool Holder::IsFinishHolder() const {
-    if (IsEmpty()) return true;
-    if (TorusCount() < _maxTorusCount) return false;
+    if (IsEmpty())
+        return true;
+    if (TorusCount() < _maxTorusCount)
+        return false;
     const Torus* top = _torusStack.back().get();
-    if (!top) return false;
-    return std::all_of(_torusStack.begin(), _torusStack.end(), [&](const auto& ring) {
-        return ring && ring->TorusId() == top->TorusId();
-    });
+    if (!top)
+        return false;
+    return std::all_of(_torusStack.begin(), _torusStack.end(),
+                       [&](const auto& ring) { return ring && ring->TorusId() == top->TorusId(); });
 }
 
 std::vector<Torus*> Holder::Rings() const {
     std::vector<Torus*> rings;
-    for (const auto& ring : _torusStack) rings.push_back(ring.get());
+    for (const auto& ring : _torusStack)
+        rings.push_back(ring.get());
     return rings;
 }

@@ -13,7 +13,7 @@ class Torus;
 
 class Holder : public engine::Component {
     ENGINE_COMPONENT(Holder)
-public:
+  public:
     engine::Ref<engine::Transform> torusParent;
     engine::Ref<engine::Transform> stickParent;
     engine::Ref<engine::Transform> startPoint;
@@ -42,10 +42,10 @@ public:
 
     void Fields(engine::FieldVisitor& f) override;
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     engine::Ref<engine::BoxCollider> _collider;
     std::vector<int> _torusValueList;
     std::vector<engine::Ref<Torus>> _torusStack;

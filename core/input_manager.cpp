@@ -26,7 +26,9 @@ engine::Camera* MainCamera() {
 
 }  // namespace
 
-void InputManager::Start() { layerMask = engine::Layers::Mask(engine().layers().NameToLayer("Ground")); }
+void InputManager::Start() {
+    layerMask = engine::Layers::Mask(engine().layers().NameToLayer("Ground"));
+}
 
 bool InputManager::IsMouseDown() const {
     const engine::Touch* t = FirstTouch(engine());
@@ -50,9 +52,11 @@ glm::vec3 InputManager::GetMousePosition() const {
 
 Holder* InputManager::GetTouchHolder() const {
     engine::Camera* camera = MainCamera();
-    if (!camera) return nullptr;
+    if (!camera)
+        return nullptr;
     auto hit = engine::Raycast(engine().scene(), camera->ScreenPointToRay(GetMousePosition()));
-    if (!hit || !hit->gameObject->CompareTag("Holder")) return nullptr;
+    if (!hit || !hit->gameObject->CompareTag("Holder"))
+        return nullptr;
     return hit->gameObject->GetComponent<Holder>();
 }
 
@@ -69,7 +73,8 @@ glm::vec3 InputManager::GetMouseWorldPosInPlane() const {
     if (camera) {
         auto hit = engine::Raycast(engine().scene(), camera->ScreenPointToRay(GetMousePosition()),
                                    GROUND_RAY_DISTANCE, layerMask);
-        if (hit) return {hit->point.x, GetDragPositionY(), hit->point.z};
+        if (hit)
+            return {hit->point.x, GetDragPositionY(), hit->point.z};
     }
     Torus* held = m_drageTorus.get();
     return held ? held->transform().position() : glm::vec3(0.0f);
@@ -78,35 +83,42 @@ glm::vec3 InputManager::GetMouseWorldPosInPlane() const {
 void InputManager::AttachToHolder(Holder* touchHolder) {
     Torus* held = m_drageTorus.get();
     m_drageTorus.reset();
-    if (!held) return;
+    if (!held)
+        return;
     if (touchHolder && !touchHolder->IsCanAdd(held)) {
         engine::log::Info("当前的台子不可以添加");
         touchHolder = nullptr;
     }
     held->AttachTo(touchHolder, false);
-    if (GameManager* game = GameManager::Instance()) game->CheckLevelStatus();
+    if (GameManager* game = GameManager::Instance())
+        game->CheckLevelStatus();
 }
 
 void InputManager::EaseHeldTorusToward(const glm::vec3& target) {
     Torus* held = m_drageTorus.get();
-    if (!held) return;
+    if (!held)
+        return;
     glm::vec3 next = engine::SmoothDamp(held->transform().position(), target, _velocity,
                                         GameConfig::MOVE_SMOOTHING, engine().time().deltaTime);
     held->transform().SetPosition(next);
 }
 
 void InputManager::Update() {
-    if (PanelManager* panels = PanelManager::Instance(); panels && panels->IsOpenAnyPanel()) return;
+    if (PanelManager* panels = PanelManager::Instance(); panels && panels->IsOpenAnyPanel())
+        return;
     GameManager* game = GameManager::Instance();
-    if (!game) return;
+    if (!game)
+        return;
 
     if (game->GetStatus() == GameStatus::Idle && IsMouseDown()) {
         const auto& events = engine().eventSystem();
         bool onSelectedUi = events.IsPointerOverGameObject(FirstTouch(engine())->fingerId) &&
                             events.currentSelectedGameObject() != nullptr;
-        if (!onSelectedUi) game->StartGame();
+        if (!onSelectedUi)
+            game->StartGame();
     }
-    if (game->GetStatus() != GameStatus::Playing) return;
+    if (game->GetStatus() != GameStatus::Playing)
+        return;
 
     if (IsMouseDown())
         OnTouchBegan();
@@ -130,7 +142,8 @@ void InputManager::OnTouchBegan() {
     Holder* h = GetTouchHolder();
     if (m_drageTorus) {
         _isCanDragMove = false;
-        if (h) AttachToHolder(h);
+        if (h)
+            AttachToHolder(h);
     } else {
         _isCanDragMove = true;
         if (h) {
@@ -140,17 +153,20 @@ void InputManager::OnTouchBegan() {
                 m_drageTorus = engine::RefTo(ring);
                 ring->HoldDrag();
                 offset = ring->transform().position() - GetMouseWorldPosInPlane();
-                if (AudioManager* audio = AudioManager::Instance()) audio->Taptic(ImpactFeedback::Medium);
+                if (AudioManager* audio = AudioManager::Instance())
+                    audio->Taptic(ImpactFeedback::Medium);
             }
         }
     }
-    if (m_drageTorus) _touchDownWorldPos = GetMouseWorldPosInPlane();
+    if (m_drageTorus)
+        _touchDownWorldPos = GetMouseWorldPosInPlane();
 }
 
 void InputManager::OnTouchMoved() {
     timer += engine().time().deltaTime;
     Torus* held = m_drageTorus.get();
-    if (!held || !_isCanDragMove) return;
+    if (!held || !_isCanDragMove)
+        return;
     offset.y = 0.0f;
     glm::vec3 ground = GetMouseWorldPosInPlane();
     EaseHeldTorusToward(ground + offset);
@@ -170,15 +186,18 @@ void InputManager::OnTouchMoved() {
     }
     // Only x and y take part: a finger moving purely along z becomes a drag by time alone.
     glm::vec2 moved{ground.x - _touchDownWorldPos.x, ground.y - _touchDownWorldPos.y};
-    if (glm::length(moved) > DRAG_DISTANCE || timer > TOUCH_INTERVAL) _isDragMoved = true;
+    if (glm::length(moved) > DRAG_DISTANCE || timer > TOUCH_INTERVAL)
+        _isDragMoved = true;
 }
 
 void InputManager::OnTouchEnded() {
     LevelManager* levels = LevelManager::Instance();
-    if (Level* board = levels ? levels->CurrentLevelModel() : nullptr) board->HideHintTorus();
+    if (Level* board = levels ? levels->CurrentLevelModel() : nullptr)
+        board->HideHintTorus();
     if (m_drageTorus) {
         Holder* h = GetTouchHolder();
-        if (_isDragMoved) AttachToHolder(h);
+        if (_isDragMoved)
+            AttachToHolder(h);
     }
     _isTouched = false;
     m_isDrage = false;

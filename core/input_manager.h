@@ -12,7 +12,7 @@ class Torus;
 
 class InputManager : public MonoSingleton<InputManager> {
     ENGINE_COMPONENT(InputManager)
-public:
+  public:
     static constexpr float TOUCH_INTERVAL = 0.5f;
     static constexpr float DRAG_DISTANCE = 0.1f;
     static constexpr float GROUND_RAY_DISTANCE = 30.0f;
@@ -29,11 +29,11 @@ public:
     bool IsDragging() const { return m_isDrage; }
     Torus* HeldTorus() const { return m_drageTorus.get(); }
 
-protected:
+  protected:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void OnTouchBegan();
     void OnTouchMoved();
     void OnTouchEnded();

@@ -9,14 +9,18 @@
 #include "engine/runtime/engine.h"
 #include "skins/skin_data_manager.h"
 
-void Level::Fields(engine::FieldVisitor& f) { f.Field("holderParent", holderParent); }
+void Level::Fields(engine::FieldVisitor& f) {
+    f.Field("holderParent", holderParent);
+}
 
 void Level::Awake() {
     InitHintTorus();
     GameEvents::SkinChanged.Subscribe(this, &Level::OnSkinChanged);
 }
 
-void Level::OnDestroy() { GameEvents::SkinChanged.Unsubscribe(this, &Level::OnSkinChanged); }
+void Level::OnDestroy() {
+    GameEvents::SkinChanged.Unsubscribe(this, &Level::OnSkinChanged);
+}
 
 void Level::Init(std::shared_ptr<const LevelBean> levelBean) {
     _levelBean = std::move(levelBean);
@@ -55,11 +59,13 @@ void Level::CreateLevel() {
     }
 }
 
-void Level::UpdateHolderPosition(const std::vector<Holder*>& holders, int currentRow, int totalRow) {
+void Level::UpdateHolderPosition(const std::vector<Holder*>& holders, int currentRow,
+                                 int totalRow) {
     const float d = GameConfig::EACH_HOLDER_DISTANCE;
     const float r = GameConfig::EACH_HOLDER_ROW_DISTANCE;
     const int m = static_cast<int>(holders.size());
-    float halfWidth = m % 2 == 1 ? d * static_cast<float>(m / 2) : (static_cast<float>(m / 2) - 0.5f) * d;
+    float halfWidth =
+        m % 2 == 1 ? d * static_cast<float>(m / 2) : (static_cast<float>(m / 2) - 0.5f) * d;
     float rowOffset = totalRow % 2 == 1 ? r * static_cast<float>(totalRow / 2)
                                         : (static_cast<float>(totalRow / 2) - 0.5f) * r;
     float z = rowOffset - static_cast<float>(currentRow) * r;
@@ -82,31 +88,36 @@ void Level::InitHintTorus() {
 
 void Level::ShowHintTorus(int torusId, const glm::vec3& position) {
     Torus* hint = _hintTorus.get();
-    if (!hint) return;
+    if (!hint)
+        return;
     hint->gameObject().SetActive(true);
     hint->SetHintState(torusId);
     hint->transform().SetPosition(position);
 }
 
 void Level::HideHintTorus() {
-    if (Torus* hint = _hintTorus.get()) hint->gameObject().SetActive(false);
+    if (Torus* hint = _hintTorus.get())
+        hint->gameObject().SetActive(false);
 }
 
 bool Level::IsFinishLevel() const {
     for (const auto& ref : _holderList) {
         const Holder* holder = ref.get();
-        if (holder && !holder->IsFinishHolder()) return false;
+        if (holder && !holder->IsFinishHolder())
+            return false;
     }
     return true;
 }
 
 void Level::OnSkinChanged(const std::string& skinName) {
-    if (Torus* hint = _hintTorus.get()) hint->OnSkinChanged(skinName);
+    if (Torus* hint = _hintTorus.get())
+        hint->OnSkinChanged(skinName);
 }
 
 std::vector<Holder*> Level::holders() const {
     std::vector<Holder*> result;
     for (const auto& ref : _holderList)
-        if (Holder* h = ref.get()) result.push_back(h);
+        if (Holder* h = ref.get())
+            result.push_back(h);
     return result;
 }

@@ -16,7 +16,7 @@ class Torus;
 
 class Level : public engine::Component {
     ENGINE_COMPONENT(Level)
-public:
+  public:
     engine::Ref<engine::Transform> holderParent;
 
     void Init(std::shared_ptr<const LevelBean> levelBean);
@@ -34,11 +34,11 @@ public:
 
     void Fields(engine::FieldVisitor& f) override;
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     std::shared_ptr<const LevelBean> _levelBean;
     std::vector<engine::Ref<Holder>> _holderList;
     engine::Ref<Torus> _hintTorus;

@@ -8,7 +8,7 @@
 #include "core/game_config.h"
 
 class LevelBean {
-public:
+  public:
     LevelBean(int level, std::vector<std::vector<int>> holders, int maxTouusNumPerHolder)
         : level(level), holders(std::move(holders)), maxTouusNumPerHolder(maxTouusNumPerHolder) {}
 
@@ -19,7 +19,7 @@ public:
         return std::max(maxTouusNumPerHolder, GameConfig::STICK_MIN_COUNT);
     }
 
-private:
+  private:
     int level;
     std::vector<std::vector<int>> holders;
     int maxTouusNumPerHolder;

@@ -20,8 +20,8 @@ std::optional<HolderList> HoldersFromJson(const nlohmann::json& value, std::stri
         for (const auto& id : holder) {
             if (!id.is_number_integer() || id.get<long long>() < INT32_MIN ||
                 id.get<long long>() > INT32_MAX) {
-                error = "holder " + std::to_string(h + 1) + " holds " + id.dump() +
-                        ", not a colour id";
+                error =
+                    "holder " + std::to_string(h + 1) + " holds " + id.dump() + ", not a colour id";
                 return std::nullopt;
             }
             ids.push_back(id.get<int>());
@@ -40,7 +40,8 @@ std::optional<HolderList> ParseHolders(std::string_view text, std::string& error
         } catch (const nlohmann::json::parse_error& e) {
             error = e.what();
         }
-        if (error.empty()) error = "invalid JSON";
+        if (error.empty())
+            error = "invalid JSON";
         return std::nullopt;
     }
     return HoldersFromJson(value, error);

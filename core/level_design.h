@@ -6,6 +6,6 @@
 struct LevelDesign {
     int LEVEL = 0;
     std::string Data;
-    int line = 0;         // row in the sheet file, for log lines
-    std::string source;   // the sheet file
+    int line = 0;        // row in the sheet file, for log lines
+    std::string source;  // the sheet file
 };

@@ -17,7 +17,8 @@ std::optional<int> ParseNo(const nlohmann::json& no) {
     std::string text = no.is_string() ? no.get<std::string>() : no.dump();
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
     return value;
 }
 
@@ -27,10 +28,13 @@ void LevelManager::Fields(engine::FieldVisitor& f) {
     f.Field("levelParent", levelParent);
     std::vector<int> ids(iconLevelIds.begin(), iconLevelIds.end());
     f.Field("iconLevelIds", ids);
-    for (std::size_t i = 0; i < iconLevelIds.size() && i < ids.size(); ++i) iconLevelIds[i] = ids[i];
+    for (std::size_t i = 0; i < iconLevelIds.size() && i < ids.size(); ++i)
+        iconLevelIds[i] = ids[i];
 }
 
-void LevelManager::Awake() { LoadDataFromExcel(); }
+void LevelManager::Awake() {
+    LoadDataFromExcel();
+}
 
 bool LevelManager::AddLevel(int level, std::vector<std::vector<int>> holders,
                             const std::string& where) {
@@ -63,18 +67,21 @@ bool LevelManager::AddLevel(int level, std::vector<std::vector<int>> holders,
         auto firstGap = std::find(ids.begin(), ids.end(), 0);
         if (std::any_of(firstGap, ids.end(), [](int id) { return id != 0; })) {
             engine::log::Warning(where + ": level " + std::to_string(level) + ": holder " +
-                                 std::to_string(h + 1) + " has an empty slot below a ring; the rings are moved down");
+                                 std::to_string(h + 1) +
+                                 " has an empty slot below a ring; the rings are moved down");
             std::stable_partition(ids.begin(), ids.end(), [](int id) { return id != 0; });
         }
     }
     int capacity = CapacityOf(holders);
-    levelDict.emplace(level, std::make_shared<const LevelBean>(level, std::move(holders), capacity));
+    levelDict.emplace(level,
+                      std::make_shared<const LevelBean>(level, std::move(holders), capacity));
     return true;
 }
 
 void LevelManager::LoadDataFromExcel() {
     ConfigManager* config = ConfigManager::Instance();
-    if (!config) return;
+    if (!config)
+        return;
     for (const LevelDesign& row : config->GetLevelDesignList()) {
         std::string where = row.source + ": line " + std::to_string(row.line);
         std::string error;
@@ -84,7 +91,8 @@ void LevelManager::LoadDataFromExcel() {
             engine::log::Error(where + ": level " + std::to_string(row.LEVEL) + ": " + error);
             return;
         }
-        if (!AddLevel(row.LEVEL, std::move(*holders), where)) return;
+        if (!AddLevel(row.LEVEL, std::move(*holders), where))
+            return;
     }
 }
 
@@ -102,13 +110,14 @@ void LevelManager::LoadDataFromTxt() {
         engine::log::Error(file.string() + ": " + e.what());
         return;
     }
-    if (!root.is_array()) return;
+    if (!root.is_array())
+        return;
     engine::log::Info("levelCount : " + std::to_string(root.size()));
     for (std::size_t i = 0; i < root.size(); ++i) {
         const auto& element = root[i];
         std::string where = file.string() + ": element " + std::to_string(i);
-        auto no = element.is_object() && element.contains("no") ? ParseNo(element["no"])
-                                                                 : std::nullopt;
+        auto no =
+            element.is_object() && element.contains("no") ? ParseNo(element["no"]) : std::nullopt;
         if (!no || *no == INT32_MAX) {
             engine::log::Error(where + ": \"no\" is not a level index");
             return;
@@ -123,7 +132,8 @@ void LevelManager::LoadDataFromTxt() {
             }
             holders = std::move(*parsed);
         }
-        if (!AddLevel(*no + 1, std::move(holders), where)) return;
+        if (!AddLevel(*no + 1, std::move(holders), where))
+            return;
     }
 }
 
@@ -154,7 +164,8 @@ std::shared_ptr<const LevelBean> LevelManager::GetCurrentLevelData() const {
 void LevelManager::Reset() {
     _currentLevelBean.reset();
     engine::Transform* parent = levelParent.get();
-    if (!parent) return;
+    if (!parent)
+        return;
     for (int i = parent->childCount() - 1; i >= 0; --i)
         engine().scene().Destroy(&parent->GetChild(i)->gameObject());
 }
@@ -168,11 +179,14 @@ void LevelManager::CreateLevel(int level) {
         _currentLevelModel.reset();
         return;
     }
-    engine::GameObject* board = engine().resources().Instantiate("Prefabs/Level", levelParent.get());
+    engine::GameObject* board =
+        engine().resources().Instantiate("Prefabs/Level", levelParent.get());
     Level* model = board ? board->GetComponent<Level>() : nullptr;
-    if (board && !model) engine::log::Error("LevelManager: \"Prefabs/Level\" has no Level component");
+    if (board && !model)
+        engine::log::Error("LevelManager: \"Prefabs/Level\" has no Level component");
     _currentLevelModel = engine::RefTo(model);
-    if (model) model->Init(_currentLevelBean);
+    if (model)
+        model->Init(_currentLevelBean);
 }
 
 void LevelManager::CreateIconLevel() {
@@ -183,12 +197,16 @@ void LevelManager::CreateIconLevel() {
     if (board && !model)
         engine::log::Error("LevelManager: \"Prefabs/IconLevel\" has no Level component");
     _currentLevelModel = engine::RefTo(model);
-    if (!board) return;
+    if (!board)
+        return;
     std::vector<Torus*> rings;
     for (Torus* ring : board->GetComponentsInChildren<Torus>(true))
-        if (ring != model->hintTorus()) rings.push_back(ring);
+        if (ring != model->hintTorus())
+            rings.push_back(ring);
     if (rings.size() > iconLevelIds.size())
-        engine::log::Error("LevelManager: \"Prefabs/IconLevel\" holds " + std::to_string(rings.size()) +
-                           " rings; only the first " + std::to_string(iconLevelIds.size()) + " are coloured");
-    for (std::size_t i = 0; i < rings.size() && i < iconLevelIds.size(); ++i) rings[i]->Init(iconLevelIds[i]);
+        engine::log::Error("LevelManager: \"Prefabs/IconLevel\" holds " +
+                           std::to_string(rings.size()) + " rings; only the first " +
+                           std::to_string(iconLevelIds.size()) + " are coloured");
+    for (std::size_t i = 0; i < rings.size() && i < iconLevelIds.size(); ++i)
+        rings[i]->Init(iconLevelIds[i]);
 }

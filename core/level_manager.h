@@ -11,7 +11,7 @@
 
 class LevelManager : public MonoSingleton<LevelManager> {
     ENGINE_COMPONENT(LevelManager)
-public:
+  public:
     engine::Ref<engine::Transform> levelParent;
     std::array<int, 4> iconLevelIds{1, 2, 3, 1};
 
@@ -30,10 +30,10 @@ public:
 
     void Fields(engine::FieldVisitor& f) override;
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     void Reset();
     // Adds a record; false (with a log line naming `where`) when the level is already there.
     bool AddLevel(int level, std::vector<std::vector<int>> holders, const std::string& where);

@@ -10,9 +10,10 @@
 
 template <class T>
 class MonoSingleton : public engine::Component {
-public:
+  public:
     static T* Instance() {
-        if (T* live = s_Instance.get()) return live;
+        if (T* live = s_Instance.get())
+            return live;
         engine::log::Info(std::string("Find MonoSingleton : ") + T::kTypeName);
         engine::Engine* running = engine::Engine::TryCurrent();
         if (!running) {
@@ -33,7 +34,7 @@ public:
 
     static bool isInitialized() { return s_isInitialized; }
 
-private:
+  private:
     static inline bool s_isInitialized = false;
     static inline engine::Ref<T> s_Instance;
 };

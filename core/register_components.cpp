@@ -2,16 +2,16 @@
 
 #include "audio/audio_manager.h"
 #include "core/camera_manager.h"
-#include "core/holder.h"
-#include "core/input_manager.h"
-#include "core/torus.h"
-#include "skins/skin_model.h"
-#include "ui/panel_manager.h"
 #include "core/config_manager.h"
 #include "core/game_manager.h"
+#include "core/holder.h"
+#include "core/input_manager.h"
 #include "core/level.h"
 #include "core/level_manager.h"
+#include "core/torus.h"
 #include "progress/diamond_manager.h"
+#include "skins/skin_model.h"
+#include "ui/panel_manager.h"
 #include "ui/ui_manager.h"
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {

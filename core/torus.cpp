@@ -12,11 +12,17 @@
 #include "skins/skin_data_manager.h"
 #include "skins/skin_model.h"
 
-void Torus::Fields(engine::FieldVisitor& f) { f.Field("model", model); }
+void Torus::Fields(engine::FieldVisitor& f) {
+    f.Field("model", model);
+}
 
-void Torus::Awake() { GameEvents::SkinChanged.Subscribe(this, &Torus::OnSkinChanged); }
+void Torus::Awake() {
+    GameEvents::SkinChanged.Subscribe(this, &Torus::OnSkinChanged);
+}
 
-void Torus::OnDestroy() { GameEvents::SkinChanged.Unsubscribe(this, &Torus::OnSkinChanged); }
+void Torus::OnDestroy() {
+    GameEvents::SkinChanged.Unsubscribe(this, &Torus::OnSkinChanged);
+}
 
 void Torus::Init(int torusId) {
     OnSkinChanged(SkinDataManager::UseSkinName());
@@ -27,13 +33,15 @@ void Torus::Init(int torusId) {
 }
 
 void Torus::OnSkinChanged(const std::string& skinName) {
-    if (SkinModel* old = _skinModel.get()) engine().scene().Destroy(&old->gameObject());
+    if (SkinModel* old = _skinModel.get())
+        engine().scene().Destroy(&old->gameObject());
     _skinModel.reset();
     _meshRenderer.reset();
     engine::GameObject* parent = model.get();
     engine::GameObject* copy = engine().resources().Instantiate(
         "Prefabs/Skin/Torus/" + skinName, parent ? &parent->transform() : &transform());
-    if (!copy) return;  // the loader has named the missing template
+    if (!copy)
+        return;  // the loader has named the missing template
     copy->transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
     copy->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     SkinModel* skin = copy->GetComponent<SkinModel>();
@@ -55,34 +63,42 @@ void Torus::HoldDrag() {
 
 void Torus::AttachTo(Holder* holder, bool isInit) {
     _isAnchoredToHolder = true;
-    if (holder && !holder->isDestroying()) _currentHolder = engine::RefTo(holder);
+    if (holder && !holder->isDestroying())
+        _currentHolder = engine::RefTo(holder);
     Holder* target = _currentHolder.get();
     if (!target) {
         engine::log::Error("Torus: no holder to attach to");
         return;
     }
     target->AddTorus(this);
-    if (isInit) return;
+    if (isInit)
+        return;
 
     float landing = target->GetTopPositionY();
     glm::vec3 here = transform().position();
     glm::vec3 anchor = target->AnchorPosition();
     glm::vec3 glide{anchor.x, here.y, anchor.z};
-    float glideTime = glm::distance(here, glide) >= SHORT_GLIDE_DISTANCE ? GLIDE_TIME : SHORT_GLIDE_TIME;
+    float glideTime =
+        glm::distance(here, glide) >= SHORT_GLIDE_DISTANCE ? GLIDE_TIME : SHORT_GLIDE_TIME;
     auto self = engine::RefTo(this);
     engine::tween::Move(transform(), glide, glideTime).OnComplete([self, landing] {
         Torus* ring = self.get();
-        if (!ring) return;
-        engine::tween::LocalMoveY(ring->transform(), landing, DROP_TIME).SetEase(engine::Ease::OutBounce);
-        if (AudioManager* audio = AudioManager::Instance()) audio->Taptic(ImpactFeedback::Medium);
+        if (!ring)
+            return;
+        engine::tween::LocalMoveY(ring->transform(), landing, DROP_TIME)
+            .SetEase(engine::Ease::OutBounce);
+        if (AudioManager* audio = AudioManager::Instance())
+            audio->Taptic(ImpactFeedback::Medium);
     });
 }
 
 void Torus::SetHintState(int torusId) {
-    if (torusId == _torusId) return;
+    if (torusId == _torusId)
+        return;
     ConfigManager* config = ConfigManager::Instance();
     engine::MeshRenderer* renderer = _meshRenderer.get();
-    if (!config || !renderer || !config->hintTorusMaterial) return;
+    if (!config || !renderer || !config->hintTorusMaterial)
+        return;
     engine::Color colour = config->GetTorusColorById(torusId);
     config->hintTorusMaterial->color = {colour.r, colour.g, colour.b, HINT_ALPHA};
     renderer->SetSharedMaterial(config->hintTorusMaterial);

@@ -14,7 +14,7 @@ class SkinModel;
 
 class Torus : public engine::Component {
     ENGINE_COMPONENT(Torus)
-public:
+  public:
     static constexpr float GLIDE_TIME = 0.3f;
     static constexpr float SHORT_GLIDE_TIME = 0.01f;
     static constexpr float SHORT_GLIDE_DISTANCE = 0.2f;
@@ -36,11 +36,11 @@ public:
 
     void Fields(engine::FieldVisitor& f) override;
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     engine::Ref<SkinModel> _skinModel;
     int _torusId = 0;
     engine::Ref<Holder> _currentHolder;

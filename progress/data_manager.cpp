@@ -26,13 +26,27 @@ void Write(const std::string& key, int value) {
 
 }  // namespace
 
-int DataManager::Level() { return Read(Constants::PrefsLevel, 1); }
-void DataManager::Level(int value) { Write(Constants::PrefsLevel, value); }
-int DataManager::DiamondAmount() { return Read(Constants::DIAMOND_AMOUNT, Constants::INIT_DIAMOND); }
-void DataManager::DiamondAmount(int value) { Write(Constants::DIAMOND_AMOUNT, value); }
+int DataManager::Level() {
+    return Read(Constants::PrefsLevel, 1);
+}
+void DataManager::Level(int value) {
+    Write(Constants::PrefsLevel, value);
+}
+int DataManager::DiamondAmount() {
+    return Read(Constants::DIAMOND_AMOUNT, Constants::INIT_DIAMOND);
+}
+void DataManager::DiamondAmount(int value) {
+    Write(Constants::DIAMOND_AMOUNT, value);
+}
 int DataManager::GivingDiamond() {
     return Read(Constants::GIVING_DIAMOND_AMOUNT, Constants::INIT_DIAMOND);
 }
-void DataManager::GivingDiamond(int value) { Write(Constants::GIVING_DIAMOND_AMOUNT, value); }
-int DataManager::BuyDiamond() { return Read(Constants::BUY_DIAMOND_AMOUNT, 0); }
-void DataManager::BuyDiamond(int value) { Write(Constants::BUY_DIAMOND_AMOUNT, value); }
+void DataManager::GivingDiamond(int value) {
+    Write(Constants::GIVING_DIAMOND_AMOUNT, value);
+}
+int DataManager::BuyDiamond() {
+    return Read(Constants::BUY_DIAMOND_AMOUNT, 0);
+}
+void DataManager::BuyDiamond(int value) {
+    Write(Constants::BUY_DIAMOND_AMOUNT, value);
+}

@@ -3,7 +3,7 @@
 #pragma once
 
 class DataManager {
-public:
+  public:
     DataManager() = delete;
 
     static int Level();

@@ -33,7 +33,8 @@ void DiamondManager::Start() {
 void DiamondManager::AddDiamond(int amount, bool isBuy, bool isNoticeChange) {
     m_diamond = Add(m_diamond, amount, "the balance");
     DataManager::DiamondAmount(m_diamond);
-    if (isNoticeChange) GameEvents::SendDiamondValueChangedEvent(m_diamond);
+    if (isNoticeChange)
+        GameEvents::SendDiamondValueChangedEvent(m_diamond);
     if (isBuy) {
         m_buy_diamond = Add(m_buy_diamond, amount, "the bought total");
         DataManager::BuyDiamond(m_buy_diamond);
@@ -49,7 +50,15 @@ void DiamondManager::SpendDiamond(int cost) {
     GameEvents::SendDiamondValueChangedEvent(m_diamond);
 }
 
-bool DiamondManager::CanAfford(int cost) const { return DataManager::DiamondAmount() >= cost; }
-int DiamondManager::GetDiamond() const { return DataManager::DiamondAmount(); }
-int DiamondManager::GetGivingDiamond() const { return DataManager::GivingDiamond(); }
-int DiamondManager::GetBuyDiamond() const { return DataManager::BuyDiamond(); }
+bool DiamondManager::CanAfford(int cost) const {
+    return DataManager::DiamondAmount() >= cost;
+}
+int DiamondManager::GetDiamond() const {
+    return DataManager::DiamondAmount();
+}
+int DiamondManager::GetGivingDiamond() const {
+    return DataManager::GivingDiamond();
+}
+int DiamondManager::GetBuyDiamond() const {
+    return DataManager::BuyDiamond();
+}

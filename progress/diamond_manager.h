@@ -6,7 +6,7 @@
 
 class DiamondManager : public MonoSingleton<DiamondManager> {
     ENGINE_COMPONENT(DiamondManager)
-public:
+  public:
     void AddDiamond(int amount, bool isBuy, bool isNoticeChange);
     void AddDiamond(int amount, bool isBuy) { AddDiamond(amount, isBuy, true); }
     void SpendDiamond(int cost);
@@ -15,10 +15,10 @@ public:
     int GetGivingDiamond() const;
     int GetBuyDiamond() const;
 
-protected:
+  protected:
     void Start() override;
 
-private:
+  private:
     int m_diamond = 0;
     int m_giving_diamond = 0;
     int m_buy_diamond = 0;

@@ -3,7 +3,7 @@
 #pragma once
 
 class BrevanoSauce {
-public:
+  public:
     BrevanoSauce() = delete;
     static void OnGameStarted(int levelNumber);
     static void OnGameFinished(int levelNumber, bool levelComplete);

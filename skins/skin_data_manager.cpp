@@ -5,8 +5,10 @@
 
 std::string SkinDataManager::UseSkinName() {
     engine::Engine* running = engine::Engine::TryCurrent();
-    if (!running) return SkinConstants::DEFAULT_SKIN_NAME;
-    return running->prefs().GetString(SkinConstants::KEY_USE_SKIN, SkinConstants::DEFAULT_SKIN_NAME);
+    if (!running)
+        return SkinConstants::DEFAULT_SKIN_NAME;
+    return running->prefs().GetString(SkinConstants::KEY_USE_SKIN,
+                                      SkinConstants::DEFAULT_SKIN_NAME);
 }
 
 void SkinDataManager::UseSkinName(const std::string& skinName) {

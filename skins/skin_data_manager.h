@@ -4,7 +4,7 @@
 #include <string>
 
 class SkinDataManager {
-public:
+  public:
     SkinDataManager() = delete;
     // The skin in use; the default skin when nothing is stored.
     static std::string UseSkinName();

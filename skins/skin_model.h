@@ -7,11 +7,11 @@
 
 class SkinModel : public engine::Component {
     ENGINE_COMPONENT(SkinModel)
-public:
+  public:
     engine::Transform* GetModel();
     engine::MeshRenderer* GetMeshRenderer();
 
-private:
+  private:
     engine::Ref<engine::Transform> _model;
     engine::Ref<engine::MeshRenderer> _meshRenderer;
 };

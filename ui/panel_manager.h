@@ -6,9 +6,9 @@
 
 class PanelManager : public MonoSingleton<PanelManager> {
     ENGINE_COMPONENT(PanelManager)
-public:
+  public:
     bool IsOpenAnyPanel() const { return m_openCount > 0; }
 
-private:
+  private:
     int m_openCount = 0;
 };

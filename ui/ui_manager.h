@@ -6,7 +6,7 @@
 
 class UIManager : public MonoSingleton<UIManager> {
     ENGINE_COMPONENT(UIManager)
-public:
+  public:
     void Reset() {}
     void StartGame() {}
     void LevelPassed() {}

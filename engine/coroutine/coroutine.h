@@ -35,7 +35,7 @@ struct WaitUntil {
 };
 
 class Coroutine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -96,11 +96,12 @@ public:
     bool done() const { return !handle_ || handle_.done(); }
     Handle handle() const { return handle_; }
     void Reset() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
         handle_ = {};
     }
 
-private:
+  private:
     explicit Coroutine(Handle handle) : handle_(handle) {}
     Handle handle_;
 };

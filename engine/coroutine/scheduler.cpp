@@ -51,7 +51,8 @@ bool Coroutine::promise_type::ChildAwaiter::await_suspend(Handle) {
     Handle h = child.handle();
     h.promise().scheduler = promise.scheduler;
     h.resume();
-    if (h.done()) return false;
+    if (h.done())
+        return false;
     promise.wait = ChildWait{h};
     promise.suspendedFrame = promise.scheduler ? promise.scheduler->time().frameCount : 0;
     return true;
@@ -67,7 +68,8 @@ void Coroutine::promise_type::ChildAwaiter::await_resume() {
 CoroutineScheduler::~CoroutineScheduler() = default;
 
 CoroutineId CoroutineScheduler::Start(Component& owner, Coroutine coroutine) {
-    if (!coroutine.valid()) return 0;
+    if (!coroutine.valid())
+        return 0;
     if (!owner.gameObject().activeInHierarchy() || owner.gameObject().isDestroying()) {
         log::Warning("Coroutine couldn't be started because the game object '" +
                      owner.gameObject().name() + "' is inactive");
@@ -102,7 +104,8 @@ void CoroutineScheduler::Step(Task& task) {
 
 bool CoroutineScheduler::StepCoroutine(Coroutine::Handle handle) {
     auto& promise = handle.promise();
-    if (handle.done()) return true;
+    if (handle.done())
+        return true;
     if (promise.suspendedFrame < 0) {
         // First run, straight from Start.
         promise.suspendedFrame = time_.frameCount;
@@ -110,12 +113,14 @@ bool CoroutineScheduler::StepCoroutine(Coroutine::Handle handle) {
         return handle.done();
     }
     if (auto* child = std::get_if<Coroutine::ChildWait>(&promise.wait)) {
-        if (!StepCoroutine(child->child)) return false;
+        if (!StepCoroutine(child->child))
+            return false;
         promise.wait = std::monostate{};
         handle.resume();
         return handle.done();
     }
-    if (time_.frameCount <= promise.suspendedFrame) return false;  // never twice in one frame
+    if (time_.frameCount <= promise.suspendedFrame)
+        return false;  // never twice in one frame
     bool ready = false;
     try {
         ready = std::visit(
@@ -136,7 +141,8 @@ bool CoroutineScheduler::StepCoroutine(Coroutine::Handle handle) {
         promise.error = std::current_exception();
         return true;
     }
-    if (!ready) return false;
+    if (!ready)
+        return false;
     promise.wait = std::monostate{};
     handle.resume();
     return handle.done();
@@ -159,24 +165,28 @@ void CoroutineScheduler::Finish(Task& task) {
 void CoroutineScheduler::Cancel(Task& task) {
     task.cancelled = true;
     // A sequence that is executing right now is destroyed once it reaches its next wait.
-    if (!task.running) task.coroutine.Reset();
+    if (!task.running)
+        task.coroutine.Reset();
 }
 
 void CoroutineScheduler::Stop(CoroutineId id) {
     for (auto& task : tasks_)
-        if (task->id == id && !task->cancelled) Cancel(*task);
+        if (task->id == id && !task->cancelled)
+            Cancel(*task);
 }
 
 void CoroutineScheduler::StopAll(const Component& owner) {
     for (auto& task : tasks_)
-        if (task->ownerKey == &owner && !task->cancelled) Cancel(*task);
+        if (task->ownerKey == &owner && !task->cancelled)
+            Cancel(*task);
 }
 
 void CoroutineScheduler::ResumeAll() {
     const std::size_t count = tasks_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Task& task = *tasks_[i];
-        if (task.cancelled) continue;
+        if (task.cancelled)
+            continue;
         Component* owner = task.owner.get();
         if (!owner || owner->isDestroying() || owner->gameObject().isDestroying() ||
             !owner->gameObject().activeInHierarchy()) {

@@ -15,7 +15,7 @@ class Component;
 struct Time;
 
 class CoroutineScheduler {
-public:
+  public:
     explicit CoroutineScheduler(const Time& time) : time_(time) {}
     ~CoroutineScheduler();
     CoroutineScheduler(const CoroutineScheduler&) = delete;
@@ -33,7 +33,7 @@ public:
 
     const Time& time() const { return time_; }
 
-private:
+  private:
     struct Task {
         CoroutineId id;
         Ref<Component> owner;

@@ -22,9 +22,12 @@ Sinks& sinks() {
 
 const char* ToString(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -38,12 +41,19 @@ void Write(LogLevel level, std::string_view line) {
         std::lock_guard lock(sinks().mutex);
         copy = sinks().list;
     }
-    for (auto& [token, sink] : copy) sink(level, line);
+    for (auto& [token, sink] : copy)
+        sink(level, line);
 }
 
-void Info(std::string_view line) { Write(LogLevel::Info, line); }
-void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
-void Error(std::string_view line) { Write(LogLevel::Error, line); }
+void Info(std::string_view line) {
+    Write(LogLevel::Info, line);
+}
+void Warning(std::string_view line) {
+    Write(LogLevel::Warning, line);
+}
+void Error(std::string_view line) {
+    Write(LogLevel::Error, line);
+}
 
 int AddSink(LogSink sink) {
     std::lock_guard lock(sinks().mutex);
@@ -68,7 +78,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { log::RemoveSink(token_); }
+LogCapture::~LogCapture() {
+    log::RemoveSink(token_);
+}
 
 int LogCapture::Count(std::string_view text) const {
     return static_cast<int>(

@@ -28,7 +28,7 @@ const char* ToString(LogLevel level);
 
 // Collects every line written while it lives.
 class LogCapture {
-public:
+  public:
     struct Line {
         LogLevel level;
         std::string text;
@@ -47,7 +47,7 @@ public:
     bool Contains(std::string_view fragment) const { return CountContaining(fragment) > 0; }
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     std::vector<Line> lines_;
     int token_;
 };

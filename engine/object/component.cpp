@@ -6,14 +6,20 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
-Engine& Component::engine() const { return owner_->scene().engine(); }
+Engine& Component::engine() const {
+    return owner_->scene().engine();
+}
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
+    if (enabled_ == enabled)
+        return;
     enabled_ = enabled;
-    if (!owner_->scene().building()) owner_->RefreshComponent(*this, owner_->activeInHierarchy());
+    if (!owner_->scene().building())
+        owner_->RefreshComponent(*this, owner_->activeInHierarchy());
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -24,8 +30,12 @@ CoroutineId Component::StartCoroutine(Coroutine coroutine) {
     return engine().coroutines().Start(*this, std::move(coroutine));
 }
 
-void Component::StopCoroutine(CoroutineId id) { engine().coroutines().Stop(id); }
+void Component::StopCoroutine(CoroutineId id) {
+    engine().coroutines().Stop(id);
+}
 
-void Component::StopAllCoroutines() { engine().coroutines().StopAll(*this); }
+void Component::StopAllCoroutines() {
+    engine().coroutines().StopAll(*this);
+}
 
 }  // namespace engine

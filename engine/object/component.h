@@ -16,15 +16,17 @@ class Engine;
 class FieldVisitor;
 
 // Declares the type name used by templates, scene lookups and log lines.
-#define ENGINE_COMPONENT(Type)                                       \
-public:                                                              \
-    static constexpr const char* kTypeName = #Type;                  \
-    const char* typeName() const override { return kTypeName; }      \
-                                                                     \
-private:
+#define ENGINE_COMPONENT(Type)                      \
+  public:                                           \
+    static constexpr const char* kTypeName = #Type; \
+    const char* typeName() const override {         \
+        return kTypeName;                           \
+    }                                               \
+                                                    \
+  private:
 
 class Component : public Object {
-public:
+  public:
     ~Component() override = default;
 
     virtual const char* typeName() const = 0;
@@ -50,7 +52,7 @@ public:
     // Lists the fields a template may set, by name.
     virtual void Fields(FieldVisitor&) {}
 
-protected:
+  protected:
     Component() = default;
 
     virtual void Awake() {}
@@ -60,7 +62,7 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
 

@@ -14,7 +14,8 @@ GameObject::~GameObject() {
 
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
+        if (!t->gameObject().activeSelf_)
+            return false;
     return true;
 }
 
@@ -22,17 +23,21 @@ bool GameObject::isDestroying() const {
     // Read through the ancestors, so that a child moved out of a doomed parent survives and one
     // moved under it goes with it.
     for (const Transform* t = &transform_; t; t = t->parent())
-        if (t->gameObject().destroying_) return true;
+        if (t->gameObject().destroying_)
+            return true;
     return false;
 }
 
 void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (activeSelf_ == active)
+        return;
     activeSelf_ = active;
     RefreshActivation();
 }
 
-void GameObject::OnParentChanged() { RefreshActivation(); }
+void GameObject::OnParentChanged() {
+    RefreshActivation();
+}
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
@@ -47,7 +52,8 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 }
 
 void GameObject::RefreshComponent(Component& c, bool active) {
-    if (c.destroying_ || isDestroying()) return;
+    if (c.destroying_ || isDestroying())
+        return;
     if (active && !c.awoken_) {
         c.awoken_ = true;
         c.Awake();
@@ -58,16 +64,19 @@ void GameObject::RefreshComponent(Component& c, bool active) {
     if (shouldRun && !c.enableCalled_) {
         c.enableCalled_ = true;
         c.OnEnable();
-        if (!c.started_) scene_.QueueStart(c);
+        if (!c.started_)
+            scene_.QueueStart(c);
     } else if (!shouldRun && c.enableCalled_) {
         c.enableCalled_ = false;
         c.OnDisable();
     }
-    if (!activeInHierarchy()) c.StopAllCoroutines();
+    if (!activeInHierarchy())
+        c.StopAllCoroutines();
 }
 
 void GameObject::RefreshActivation() {
-    if (scene_.building()) return;  // the build wakes everything when it closes
+    if (scene_.building())
+        return;  // the build wakes everything when it closes
     // Callbacks may change the hierarchy: walk a snapshot of handles.
     std::vector<Ref<GameObject>> subtree;
     VisitDepthFirst(true, [&](const GameObject& o) {
@@ -76,11 +85,14 @@ void GameObject::RefreshActivation() {
     });
     for (auto& ref : subtree) {
         GameObject* o = ref.get();
-        if (!o) continue;
+        if (!o)
+            continue;
         std::vector<Ref<Component>> comps;
-        for (auto& c : o->components_) comps.push_back(RefTo(c.get()));
+        for (auto& c : o->components_)
+            comps.push_back(RefTo(c.get()));
         for (auto& cref : comps)
-            if (Component* c = cref.get()) o->RefreshComponent(*c, o->activeInHierarchy());
+            if (Component* c = cref.get())
+                o->RefreshComponent(*c, o->activeInHierarchy());
     }
 }
 

@@ -15,7 +15,7 @@ namespace engine {
 class Scene;
 
 class GameObject : public Object {
-public:
+  public:
     GameObject(Scene& scene, std::string name);
     ~GameObject() override;
 
@@ -52,7 +52,8 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_)
+                return t;
         return nullptr;
     }
     // Self first, then the children depth-first in sibling order.
@@ -70,7 +71,8 @@ public:
         std::vector<T*> found;
         VisitDepthFirst(includeInactive, [&](const GameObject& o) {
             for (const auto& c : o.components_)
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) found.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_)
+                    found.push_back(t);
             return true;
         });
         return found;
@@ -78,7 +80,8 @@ public:
     template <class T>
     T* GetComponentInParent() const {
         for (const Transform* t = &transform_; t; t = t->parent())
-            if (T* c = t->gameObject().template GetComponent<T>()) return c;
+            if (T* c = t->gameObject().template GetComponent<T>())
+                return c;
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -86,17 +89,20 @@ public:
     // Called by Transform::SetParent: the active state may have changed with the parent.
     void OnParentChanged();
 
-private:
+  private:
     friend class Scene;
     friend class Component;
 
     // Visits self and descendants; `visit` returns false to stop.
     template <class F>
     bool VisitDepthFirst(bool includeInactive, F&& visit) const {
-        if (!includeInactive && !activeInHierarchy()) return true;
-        if (!visit(*this)) return false;
+        if (!includeInactive && !activeInHierarchy())
+            return true;
+        if (!visit(*this))
+            return false;
         for (Transform* child : transform_.children())
-            if (!child->gameObject().VisitDepthFirst(includeInactive, visit)) return false;
+            if (!child->gameObject().VisitDepthFirst(includeInactive, visit))
+                return false;
         return true;
     }
     // Brings the lifecycle of every component in this subtree up to date with its active state.

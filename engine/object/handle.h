@@ -12,16 +12,18 @@ class Object;
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object, std::weak_ptr<void> life) : raw_(object), life_(std::move(life)) {
-        if (!raw_) life_.reset();
+        if (!raw_)
+            life_.reset();
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : raw_(other.get()), life_(other.life()) {
-        if (!raw_) life_.reset();
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : raw_(other.get()), life_(other.life()) {
+        if (!raw_)
+            life_.reset();
     }
 
     // The object, or nullptr once it has been destroyed.
@@ -43,7 +45,7 @@ public:
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     bool operator==(const T* other) const { return get() == other; }
 
-private:
+  private:
     T* raw_ = nullptr;
     std::weak_ptr<void> life_;
 };

@@ -9,7 +9,7 @@
 namespace engine {
 
 class Object {
-public:
+  public:
     Object() = default;
     virtual ~Object() = default;
     Object(const Object&) = delete;
@@ -17,18 +17,19 @@ public:
 
     const std::weak_ptr<void> life() const { return life_; }
 
-protected:
+  protected:
     // Handles to this object read as none from now on.
     void EndLife() { life_.reset(); }
 
-private:
+  private:
     std::shared_ptr<void> life_ = std::make_shared<char>(0);
 };
 
 // A handle to `object` (which may be null).
 template <class T>
 Ref<T> RefTo(T* object) {
-    if (!object) return {};
+    if (!object)
+        return {};
     return Ref<T>(object, object->life());
 }
 

@@ -8,41 +8,54 @@ namespace engine {
 
 Scene::Scene(Engine& engine) : engine_(engine) {}
 
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+    Clear();
+}
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject* object = objects_.back().get();
-    if (parent) object->transform().SetParent(parent, false);
+    if (parent)
+        object->transform().SetParent(parent, false);
     return object;
 }
 
-void Scene::Register(Component& c) { components_.push_back(&c); }
+void Scene::Register(Component& c) {
+    components_.push_back(&c);
+}
 
-void Scene::QueueStart(Component& c) { pendingStart_.push_back(RefTo(&c)); }
+void Scene::QueueStart(Component& c) {
+    pendingStart_.push_back(RefTo(&c));
+}
 
 bool Scene::IsFindable(const Component& c, bool includeInactive) {
-    if (c.destroying_ || c.gameObject().isDestroying()) return false;
+    if (c.destroying_ || c.gameObject().isDestroying())
+        return false;
     return includeInactive || c.gameObject().activeInHierarchy();
 }
 
 void Scene::Destroy(GameObject* object) {
     // Only the object is marked: its descendants read the mark through the hierarchy.
-    if (!object || object->destroying_) return;
+    if (!object || object->destroying_)
+        return;
     object->destroying_ = true;
     destroyQueue_.push_back(RefTo(object));
 }
 
 void Scene::Destroy(Component* component) {
-    if (!component || component->destroying_) return;
+    if (!component || component->destroying_)
+        return;
     component->destroying_ = true;
     componentDestroyQueue_.push_back(RefTo(component));
 }
 
-void Scene::BeginBuild() { ++buildDepth_; }
+void Scene::BeginBuild() {
+    ++buildDepth_;
+}
 
 void Scene::EndBuild() {
-    if (buildDepth_ == 0 || --buildDepth_ > 0) return;
+    if (buildDepth_ == 0 || --buildDepth_ > 0)
+        return;
     auto woken = std::move(pendingWake_);
     pendingWake_.clear();
     for (auto& ref : woken)
@@ -54,9 +67,12 @@ GameObject* Scene::Find(std::string_view path) const {
     std::size_t slash = path.find('/');
     std::string_view rootName = path.substr(0, slash);
     for (const auto& o : objects_) {
-        if (o->transform().parent() || o->destroying_ || o->name() != rootName) continue;
-        if (slash == std::string_view::npos) return o.get();
-        if (Transform* t = o->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+        if (o->transform().parent() || o->destroying_ || o->name() != rootName)
+            continue;
+        if (slash == std::string_view::npos)
+            return o.get();
+        if (Transform* t = o->transform().Find(path.substr(slash + 1)))
+            return &t->gameObject();
     }
     return nullptr;
 }
@@ -64,7 +80,8 @@ GameObject* Scene::Find(std::string_view path) const {
 std::vector<GameObject*> Scene::roots() const {
     std::vector<GameObject*> result;
     for (const auto& o : objects_)
-        if (!o->transform().parent()) result.push_back(o.get());
+        if (!o->transform().parent())
+            result.push_back(o.get());
     return result;
 }
 
@@ -75,7 +92,8 @@ void Scene::RunStarts() {
         pendingStart_.clear();
         for (auto& ref : batch) {
             Component* c = ref.get();
-            if (!c || c->started_) continue;
+            if (!c || c->started_)
+                continue;
             if (!c->isActiveAndEnabled()) {
                 continue;  // queued again when it is next enabled
             }
@@ -91,7 +109,8 @@ void Scene::RunUpdates() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->Update();
+        if (c->started_ && c->isActiveAndEnabled())
+            c->Update();
     }
 }
 
@@ -115,13 +134,15 @@ void Scene::FlushDestroyed() {
         auto components = std::move(componentDestroyQueue_);
         componentDestroyQueue_.clear();
         for (auto& ref : components)
-            if (Component* c = ref.get()) Teardown(*c);
+            if (Component* c = ref.get())
+                Teardown(*c);
 
         auto objects = std::move(destroyQueue_);
         destroyQueue_.clear();
         for (auto& ref : objects) {
             GameObject* root = ref.get();
-            if (!root) continue;
+            if (!root)
+                continue;
             // OnDestroy may add children under the doomed subtree: sweep until none is new.
             for (bool fresh = true; fresh;) {
                 fresh = false;
@@ -132,14 +153,17 @@ void Scene::FlushDestroyed() {
                 });
                 for (auto& oref : subtree) {
                     GameObject* o = oref.get();
-                    if (!o || o->tornDown_) continue;
+                    if (!o || o->tornDown_)
+                        continue;
                     fresh = true;
                     o->destroying_ = true;
                     o->tornDown_ = true;
                     std::vector<Ref<Component>> comps;
-                    for (auto& c : o->components_) comps.push_back(RefTo(c.get()));
+                    for (auto& c : o->components_)
+                        comps.push_back(RefTo(c.get()));
                     for (auto& cref : comps)
-                        if (Component* c = cref.get()) Teardown(*c);
+                        if (Component* c = cref.get())
+                            Teardown(*c);
                 }
             }
             root->transform().SetParent(nullptr, false);
@@ -154,14 +178,14 @@ void Scene::RemoveDead() {
     auto deadComponent = [](const Component* c) {
         return c->destroying_ && !c->awoken_ && !c->enableCalled_;
     };
-    components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                     [&](Component* c) {
-                                         return c->gameObject().tornDown_ || deadComponent(c);
-                                     }),
-                      components_.end());
+    components_.erase(
+        std::remove_if(components_.begin(), components_.end(),
+                       [&](Component* c) { return c->gameObject().tornDown_ || deadComponent(c); }),
+        components_.end());
     // Components destroyed on their own leave their objects.
     for (auto& o : objects_) {
-        if (o->tornDown_) continue;
+        if (o->tornDown_)
+            continue;
         auto& comps = o->components_;
         comps.erase(std::remove_if(comps.begin(), comps.end(),
                                    [&](const std::unique_ptr<Component>& c) {
@@ -172,7 +196,8 @@ void Scene::RemoveDead() {
     // Owning pointers go last; destructors of transforms unlink parents and children.
     std::vector<std::unique_ptr<GameObject>> graveyard;
     for (auto& o : objects_)
-        if (o->tornDown_) graveyard.push_back(std::move(o));
+        if (o->tornDown_)
+            graveyard.push_back(std::move(o));
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
     graveyard.clear();
 }
@@ -181,11 +206,13 @@ void Scene::Clear(bool keepSurvivors) {
     for (int round = 0; round < 8; ++round) {
         bool any = false;
         for (GameObject* root : roots()) {
-            if (keepSurvivors && root->survives_) continue;
+            if (keepSurvivors && root->survives_)
+                continue;
             Destroy(root);
             any = true;
         }
-        if (!any) break;
+        if (!any)
+            break;
         FlushDestroyed();
     }
 }

@@ -14,7 +14,7 @@ namespace engine {
 class Engine;
 
 class Scene {
-public:
+  public:
     explicit Scene(Engine& engine);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -41,7 +41,8 @@ public:
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (Component* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && IsFindable(*c, includeInactive)) return t;
+            if (auto* t = dynamic_cast<T*>(c); t && IsFindable(*c, includeInactive))
+                return t;
         return nullptr;
     }
     template <class T>
@@ -65,7 +66,7 @@ public:
     // Destroys every object now (objects marked to survive are kept when asked).
     void Clear(bool keepSurvivors = false);
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
 

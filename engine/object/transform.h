@@ -12,7 +12,7 @@ namespace engine {
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     ~Transform();
     Transform(const Transform&) = delete;
@@ -54,7 +54,7 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
     Transform* root();
 
-private:
+  private:
     void Detach();
 
     GameObject& owner_;

@@ -12,7 +12,7 @@
 namespace engine {
 
 class ComponentRegistry {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Component>()>;
 
     template <class T>
@@ -26,7 +26,7 @@ public:
     }
     bool Has(std::string_view type) const { return factories_.find(type) != factories_.end(); }
 
-private:
+  private:
     std::map<std::string, Factory, std::less<>> factories_;
 };
 

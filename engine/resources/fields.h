@@ -1,4 +1,5 @@
-// How a component lists its template-settable fields: it calls visitor.Field(name, member) for each.
+// How a component lists its template-settable fields: it calls visitor.Field(name, member) for
+// each.
 #pragma once
 
 #include <functional>
@@ -17,7 +18,8 @@ namespace engine {
 // The handle of type T that `object` offers: itself, its transform, or its component T.
 template <class T>
 Ref<T> RefFromObject(GameObject* object) {
-    if (!object) return {};
+    if (!object)
+        return {};
     if constexpr (std::is_same_v<T, GameObject>)
         return RefTo(object);
     else if constexpr (std::is_same_v<T, Transform>)
@@ -27,7 +29,7 @@ Ref<T> RefFromObject(GameObject* object) {
 }
 
 class FieldVisitor {
-public:
+  public:
     virtual ~FieldVisitor() = default;
 
     virtual void Field(std::string_view name, bool& value) = 0;
@@ -62,7 +64,7 @@ public:
         });
     }
 
-protected:
+  protected:
     // `assign` returns false when the object lacks what the field needs.
     virtual void ObjectField(std::string_view name, std::function<bool(GameObject*)> assign) = 0;
     virtual void ObjectListField(std::string_view name,

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Layers {
-public:
+  public:
     static constexpr int kCount = 32;
     Layers();
     // -1 for a name that is not defined.
@@ -17,7 +17,7 @@ public:
     bool Define(int layer, std::string name);
     static int Mask(int layer) { return layer < 0 || layer >= kCount ? 0 : (1 << layer); }
 
-private:
+  private:
     std::array<std::string, kCount> names_;
 };
 

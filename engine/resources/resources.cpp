@@ -19,7 +19,8 @@ std::optional<std::filesystem::path> Resources::Resolve(std::string_view path,
         return std::nullopt;
     std::filesystem::path relative{std::string(path)};
     for (const auto& part : relative)
-        if (part == ".." || part == ".") return std::nullopt;
+        if (part == ".." || part == ".")
+            return std::nullopt;
     std::filesystem::path file = root_ / relative;
     file += extension;
     return file;
@@ -32,14 +33,16 @@ std::optional<std::string> Resources::LoadText(std::string_view path, std::strin
         return std::nullopt;
     }
     std::ifstream in(*file, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
 std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
-    if (auto it = templates_.find(path); it != templates_.end()) return it->second;
+    if (auto it = templates_.find(path); it != templates_.end())
+        return it->second;
     auto file = Resolve(path, ".json");
     auto text = LoadText(path, ".json");
     if (!text) {
@@ -72,7 +75,8 @@ GameObject* Resources::Instantiate(std::string_view path, Transform* parent) {
 std::optional<Color> ColorFromJson(const nlohmann::json& value) {
     if (value.is_string()) {
         const std::string& s = value.get_ref<const std::string&>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            return std::nullopt;
         Color c{1.0f};
         for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
             int byte = 0;
@@ -81,7 +85,8 @@ std::optional<Color> ColorFromJson(const nlohmann::json& value) {
                             : (ch >= 'a' && ch <= 'f')                   ? ch - 'a' + 10
                             : (ch >= 'A' && ch <= 'F')                   ? ch - 'A' + 10
                                                                          : -1;
-                if (digit < 0) return std::nullopt;
+                if (digit < 0)
+                    return std::nullopt;
                 byte = byte * 16 + digit;
             }
             c[static_cast<int>(i / 2)] = static_cast<float>(byte) / 255.0f;
@@ -91,7 +96,8 @@ std::optional<Color> ColorFromJson(const nlohmann::json& value) {
     if (value.is_array() && (value.size() == 3 || value.size() == 4)) {
         Color c{1.0f};
         for (std::size_t i = 0; i < value.size(); ++i) {
-            if (!value[i].is_number()) return std::nullopt;
+            if (!value[i].is_number())
+                return std::nullopt;
             c[static_cast<int>(i)] = value[i].get<float>();
         }
         return c;
@@ -100,9 +106,11 @@ std::optional<Color> ColorFromJson(const nlohmann::json& value) {
 }
 
 std::shared_ptr<Material> Resources::LoadMaterial(std::string_view path) {
-    if (auto it = materials_.find(path); it != materials_.end()) return it->second;
+    if (auto it = materials_.find(path); it != materials_.end())
+        return it->second;
     auto tmpl = LoadTemplate(path);
-    if (!tmpl) return nullptr;
+    if (!tmpl)
+        return nullptr;
     const auto& j = tmpl->root;
     auto material = std::make_shared<Material>();
     material->name = std::string(path);

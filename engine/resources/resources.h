@@ -26,7 +26,7 @@ struct Template {
 };
 
 class Resources {
-public:
+  public:
     Resources(Engine& engine, std::filesystem::path root);
 
     const std::filesystem::path& root() const { return root_; }
@@ -51,7 +51,7 @@ public:
     std::optional<std::filesystem::path> Resolve(std::string_view path,
                                                  std::string_view extension) const;
 
-private:
+  private:
     Engine& engine_;
     std::filesystem::path root_;
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates_;

@@ -39,7 +39,8 @@ struct Build {
 
     GameObject* Resolve(std::string_view path) const {
         if (root) {
-            if (path.empty() || path == ".") return root;
+            if (path.empty() || path == ".")
+                return root;
             Transform* t = root->transform().Find(path);
             return t ? &t->gameObject() : nullptr;
         }
@@ -52,32 +53,38 @@ bool ReadVec3(const json& j, glm::vec3& out) {
         out = glm::vec3(j.get<float>());
         return true;
     }
-    if (!j.is_array() || j.size() != 3) return false;
+    if (!j.is_array() || j.size() != 3)
+        return false;
     for (std::size_t i = 0; i < 3; ++i) {
-        if (!j[i].is_number()) return false;
+        if (!j[i].is_number())
+            return false;
         out[static_cast<int>(i)] = j[i].get<float>();
     }
     return true;
 }
 
 class JsonFieldReader final : public FieldVisitor {
-public:
+  public:
     JsonFieldReader(const Build& build, const PendingComponent& pc) : build_(build), pc_(pc) {}
 
     void Field(std::string_view name, bool& v) override {
-        Read(name, [&](const json& j) { return j.is_boolean() ? (v = j.get<bool>(), true) : false; });
+        Read(name,
+             [&](const json& j) { return j.is_boolean() ? (v = j.get<bool>(), true) : false; });
     }
     void Field(std::string_view name, int& v) override {
         Read(name, [&](const json& j) {
-            if (!j.is_number_integer()) return false;
+            if (!j.is_number_integer())
+                return false;
             auto x = j.get<long long>();
-            if (x < INT32_MIN || x > INT32_MAX) return false;
+            if (x < INT32_MIN || x > INT32_MAX)
+                return false;
             v = static_cast<int>(x);
             return true;
         });
     }
     void Field(std::string_view name, float& v) override {
-        Read(name, [&](const json& j) { return j.is_number() ? (v = j.get<float>(), true) : false; });
+        Read(name,
+             [&](const json& j) { return j.is_number() ? (v = j.get<float>(), true) : false; });
     }
     void Field(std::string_view name, std::string& v) override {
         Read(name, [&](const json& j) {
@@ -103,10 +110,12 @@ public:
     }
     void Field(std::string_view name, std::vector<int>& v) override {
         Read(name, [&](const json& j) {
-            if (!j.is_array()) return false;
+            if (!j.is_array())
+                return false;
             std::vector<int> out;
             for (const auto& e : j) {
-                if (!e.is_number_integer()) return false;
+                if (!e.is_number_integer())
+                    return false;
                 out.push_back(e.get<int>());
             }
             v = std::move(out);
@@ -115,10 +124,12 @@ public:
     }
     void Field(std::string_view name, std::vector<std::string>& v) override {
         Read(name, [&](const json& j) {
-            if (!j.is_array()) return false;
+            if (!j.is_array())
+                return false;
             std::vector<std::string> out;
             for (const auto& e : j) {
-                if (!e.is_string()) return false;
+                if (!e.is_string())
+                    return false;
                 out.push_back(e.get<std::string>());
             }
             v = std::move(out);
@@ -127,11 +138,13 @@ public:
     }
     void Field(std::string_view name, std::vector<Color>& v) override {
         Read(name, [&](const json& j) {
-            if (!j.is_array()) return false;
+            if (!j.is_array())
+                return false;
             std::vector<Color> out;
             for (const auto& e : j) {
                 auto c = ColorFromJson(e);
-                if (!c) return false;
+                if (!c)
+                    return false;
                 out.push_back(*c);
             }
             v = std::move(out);
@@ -140,9 +153,11 @@ public:
     }
     void Field(std::string_view name, std::shared_ptr<Material>& v) override {
         Read(name, [&](const json& j) {
-            if (!j.is_string()) return false;
+            if (!j.is_string())
+                return false;
             auto m = build_.engine.resources().LoadMaterial(j.get<std::string>());
-            if (!m) return true;  // the loader has said what is missing
+            if (!m)
+                return true;  // the loader has said what is missing
             v = std::move(m);
             return true;
         });
@@ -158,43 +173,52 @@ public:
         return keys;
     }
 
-protected:
+  protected:
     void ObjectField(std::string_view name, std::function<bool(GameObject*)> assign) override {
         Read(name, [&](const json& j) {
-            if (j.is_null()) return assign(nullptr);
-            if (!j.is_string()) return false;
+            if (j.is_null())
+                return assign(nullptr);
+            if (!j.is_string())
+                return false;
             GameObject* o = build_.Resolve(j.get<std::string>());
             if (!o) {
                 Complain(name, "no object at \"" + j.get<std::string>() + "\"");
                 return true;
             }
-            if (!assign(o)) Complain(name, "\"" + j.get<std::string>() + "\" lacks the component");
+            if (!assign(o))
+                Complain(name, "\"" + j.get<std::string>() + "\" lacks the component");
             return true;
         });
     }
     void ObjectListField(std::string_view name,
                          std::function<bool(const std::vector<GameObject*>&)> assign) override {
         Read(name, [&](const json& j) {
-            if (!j.is_array()) return false;
+            if (!j.is_array())
+                return false;
             std::vector<GameObject*> objects;
             for (const auto& e : j) {
-                if (!e.is_string()) return false;
+                if (!e.is_string())
+                    return false;
                 GameObject* o = build_.Resolve(e.get<std::string>());
-                if (!o) Complain(name, "no object at \"" + e.get<std::string>() + "\"");
+                if (!o)
+                    Complain(name, "no object at \"" + e.get<std::string>() + "\"");
                 objects.push_back(o);
             }
-            if (!assign(objects)) Complain(name, "an object lacks the component");
+            if (!assign(objects))
+                Complain(name, "an object lacks the component");
             return true;
         });
     }
 
-private:
+  private:
     template <class F>
     void Read(std::string_view name, F&& read) {
         claimed_.emplace_back(name);
         auto it = pc_.fields->find(name);
-        if (it == pc_.fields->end()) return;
-        if (!read(*it)) Complain(name, "unexpected value " + it->dump());
+        if (it == pc_.fields->end())
+            return;
+        if (!read(*it))
+            Complain(name, "unexpected value " + it->dump());
     }
     void Complain(std::string_view field, const std::string& what) const {
         log::Error(build_.tmpl.file + ": " + pc_.where + ": field \"" + std::string(field) +
@@ -222,8 +246,8 @@ void ApplyObjectSettings(Build& build, GameObject& o, const json& j, const std::
             warn("\"tag\" must be a string");
     }
     if (auto it = j.find("layer"); it != j.end()) {
-        int layer = it->is_string() ? build.engine.layers().NameToLayer(it->get<std::string>())
-                                    : -1;
+        int layer =
+            it->is_string() ? build.engine.layers().NameToLayer(it->get<std::string>()) : -1;
         if (layer < 0)
             warn("unknown layer " + it->dump());
         else
@@ -265,8 +289,9 @@ GameObject* BuildObject(Build& build, const json& j, Transform* parent, const st
     GameObject* o = nullptr;
     if (auto it = j.find("prefab"); it != j.end()) {
         // A copy of another template, with this entry's settings on top.
-        auto nested = it->is_string() ? build.engine.resources().LoadTemplate(it->get<std::string>())
-                                      : nullptr;
+        auto nested = it->is_string()
+                          ? build.engine.resources().LoadTemplate(it->get<std::string>())
+                          : nullptr;
         if (!nested) {
             log::Error(build.tmpl.file + ": " + where + ": cannot place prefab " + it->dump());
             return nullptr;
@@ -275,7 +300,8 @@ GameObject* BuildObject(Build& build, const json& j, Transform* parent, const st
         Build inner{build.engine, *nested};
         o = BuildObject(inner, nested->root, parent, nested->root.value("name", "Object"),
                         depth + 1);
-        if (!o) return nullptr;
+        if (!o)
+            return nullptr;
         inner.root = o;
         for (auto& pc : inner.pending) {
             JsonFieldReader reader(inner, pc);
@@ -334,7 +360,8 @@ GameObject* Resources::Instantiate(const Template& tmpl, Transform* parent) {
     Build build{engine_, tmpl};
     GameObject* root = BuildObject(build, tmpl.root, parent, tmpl.root.value("name", tmpl.path), 0);
     build.root = root;
-    if (root) ReadFields(build);
+    if (root)
+        ReadFields(build);
     scene.EndBuild();
     return root;
 }

@@ -19,7 +19,8 @@ Engine::Engine(EngineOptions options)
       coroutines_(time_),
       screen_{options.screenWidth, options.screenHeight},
       scene_(std::make_unique<Scene>(*this)) {
-    if (g_current) log::Error("Engine: a second engine was created while one is running");
+    if (g_current)
+        log::Error("Engine: a second engine was created while one is running");
     g_current = this;
     registry_.Register<BoxCollider>();
     registry_.Register<Camera>();
@@ -30,15 +31,21 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
     scene_->Clear();
     tweens_.KillAll();
-    if (g_current == this) g_current = nullptr;
+    if (g_current == this)
+        g_current = nullptr;
 }
 
-Engine& Engine::Current() { return *g_current; }
-Engine* Engine::TryCurrent() { return g_current; }
+Engine& Engine::Current() {
+    return *g_current;
+}
+Engine* Engine::TryCurrent() {
+    return g_current;
+}
 
 bool Engine::LoadScene(std::string_view path) {
     auto scene = resources_.LoadTemplate(path);
-    if (!scene) return false;
+    if (!scene)
+        return false;
     scene_->Clear(true);
     scene_->SetName(std::string(path));
     return resources_.InstantiateScene(*scene);
@@ -58,7 +65,8 @@ void Engine::Step(float unscaledDelta) {
 void Engine::RunSeconds(float seconds) {
     double until = time_.time + seconds - 1e-6;
     // Guard against a zero time scale, which would never get there.
-    for (int frame = 0; time_.time < until && frame < 1'000'000; ++frame) StepFixed();
+    for (int frame = 0; time_.time < until && frame < 1'000'000; ++frame)
+        StepFixed();
 }
 
 }  // namespace engine

@@ -30,7 +30,7 @@ struct EngineOptions {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineOptions options);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -64,12 +64,13 @@ public:
     void Step(float unscaledDelta);
     void StepFixed() { Step(fixedDeltaTime_); }
     void RunFrames(int count) {
-        for (int i = 0; i < count; ++i) StepFixed();
+        for (int i = 0; i < count; ++i)
+            StepFixed();
     }
     // Steps fixed frames until `seconds` of scaled time have passed.
     void RunSeconds(float seconds);
 
-private:
+  private:
     std::filesystem::path dataRoot_;
     float fixedDeltaTime_;
     Time time_;

@@ -17,22 +17,26 @@ constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
 Tween& Tween::SetEase(Ease ease) {
-    if (auto s = state_.lock()) s->ease = ease;
+    if (auto s = state_.lock())
+        s->ease = ease;
     return *this;
 }
 
 Tween& Tween::SetDelay(float seconds) {
-    if (auto s = state_.lock()) s->delay = std::max(0.0f, seconds);
+    if (auto s = state_.lock())
+        s->delay = std::max(0.0f, seconds);
     return *this;
 }
 
 Tween& Tween::SetUpdate(bool unscaled) {
-    if (auto s = state_.lock()) s->unscaled = unscaled;
+    if (auto s = state_.lock())
+        s->unscaled = unscaled;
     return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> callback) {
-    if (auto s = state_.lock()) s->onComplete = std::move(callback);
+    if (auto s = state_.lock())
+        s->onComplete = std::move(callback);
     return *this;
 }
 
@@ -45,9 +49,12 @@ void Tween::Kill(bool complete) {
     if (auto s = state_.lock(); s && !s->finished) {
         s->finished = true;
         if (complete) {
-            if (!s->started && s->onStart) s->onStart();
-            if (s->apply) s->apply(1.0f);
-            if (s->onComplete) s->onComplete();
+            if (!s->started && s->onStart)
+                s->onStart();
+            if (s->apply)
+                s->apply(1.0f);
+            if (s->onComplete)
+                s->onComplete();
         }
     }
 }
@@ -72,23 +79,28 @@ void TweenManager::Step(float deltaTime, float unscaledDeltaTime) {
     const std::size_t count = tweens_.size();
     for (std::size_t i = 0; i < count; ++i) {
         std::shared_ptr<TweenState> s = tweens_[i];
-        if (s->finished) continue;
+        if (s->finished)
+            continue;
         if (s->hasTargetLife && s->targetLife.expired()) {
             s->finished = true;
             continue;
         }
         s->elapsed += s->unscaled ? unscaledDeltaTime : deltaTime;
-        if (s->elapsed + kTimeEpsilon < s->delay) continue;
+        if (s->elapsed + kTimeEpsilon < s->delay)
+            continue;
         if (!s->started) {
             s->started = true;
-            if (s->onStart) s->onStart();
+            if (s->onStart)
+                s->onStart();
         }
         const double run = std::max(0.0, s->elapsed - s->delay);
         float t = s->duration <= 0.0f || run + kTimeEpsilon >= s->duration
                       ? 1.0f
                       : static_cast<float>(run / s->duration);
-        if (s->apply) s->apply(Evaluate(s->ease, t));
-        if (t >= 1.0f && !s->finished) Finish(*s, true);
+        if (s->apply)
+            s->apply(Evaluate(s->ease, t));
+        if (t >= 1.0f && !s->finished)
+            Finish(*s, true);
     }
     --stepDepth_;
     if (stepDepth_ == 0)
@@ -101,7 +113,8 @@ int TweenManager::Kill(const void* target, bool complete) {
     int killed = 0;
     for (std::size_t i = 0; i < tweens_.size(); ++i) {
         auto s = tweens_[i];
-        if (s->finished || s->target != target) continue;
+        if (s->finished || s->target != target)
+            continue;
         Tween(s).Kill(complete);
         ++killed;
     }
@@ -109,8 +122,10 @@ int TweenManager::Kill(const void* target, bool complete) {
 }
 
 void TweenManager::KillAll() {
-    for (auto& s : tweens_) s->finished = true;
-    if (stepDepth_ == 0) tweens_.clear();
+    for (auto& s : tweens_)
+        s->finished = true;
+    if (stepDepth_ == 0)
+        tweens_.clear();
 }
 
 int TweenManager::activeCount() const {
@@ -127,7 +142,9 @@ int TweenManager::activeCount(const void* target) const {
 namespace tween {
 namespace {
 
-TweenManager& ManagerOf(Transform& t) { return t.gameObject().scene().engine().tweens(); }
+TweenManager& ManagerOf(Transform& t) {
+    return t.gameObject().scene().engine().tweens();
+}
 
 // A tween of a transform value read when the tween starts and written every step.
 template <class Get, class Set>
@@ -198,7 +215,9 @@ Tween DelayedCall(TweenManager& manager, float seconds, std::function<void()> ca
     return manager.Add(std::move(state));
 }
 
-int Kill(Transform& target, bool complete) { return ManagerOf(target).Kill(&target, complete); }
+int Kill(Transform& target, bool complete) {
+    return ManagerOf(target).Kill(&target, complete);
+}
 
 }  // namespace tween
 }  // namespace engine

@@ -29,13 +29,13 @@ struct TweenState {
     bool unscaled = false;
     bool started = false;
     bool finished = false;
-    std::function<void()> onStart;         // reads start values
-    std::function<void(float)> apply;      // eased progress in [0, 1]
+    std::function<void()> onStart;     // reads start values
+    std::function<void(float)> apply;  // eased progress in [0, 1]
     std::function<void()> onComplete;
 };
 
 class Tween {
-public:
+  public:
     Tween() = default;
     explicit Tween(std::weak_ptr<TweenState> state) : state_(std::move(state)) {}
 
@@ -49,12 +49,12 @@ public:
     // Stops the tween; with complete, jumps to the end and runs its completion.
     void Kill(bool complete = false);
 
-private:
+  private:
     std::weak_ptr<TweenState> state_;
 };
 
 class TweenManager {
-public:
+  public:
     Tween Add(std::shared_ptr<TweenState> state);
     void Step(float deltaTime, float unscaledDeltaTime);
     // Stops every tween of `target`; returns how many.
@@ -63,7 +63,7 @@ public:
     int activeCount() const;
     int activeCount(const void* target) const;
 
-private:
+  private:
     static void Finish(TweenState& state, bool complete);
     std::vector<std::shared_ptr<TweenState>> tweens_;
     int stepDepth_ = 0;

@@ -10,7 +10,7 @@
 namespace {
 
 class GameFlow : public GameFixture {
-protected:
+  protected:
     void SetUp() override { BootAndStart(); }
 
     GameManager& game() { return *GameManager::Instance(); }

@@ -7,7 +7,7 @@
 namespace {
 
 class LevelCatalogue : public GameFixture {
-protected:
+  protected:
     LevelManager& levels() { return *LevelManager::Instance(); }
     ConfigManager& config() { return *ConfigManager::Instance(); }
     TempDataRoot data_;
@@ -34,7 +34,8 @@ TEST_F(LevelCatalogue, PastTheEndLevelsFromElevenOnRepeat) {
     const struct {
         int level;
         int record;
-    } cases[] = {{1, 1}, {10, 10}, {100, 100}, {101, 11}, {102, 12}, {190, 100}, {191, 11}, {1000, 100}, {1001, 11}};
+    } cases[] = {{1, 1},     {10, 10},  {100, 100},  {101, 11}, {102, 12},
+                 {190, 100}, {191, 11}, {1000, 100}, {1001, 11}};
     for (const auto& c : cases) {
         auto bean = levels().GetLevelData(c.level);
         ASSERT_NE(bean, nullptr) << c.level;
@@ -56,8 +57,9 @@ TEST_F(LevelCatalogue, NumbersWithoutARecordGiveNoneAndALogLine) {
 }
 
 TEST_F(LevelCatalogue, RecordsTakeTheCapacityOfTheFirstHolder) {
-    data_.WriteSheet("LevelDesign", "LEVEL,Data\n1,\"[[2,2,0]]\"\n2,\"[[1,1],[2,2]]\"\n3,[]\n"
-                                    "4,\"[[1,1,1,1,1],[2,2,2,2,2]]\"\n");
+    data_.WriteSheet("LevelDesign",
+                     "LEVEL,Data\n1,\"[[2,2,0]]\"\n2,\"[[1,1],[2,2]]\"\n3,[]\n"
+                     "4,\"[[1,1,1,1,1],[2,2,2,2,2]]\"\n");
     Boot(data_.path());
     auto one = levels().GetLevelData(1);
     ASSERT_NE(one, nullptr);
@@ -85,8 +87,9 @@ TEST_F(LevelCatalogue, AFaultyRowStopsLoadingAndKeepsTheLevelsBeforeIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.badRow);
         TempDataRoot data;
-        data.WriteSheet("LevelDesign", std::string("LEVEL,Data\n1,\"[[1,1,1]]\"\n2,\"[[2,2,2]]\"\n") +
-                                           c.badRow + "\n4,\"[[1,1,1]]\"\n");
+        data.WriteSheet("LevelDesign",
+                        std::string("LEVEL,Data\n1,\"[[1,1,1]]\"\n2,\"[[2,2,2]]\"\n") + c.badRow +
+                            "\n4,\"[[1,1,1]]\"\n");
         log_.Clear();
         Boot(data.path());
         EXPECT_EQ(levels().levels().size(), 2u);
@@ -138,7 +141,8 @@ TEST_F(LevelCatalogue, TheJsonFileFailsSafely) {
     } cases[] = {
         {R"({"no": 1})", "", 0},
         {R"([{"no": 0, "data": [[1]]}, // no comments
-            {"no": 1}])", "Levels.json: ", 0},
+            {"no": 1}])",
+         "Levels.json: ", 0},
         {R"([{"no": 0, "data": [[1]]}, {"no": "x1"}, {"no": 2}])", "element 1: \"no\" is not", 1},
         {R"([{"no": 0}, {"no": 0}])", "level 1 is already loaded", 1},
     };

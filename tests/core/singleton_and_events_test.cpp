@@ -13,7 +13,7 @@ class Probe : public MonoSingleton<Probe> {
 };
 
 class SingletonTest : public ::testing::Test {
-protected:
+  protected:
     engine::LogCapture log_;
     engine::Engine engine_{engine::EngineOptions{}};
 };

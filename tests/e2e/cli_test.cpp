@@ -19,7 +19,7 @@ struct Outcome {
 };
 
 class Cli : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::random_device seed;
         home_ = std::filesystem::temp_directory_path() / ("spindle-e2e-" + std::to_string(seed()));
@@ -29,14 +29,16 @@ protected:
 
     // Runs spindle with `args` and a private XDG_DATA_HOME; returns exit status and stdout.
     Outcome Spindle(const std::string& args) {
-        std::string command = "XDG_DATA_HOME='" + home_.string() + "' '" SPINDLE_BIN_DIR
-                              "/spindle' " + args + " 2>&1";
+        std::string command = "XDG_DATA_HOME='" + home_.string() +
+                              "' '" SPINDLE_BIN_DIR "/spindle' " + args + " 2>&1";
         Outcome run{-1, {}};
         FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return run;
+        if (!pipe)
+            return run;
         std::array<char, 4096> buffer;
         std::size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
+        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+            run.output.append(buffer.data(), n);
         int status = pclose(pipe);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return run;
@@ -81,14 +83,16 @@ TEST_F(Cli, ADamagedStoreIsMovedAsideAndTheGameStillRuns) {
     auto file = home_ / "prefs.db";
     {
         std::ofstream out(file, std::ios::binary);
-        for (int i = 0; i < 64; ++i) out << "this is not a preference file\n";
+        for (int i = 0; i < 64; ++i)
+            out << "this is not a preference file\n";
     }
     Outcome run = Spindle("--headless --frames 2 --prefs '" + file.string() + "'");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("preference file is damaged"), std::string::npos) << run.output;
     int moved = 0;
     for (const auto& entry : std::filesystem::directory_iterator(home_))
-        if (entry.path().filename().string().rfind("prefs.db.damaged-", 0) == 0) ++moved;
+        if (entry.path().filename().string().rfind("prefs.db.damaged-", 0) == 0)
+            ++moved;
     EXPECT_EQ(moved, 1);
 }
 

@@ -12,12 +12,16 @@ namespace {
 struct BalanceListener {
     std::vector<int> seen;
     void OnDiamond(int v) { seen.push_back(v); }
-    BalanceListener() { GameEvents::DiamondValueChanged.Subscribe(this, &BalanceListener::OnDiamond); }
-    ~BalanceListener() { GameEvents::DiamondValueChanged.Unsubscribe(this, &BalanceListener::OnDiamond); }
+    BalanceListener() {
+        GameEvents::DiamondValueChanged.Subscribe(this, &BalanceListener::OnDiamond);
+    }
+    ~BalanceListener() {
+        GameEvents::DiamondValueChanged.Unsubscribe(this, &BalanceListener::OnDiamond);
+    }
 };
 
 class StoredProgress : public GameFixture {
-protected:
+  protected:
     void SetUp() override { Boot(); }
 };
 
@@ -49,7 +53,7 @@ TEST_F(StoredProgress, AnyValueWrittenIsReadBackAsItIsAndClearingRestoresTheDefa
 }
 
 class Wallet : public GameFixture {
-protected:
+  protected:
     DiamondManager& wallet() { return *DiamondManager::Instance(); }
 };
 
@@ -98,7 +102,8 @@ TEST_F(Wallet, AffordingTheExactBalanceIsAllowed) {
         int cost;
         bool affordable;
     } cases[] = {{0, true}, {9, true}, {10, true}, {11, false}, {-1, true}};
-    for (const auto& c : cases) EXPECT_EQ(wallet().CanAfford(c.cost), c.affordable) << c.cost;
+    for (const auto& c : cases)
+        EXPECT_EQ(wallet().CanAfford(c.cost), c.affordable) << c.cost;
 }
 
 TEST_F(Wallet, CountersStopAtTheirLimitsInsteadOfWrapping) {

@@ -36,7 +36,7 @@ std::string TempDataRoot::LevelSheet(int count) {
 
 void GameFixture::Boot(const std::filesystem::path& dataRoot,
                        std::unique_ptr<engine::PreferenceStore> prefs) {
-    engine_ = CreateGameEngine(dataRoot, prefs ? std::move(prefs)
-                                               : engine::PreferenceStore::OpenInMemory());
+    engine_ = CreateGameEngine(dataRoot,
+                               prefs ? std::move(prefs) : engine::PreferenceStore::OpenInMemory());
     ASSERT_TRUE(LoadMainScene(*engine_));
 }

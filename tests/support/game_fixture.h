@@ -12,12 +12,14 @@
 #include "engine/log/log.h"
 #include "engine/runtime/engine.h"
 
-inline std::filesystem::path ShippedDataRoot() { return SPINDLE_DATA_DIR; }
+inline std::filesystem::path ShippedDataRoot() {
+    return SPINDLE_DATA_DIR;
+}
 
 // A data folder whose Resources and StreamingAssets are the shipped ones and whose sheets the
 // test writes itself.
 class TempDataRoot {
-public:
+  public:
     TempDataRoot();
     ~TempDataRoot();
     const std::filesystem::path& path() const { return path_; }
@@ -26,12 +28,12 @@ public:
     // A LevelDesign sheet of `count` well-formed levels numbered 1..count.
     static std::string LevelSheet(int count);
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 class GameFixture : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { engine_.reset(); }
 
     // Creates the engine and loads the main scene, without running a frame yet.
