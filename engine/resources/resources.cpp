@@ -44,10 +44,15 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
     if (auto it = templates_.find(path); it != templates_.end())
         return it->second;
     auto file = Resolve(path, ".json");
+    if (!file) {
+        // One line for one fault: LoadText would report the refusal as well.
+        log::Error("Resources: refused resource path \"" + std::string(path) + "\"");
+        return nullptr;
+    }
     auto text = LoadText(path, ".json");
     if (!text) {
-        log::Error("Resources: missing template \"" + std::string(path) + "\"" +
-                   (file ? " (" + file->string() + ")" : std::string()));
+        log::Error("Resources: missing template \"" + std::string(path) + "\" (" + file->string() +
+                   ")");
         return nullptr;
     }
     auto tmpl = std::make_shared<Template>();

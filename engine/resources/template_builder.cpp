@@ -48,6 +48,7 @@ struct Build {
     }
 };
 
+// Leaves `out` as it was when the value is bad.
 bool ReadVec3(const json& j, glm::vec3& out) {
     if (j.is_number()) {
         out = glm::vec3(j.get<float>());
@@ -55,11 +56,31 @@ bool ReadVec3(const json& j, glm::vec3& out) {
     }
     if (!j.is_array() || j.size() != 3)
         return false;
+    glm::vec3 v;
     for (std::size_t i = 0; i < 3; ++i) {
         if (!j[i].is_number())
             return false;
-        out[static_cast<int>(i)] = j[i].get<float>();
+        v[static_cast<int>(i)] = j[i].get<float>();
     }
+    out = v;
+    return true;
+}
+
+// Unsigned JSON integers above INT64_MAX would wrap when read as signed: check them apart.
+bool ReadInt(const json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        auto x = j.get<std::uint64_t>();
+        if (x > static_cast<std::uint64_t>(INT32_MAX))
+            return false;
+        out = static_cast<int>(x);
+        return true;
+    }
+    if (!j.is_number_integer())
+        return false;
+    auto x = j.get<std::int64_t>();
+    if (x < INT32_MIN || x > INT32_MAX)
+        return false;
+    out = static_cast<int>(x);
     return true;
 }
 
@@ -72,15 +93,7 @@ class JsonFieldReader final : public FieldVisitor {
              [&](const json& j) { return j.is_boolean() ? (v = j.get<bool>(), true) : false; });
     }
     void Field(std::string_view name, int& v) override {
-        Read(name, [&](const json& j) {
-            if (!j.is_number_integer())
-                return false;
-            auto x = j.get<long long>();
-            if (x < INT32_MIN || x > INT32_MAX)
-                return false;
-            v = static_cast<int>(x);
-            return true;
-        });
+        Read(name, [&](const json& j) { return ReadInt(j, v); });
     }
     void Field(std::string_view name, float& v) override {
         Read(name,
@@ -114,9 +127,10 @@ class JsonFieldReader final : public FieldVisitor {
                 return false;
             std::vector<int> out;
             for (const auto& e : j) {
-                if (!e.is_number_integer())
+                int x = 0;
+                if (!ReadInt(e, x))
                     return false;
-                out.push_back(e.get<int>());
+                out.push_back(x);
             }
             v = std::move(out);
             return true;
@@ -196,15 +210,19 @@ class JsonFieldReader final : public FieldVisitor {
             if (!j.is_array())
                 return false;
             std::vector<GameObject*> objects;
+            bool missing = false;
             for (const auto& e : j) {
                 if (!e.is_string())
                     return false;
                 GameObject* o = build_.Resolve(e.get<std::string>());
-                if (!o)
+                if (!o) {
                     Complain(name, "no object at \"" + e.get<std::string>() + "\"");
+                    missing = true;
+                }
                 objects.push_back(o);
             }
-            if (!assign(objects))
+            // A missing object has been named already.
+            if (!assign(objects) && !missing)
                 Complain(name, "an object lacks the component");
             return true;
         });
@@ -232,6 +250,15 @@ class JsonFieldReader final : public FieldVisitor {
 
 GameObject* BuildObject(Build& build, const json& j, Transform* parent, const std::string& where,
                         int depth);
+
+void ReadFields(Build& build) {
+    for (auto& pc : build.pending) {
+        JsonFieldReader reader(build, pc);
+        pc.component->Fields(reader);
+        for (const auto& key : reader.Unclaimed())
+            log::Warning(build.tmpl.file + ": " + pc.where + ": unknown field \"" + key + "\"");
+    }
+}
 
 void ApplyObjectSettings(Build& build, GameObject& o, const json& j, const std::string& where) {
     auto warn = [&](const std::string& what) {
@@ -303,10 +330,7 @@ GameObject* BuildObject(Build& build, const json& j, Transform* parent, const st
         if (!o)
             return nullptr;
         inner.root = o;
-        for (auto& pc : inner.pending) {
-            JsonFieldReader reader(inner, pc);
-            pc.component->Fields(reader);
-        }
+        ReadFields(inner);
     } else {
         std::string name = j.value("name", "GameObject");
         o = build.engine.scene().CreateGameObject(name, parent);
@@ -341,15 +365,6 @@ GameObject* BuildObject(Build& build, const json& j, Transform* parent, const st
         }
     }
     return o;
-}
-
-void ReadFields(Build& build) {
-    for (auto& pc : build.pending) {
-        JsonFieldReader reader(build, pc);
-        pc.component->Fields(reader);
-        for (const auto& key : reader.Unclaimed())
-            log::Warning(build.tmpl.file + ": " + pc.where + ": unknown field \"" + key + "\"");
-    }
 }
 
 }  // namespace

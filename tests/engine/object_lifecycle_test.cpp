@@ -462,6 +462,54 @@ TEST(EngineShutdown, DestroysWhatIsLeft) {
     EXPECT_THAT(journal, ElementsAre("OnDisable:A", "OnDestroy:A"));
 }
 
+// ---- the frame ------------------------------------------------------------------------------
+
+Coroutine NoteNextFrame(Journal& journal) {
+    co_await NextFrame{};
+    journal.push_back("coroutine");
+}
+
+TEST_F(FreshScene, FrameRunsUpdatesCoroutinesTweensThenDestruction) {
+    int frame = 0;
+    Spawn("A", {.update = [&](Component& self) {
+              if (++frame != 2)
+                  return;
+              scene.Destroy(&self.gameObject());
+              tween::DelayedCall(engine.tweens(), 0.0f, [&] { journal.push_back("tween"); });
+              Spawn("Late");
+          }});
+    Spawn("B", {.start = [&](Component& self) { self.StartCoroutine(NoteNextFrame(journal)); }});
+    engine.StepFixed();
+    Take();
+
+    engine.StepFixed();
+    EXPECT_THAT(Take(), ElementsAre("Update:A", "Awake:Late", "OnEnable:Late", "Update:B",
+                                    "coroutine", "tween", "OnDisable:A", "OnDestroy:A"));
+    engine.StepFixed();
+    EXPECT_THAT(Take(), ElementsAre("Start:Late", "Update:B", "Update:Late"));
+}
+
+TEST_F(FreshScene, ClockKeepsScaledAndUnscaledTime) {
+    Time& time = engine.time();
+    EXPECT_EQ(engine.fixedDeltaTime(), 1.0f / 60.0f);
+    time.timeScale = 0.5f;
+    engine.RunFrames(3);
+    EXPECT_EQ(time.frameCount, 3);
+    EXPECT_FLOAT_EQ(time.unscaledDeltaTime, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(time.deltaTime, 1.0f / 120.0f);
+    EXPECT_NEAR(time.unscaledTime, 3.0 / 60.0, 1e-6);
+    EXPECT_NEAR(time.time, 3.0 / 120.0, 1e-6);
+
+    time.timeScale = 1.0f;
+    engine.Step(0.1f);
+    EXPECT_FLOAT_EQ(time.deltaTime, 0.1f);
+    EXPECT_EQ(time.frameCount, 4);
+
+    const long long before = time.frameCount;
+    engine.RunSeconds(1.0f);
+    EXPECT_EQ(time.frameCount - before, 60);
+}
+
 // ---- handles and lookups ---------------------------------------------------------------------
 
 TEST_F(FreshScene, HandlesCompareByTargetAndConvertToTheBase) {

@@ -260,6 +260,22 @@ TEST_F(DataFolder, WakesAfterEveryFieldIsSetInCreationOrder) {
                                     "Probe config", "Probe hidden"));
 }
 
+TEST_F(DataFolder, CopyUnderAnInactiveParentWakesWhenTheParentDoes) {
+    Write("Resources/Prefabs/Holder.json", kHolder);
+    Write("Resources/Materials/Red.json", kRed);
+    GameObject* shelf = scene().CreateGameObject("Shelf");
+    shelf->SetActive(false);
+    GameObject* holder = Instantiate("Prefabs/Holder", &shelf->transform());
+    ASSERT_NE(holder, nullptr);
+    EXPECT_FALSE(holder->activeInHierarchy());
+    engine().RunFrames(2);
+    EXPECT_THAT(awakes, ElementsAre());
+
+    shelf->SetActive(true);
+    EXPECT_THAT(awakes,
+                ElementsAre("Holder@Holder sees Tori count 42", "Probe holder", "Probe config"));
+}
+
 TEST_F(DataFolder, NestedPrefabIsACopyWithTheEntrysSettingsOnTop) {
     Write("Resources/Prefabs/Stick.json", R"({
         "name": "Stick", "components": [{"type": "Holder", "torusParent": "Tip", "self": "."}],
@@ -348,8 +364,9 @@ TEST_P(BadInput, LogsTheFaultAndGivesASafeResult) {
 
     GameObject* root = Instantiate(c.path);
     EXPECT_EQ(root != nullptr, c.builds);
-    if (!root)
+    if (!root) {
         EXPECT_EQ(scene().objectCount(), 0u);
+    }
     ASSERT_EQ(static_cast<int>(log.lines().size()), c.lines);
     bool named = false;
     for (const auto& line : log.lines())
@@ -359,9 +376,10 @@ TEST_P(BadInput, LogsTheFaultAndGivesASafeResult) {
     EXPECT_EQ(scene().Find("Secret"), nullptr);
 
     // A field that could not be read keeps its value.
-    if (root)
+    if (root) {
         for (Settings* s : root->GetComponentsInChildren<Settings>(true))
             EXPECT_TRUE(s->HasDefaults());
+    }
     engine().RunFrames(2);
 }
 
