@@ -14,6 +14,7 @@
 #include "engine/resources/component_registry.h"
 #include "engine/resources/layers.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/application.h"
 #include "engine/runtime/screen.h"
 #include "engine/runtime/time.h"
 #include "engine/tween/tween_manager.h"
@@ -49,6 +50,7 @@ class Engine {
     Layers& layers() { return layers_; }
     PreferenceStore& prefs() { return *prefs_; }
     Screen& screen() { return screen_; }
+    Application& application() { return application_; }
     Input& input() { return input_; }
     EventSystem& eventSystem() { return eventSystem_; }
     const std::filesystem::path& dataRoot() const { return dataRoot_; }
@@ -81,6 +83,7 @@ class Engine {
     CoroutineScheduler coroutines_;
     TweenManager tweens_;
     Screen screen_;
+    Application application_;
     Input input_;
     EventSystem eventSystem_{input_};
     std::unique_ptr<Scene> scene_;

@@ -1,0 +1,36 @@
+// What the UI looks like this frame, as a renderer needs it: pictures and texts in screen
+// pixels (origin bottom-left), in drawing order (back to front).
+#pragma once
+
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/render/material.h"
+
+namespace engine {
+
+class Scene;
+
+enum class TextAlignment { Left, Center, Right };
+
+struct UiDrawItem {
+    enum class Kind { Image, Text };
+    Kind kind = Kind::Image;
+    glm::vec2 position{0.0f};  // bottom-left corner of the rectangle, screen pixels
+    glm::vec2 size{0.0f};      // screen pixels
+    Color color{1.0f};         // tint and alpha (fades included)
+    std::string sprite;        // Image: resource path of the picture, empty for a plain rectangle
+    bool preserveAspect = false;
+    std::string text;          // Text: UTF-8
+    float fontSize = 0.0f;     // Text: pixels
+    bool bold = false;
+    TextAlignment alignment = TextAlignment::Center;
+    bool pressed = false;      // the picture belongs to a button held down right now
+};
+
+// Every visible image and text of every canvas of the scene, canvases by sorting order, then in
+// hierarchy order within a canvas.
+std::vector<UiDrawItem> BuildUiDrawList(Scene& scene);
+
+}  // namespace engine
