@@ -11,6 +11,8 @@
 #include "core/torus.h"
 #include "progress/diamond_manager.h"
 #include "skins/skin_model.h"
+#include "sdk/ads_manager.h"
+#include "ui/debug_manager.h"
 #include "ui/panel_manager.h"
 #include "ui/ui_manager.h"
 
@@ -28,4 +30,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<CameraManager>();
     registry.Register<InputManager>();
     registry.Register<PanelManager>();
+    registry.Register<DebugManager>();
+    registry.Register<AdsManager>();
 }

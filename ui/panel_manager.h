@@ -1,14 +1,51 @@
-// Panels opened by name on layer canvases. The panels arrive with the window build; the board
-// already asks whether one is open.
+// Pop-up panels built from templates under "Prefabs/UI/" and placed on layer canvases. An open
+// panel is registered by name, so opening it again reuses it; closing destroys it and frees what
+// nothing references any more.
 #pragma once
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "core/mono_singleton.h"
+#include "engine/object/game_object.h"
 
 class PanelManager : public MonoSingleton<PanelManager> {
     ENGINE_COMPONENT(PanelManager)
   public:
-    bool IsOpenAnyPanel() const { return m_openCount > 0; }
+    std::vector<engine::Ref<engine::Transform>> m_canvasList;
+
+    template <class T>
+    T* CreatePanel(const std::string& panelName, int layer) {
+        engine::GameObject* panel = CreatePanelObject(panelName, layer);
+        return panel ? panel->GetComponent<T>() : nullptr;
+    }
+    template <class T>
+    T* CreatChildPanel(const std::string& panelName, engine::Transform* parent) {
+        engine::GameObject* panel = GetOrCreate(panelName, parent);
+        return panel ? panel->GetComponent<T>() : nullptr;
+    }
+    template <class T>
+    T* LoadResource(const std::string& resourcePath, engine::Transform* parent) {
+        engine::GameObject* object = LoadResourceObject(resourcePath, parent, T::kTypeName);
+        return object ? object->GetComponent<T>() : nullptr;
+    }
+
+    engine::GameObject* CreatePanelObject(const std::string& panelName, int layer);
+    void DestroyPanel(const std::string& panelName);
+    void DestroyPanel(engine::GameObject* panel);
+    void DestroyChildPanel(engine::GameObject* panel);
+    bool IsOpenPanel(const std::string& panelName) const;
+    bool IsOpenAnyPanel() const;
+    std::size_t layerEntryCount(int layer) const;
+
+    void Fields(engine::FieldVisitor& f) override;
 
   private:
-    int m_openCount = 0;
+    engine::GameObject* GetOrCreate(const std::string& panelName, engine::Transform* parent);
+    engine::GameObject* LoadResourceObject(const std::string& resourcePath,
+                                           engine::Transform* parent, const char* typeName);
+
+    std::map<std::string, engine::Ref<engine::GameObject>> m_allPanels;
+    std::map<int, std::vector<engine::Ref<engine::GameObject>>> m_panelByLayerDic;
 };

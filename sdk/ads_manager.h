@@ -1,0 +1,26 @@
+// The game's advert component: the screens ask it for interstitials and rewarded videos by
+// placement. Until the publisher layer lands no advert is ever ready, so video callbacks report
+// failure at once and interstitial callbacks run at once, as a real layer does before start-up.
+#pragma once
+
+#include <functional>
+
+#include "engine/object/component.h"
+#include "sdk/ad_placements.h"
+
+class AdsManager : public engine::Component {
+    ENGINE_COMPONENT(AdsManager)
+  public:
+    // The first AdsManager created; none before.
+    static AdsManager* instance() { return s_instance.get(); }
+
+    bool IsRewardedVideoAvailable() const { return false; }
+    void ShowVideo(RewardVideoPlacement placement, std::function<void(bool)> onComplete);
+    void ShowInterstitial(InterstitialAdPlacement placement, std::function<void()> onComplete = {});
+
+  protected:
+    void Awake() override;
+
+  private:
+    static inline engine::Ref<AdsManager> s_instance;
+};
