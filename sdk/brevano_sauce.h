@@ -7,4 +7,7 @@ class BrevanoSauce {
     BrevanoSauce() = delete;
     static void OnGameStarted(int levelNumber);
     static void OnGameFinished(int levelNumber, bool levelComplete);
+    // The rate-us prompt is due on these levels.
+    static bool IsNeedRateUsApp(int currentLevel);
+    static void RateUsApp();
 };
