@@ -22,6 +22,8 @@ void Camera::Fields(FieldVisitor& f) {
     f.Field("nearClipPlane", nearClipPlane_);
     f.Field("farClipPlane", farClipPlane_);
     f.Field("backgroundColor", backgroundColor_);
+    f.Field("orthographic", orthographic_);
+    f.Field("orthographicSize", orthographicSize_);
 }
 
 float Camera::aspect() const {
@@ -57,6 +59,11 @@ Ray Camera::ScreenPointToRay(glm::vec2 screenPixels) const {
     // Camera space direction whose forward component is 1.
     glm::vec3 local{ndc.x * tanHalf * size.x / size.y, ndc.y * tanHalf, 1.0f};
     glm::quat rotation = transform().rotation();
+    if (orthographic_) {
+        glm::vec3 offset{ndc.x * orthographicSize_ * size.x / size.y, ndc.y * orthographicSize_,
+                         nearClipPlane_};
+        return Ray{transform().position() + rotation * offset, forward()};
+    }
     Ray ray;
     ray.origin = transform().position() + rotation * (local * nearClipPlane_);
     ray.direction = glm::normalize(rotation * local);
@@ -68,6 +75,11 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
     glm::vec2 size = ScreenSize();
     float tanHalf = TanHalfFov();
     // Keep a point on the camera's plane finite.
+    if (orthographic_) {
+        glm::vec2 ndc{local.x / (orthographicSize_ * size.x / size.y), local.y / orthographicSize_};
+        glm::vec2 pixels = (ndc + 1.0f) * 0.5f * size;
+        return {pixels.x, pixels.y, local.z};
+    }
     float depth = std::abs(local.z) < 1e-12f ? std::copysign(1e-12f, local.z) : local.z;
     glm::vec2 ndc{local.x / (depth * tanHalf * size.x / size.y), local.y / (depth * tanHalf)};
     glm::vec2 pixels = (ndc + 1.0f) * 0.5f * size;
@@ -78,6 +90,11 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
     glm::vec2 size = ScreenSize();
     glm::vec2 ndc = glm::vec2(screen) / size * 2.0f - 1.0f;
     float tanHalf = TanHalfFov();
+    if (orthographic_) {
+        glm::vec3 local{ndc.x * orthographicSize_ * size.x / size.y, ndc.y * orthographicSize_,
+                        screen.z};
+        return transform().position() + transform().rotation() * local;
+    }
     glm::vec3 local{ndc.x * tanHalf * size.x / size.y * screen.z, ndc.y * tanHalf * screen.z,
                     screen.z};
     return transform().position() + transform().rotation() * local;

@@ -1,5 +1,6 @@
-// A perspective camera looking along its transform's forward (local +Z; +X right, +Y up), with the
-// engine's screen giving the aspect. Maps between screen pixels (origin bottom-left) and the world.
+// A perspective (or orthographic) camera looking along its transform's forward (local +Z; +X right,
+// +Y up), with the engine's screen giving the aspect. Maps between screen pixels (origin
+// bottom-left) and the world.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -27,6 +28,11 @@ class Camera : public Component {
     void SetNearClipPlane(float distance) { nearClipPlane_ = distance; }
     void SetFarClipPlane(float distance) { farClipPlane_ = distance; }
     void SetBackgroundColor(const Color& color) { backgroundColor_ = color; }
+    // An orthographic camera sees a box `orthographicSize` half-heights tall instead of a frustum.
+    bool orthographic() const { return orthographic_; }
+    float orthographicSize() const { return orthographicSize_; }
+    void SetOrthographic(bool orthographic) { orthographic_ = orthographic; }
+    void SetOrthographicSize(float size) { orthographicSize_ = size; }
 
     // Width over height of the engine's screen.
     float aspect() const;
@@ -53,6 +59,8 @@ class Camera : public Component {
     float nearClipPlane_ = 0.3f;
     float farClipPlane_ = 1000.0f;
     Color backgroundColor_{0.19f, 0.3f, 0.47f, 1.0f};
+    bool orthographic_ = false;
+    float orthographicSize_ = 5.0f;
 };
 
 }  // namespace engine

@@ -146,6 +146,25 @@ TEST_F(UnturnedCamera, RightIsPlusXUpIsPlusYForwardIsPlusZ) {
     EXPECT_GT(corner.direction.z, 0.0f);
 }
 
+TEST_F(UnturnedCamera, AnOrthographicCameraSeesABoxOfItsSize) {
+    camera_->SetOrthographic(true);
+    camera_->SetOrthographicSize(5.0f);
+    // Half the screen height is 5 units at any distance; the width follows the aspect.
+    for (float depth : {1.0f, 20.0f}) {
+        ExpectNear(camera_->WorldToScreenPoint({0.0f, 5.0f, depth}), {540.0f, 1920.0f, depth},
+                   1e-2f);
+        ExpectNear(camera_->WorldToScreenPoint({5.0f * 1080.0f / 1920.0f, 0.0f, depth}),
+                   {1080.0f, 960.0f, depth}, 1e-2f);
+    }
+    Ray ray = camera_->ScreenPointToRay({270.0f, 480.0f});
+    ExpectNear(ray.direction, {0.0f, 0.0f, 1.0f}, 1e-6f);
+    glm::vec3 back = camera_->WorldToScreenPoint(ray.GetPoint(7.0f));
+    EXPECT_NEAR(back.x, 270.0f, 1e-2f);
+    EXPECT_NEAR(back.y, 480.0f, 1e-2f);
+    glm::vec3 world = camera_->ScreenToWorldPoint({270.0f, 480.0f, 3.0f});
+    ExpectNear(camera_->WorldToScreenPoint(world), {270.0f, 480.0f, 3.0f}, 1e-2f);
+}
+
 TEST_F(UnturnedCamera, ScreenSizeComesFromTheEngine) {
     glm::vec3 world{2.0f, 1.0f, 10.0f};
     glm::vec3 tall = camera_->WorldToScreenPoint(world);
