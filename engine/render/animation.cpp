@@ -47,6 +47,8 @@ float AnimationClip::duration() const {
         last = std::max(last, position.back().time);
     if (!rotation.empty())
         last = std::max(last, rotation.back().time);
+    if (!scale.empty())
+        last = std::max(last, scale.back().time);
     return std::max(length, last);
 }
 
@@ -82,17 +84,21 @@ std::optional<AnimationClip> ParseAnimationClip(std::string name, const nlohmann
         clip.length = it->get<float>();
     }
     if (!ReadKeys(json, "position", clip.position, error) ||
-        !ReadKeys(json, "rotation", clip.rotation, error))
+        !ReadKeys(json, "rotation", clip.rotation, error) ||
+        !ReadKeys(json, "scale", clip.scale, error))
         return std::nullopt;
     return clip;
 }
 
 void Animation::Fields(FieldVisitor& f) {
     f.Field("clips", clipPaths_);
+    f.Field("playAutomatically", playAutomatically_);
 }
 
 void Animation::Awake() {
     LoadClips();
+    if (playAutomatically_ && !clips_.empty())
+        Play(clips_.front().name);
 }
 
 void Animation::LoadClips() {
@@ -172,6 +178,8 @@ void Animation::Apply(const AnimationClip& clip, float time) {
         transform().SetLocalPosition(AnimationClip::Sample(clip.position, time));
     if (!clip.rotation.empty())
         transform().SetLocalEulerAngles(AnimationClip::Sample(clip.rotation, time));
+    if (!clip.scale.empty())
+        transform().SetLocalScale(AnimationClip::Sample(clip.scale, time));
 }
 
 }  // namespace engine

@@ -24,6 +24,7 @@ struct AnimationClip {
     float length = 0.0f;
     std::vector<AnimationKey> position;  // local position; none leaves it alone
     std::vector<AnimationKey> rotation;  // local Euler angles in degrees; none leaves it alone
+    std::vector<AnimationKey> scale;     // local scale; none leaves it alone
 
     // How long the clip plays: its length, but never less than its last key.
     float duration() const;
@@ -66,6 +67,7 @@ class Animation : public Component {
     void Apply(const AnimationClip& clip, float time);
 
     std::vector<std::string> clipPaths_;
+    bool playAutomatically_ = false;  // the first clip starts when the component wakes
     std::vector<AnimationClip> clips_;
     bool loaded_ = false;
     const AnimationClip* playing_ = nullptr;

@@ -93,6 +93,23 @@ TEST_F(ClipFiles, PlaysLinearlyBetweenKeysAndEndsOnTheLast) {
     EXPECT_TRUE(log_.lines().empty());
 }
 
+TEST_F(ClipFiles, APopPlaysByItselfWhenTheCopyIsMadeAndScales) {
+    data_.Write("Animations/Pop.json", R"({"scale": [[0, 0, 0, 0], [0.5, 2, 2, 2]]})");
+    data_.Write("Prefabs/Popper.json", R"({"name": "Popper", "components": [{"type": "Animation",
+        "clips": ["Animations/Pop", "Animations/Slide"], "playAutomatically": true}]})");
+    Animation* anim = Instantiate("Prefabs/Popper");
+    ASSERT_NE(anim, nullptr);
+    EXPECT_TRUE(anim->isPlaying()) << "playing in the frame it was made";
+    EXPECT_EQ(anim->clipName(), "Pop");
+    ExpectNear(anim->transform().localScale(), {0.0f, 0.0f, 0.0f});
+    Step(0.25f);
+    ExpectNear(anim->transform().localScale(), {1.0f, 1.0f, 1.0f});
+    Step(0.25f);
+    ExpectNear(anim->transform().localScale(), {2.0f, 2.0f, 2.0f});
+    EXPECT_FALSE(anim->isPlaying());
+    EXPECT_FALSE(Instantiate()->isPlaying()) << "others wait to be asked";
+}
+
 TEST_F(ClipFiles, AdvancesByScaledTime) {
     Animation* anim = Instantiate();
     ASSERT_NE(anim, nullptr);
@@ -174,12 +191,12 @@ TEST_F(ClipFiles, AddingClipsWhilePlayingKeepsThePlayingClip) {
     ASSERT_NE(anim, nullptr);
     anim->Play("Slide");
     for (int i = 0; i < 40; ++i)
-        anim->AddClip({"Extra" + std::to_string(i), 1.0f, {}, {}});
+        anim->AddClip({"Extra" + std::to_string(i), 1.0f, {}, {}, {}});
     Step(0.25f);
     ExpectNear(anim->transform().localPosition(), {2.5f, 0.0f, 0.0f});
 
     // Replacing the playing clip plays the new keys from where it stands.
-    anim->AddClip({"Slide", 1.0f, {{0.0f, {0, 0, 0}}, {1.0f, {0, 0, -10}}}, {}});
+    anim->AddClip({"Slide", 1.0f, {{0.0f, {0, 0, 0}}, {1.0f, {0, 0, -10}}}, {}, {}});
     Step(0.25f);
     ExpectNear(anim->transform().localPosition(), {0.0f, 0.0f, -5.0f});
     EXPECT_EQ(anim->clipCount(), 44);
