@@ -1,4 +1,5 @@
-// The two sounds the game plays, taken from the clip table on first use.
+// The two sounds the game plays, taken from the clip table of the running AudioManager on first
+// use and kept until that manager goes.
 #pragma once
 
 #include <memory>
@@ -7,6 +8,7 @@
 
 class AudioClips {
   public:
+    // Entry 0 and entry 1 of the table; nullptr when no AudioManager can be had.
     static std::shared_ptr<const Common::Audio::AudioClipReference> BUTTON_CLICK();
     static std::shared_ptr<const Common::Audio::AudioClipReference> LEVEL_COMPLETE();
 };

@@ -1,18 +1,68 @@
-// Sound effects, the sound and vibration settings, and haptic pulses.
-// The clip table, audio sources and haptics back-ends arrive with the window build; until then
-// requests are accepted and play nothing.
+// Sound effects and looping tracks, the player's sound and vibration settings, and haptic pulses.
+// One lives for the whole run: a later one removes itself when it is created.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 
+#include "audio/audio_clip_group.h"
 #include "audio/audio_clip_reference.h"
 #include "audio/impact_feedback.h"
 #include "core/mono_singleton.h"
+#include "engine/audio/audio_source.h"
 
 class AudioManager : public MonoSingleton<AudioManager> {
     ENGINE_COMPONENT(AudioManager)
   public:
-    std::shared_ptr<const Common::Audio::AudioClipReference> GetClipAtIndex(int i) const;
-    void PlayOneShot(const std::shared_ptr<const Common::Audio::AudioClipReference>& clip);
+    using ClipRef = std::shared_ptr<const Common::Audio::AudioClipReference>;
+
+    // Stored settings.
+    static constexpr const char* kVolumeKey = "volume";  // float, 1 sound on, 0 off
+    static constexpr const char* kTapticKey = "Taptic";  // int, 1 vibration on, 0 off
+
+    bool IsMute() const { return m_isMute; }
+    bool IsTaptic() const { return m_isTaptic; }
+    // Flip the stored setting (not the one in memory) and apply it.
+    void SetVolume();
+    void SetTaptic();
+
+    ClipRef GetClipAtIndex(int i) const;
+    void PlayOneShot(const ClipRef& clip);
+    void Play(const ClipRef& clip, std::uint64_t delay = 0, bool force = true,
+              bool looping = false);
+    // Each clip loops on a source of its own, made the first time.
+    void PlayLoopMusic(const ClipRef& clip, std::uint64_t delay = 0);
+    void Stop();
+    void Pause();
+    void Unpause();
     void Taptic(ImpactFeedback impact = ImpactFeedback::Medium);
+
+    // A manager has started and not yet gone.
+    static bool hasStarted() { return m_isInitialized; }
+    float volume() const { return m_volume; }
+    const std::shared_ptr<const Common::Audio::AudioClipGroup>& audioClips() const {
+        return m_audioClips;
+    }
+    engine::AudioSource* audioSource() const { return m_audioSource.get(); }
+    // The source looping `clip`, or nullptr before PlayLoopMusic made one.
+    engine::AudioSource* LoopSource(const ClipRef& clip) const;
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    // Class-wide, as a later manager must see that one runs. Cleared when the manager that set
+    // it goes, so that a run (or a test) that makes a new engine gets a working manager again.
+    static inline bool m_isInitialized = false;
+    static inline engine::Ref<AudioManager> s_initializedBy;
+
+    float m_volume = 1.0f;
+    bool m_isMute = false;
+    bool m_isTaptic = true;
+    std::shared_ptr<const Common::Audio::AudioClipGroup> m_audioClips;
+    engine::Ref<engine::AudioSource> m_audioSource;
+    std::map<ClipRef, engine::Ref<engine::AudioSource>> m_loopSourceDic;
 };

@@ -1,4 +1,4 @@
-// Kinds of haptic impact the native haptics offer; the game always asks for Medium.
+// Kinds of haptic impact the iOS haptics plug-in offers, by its numbers; the game asks for Medium.
 #pragma once
 
 #include <cstdint>

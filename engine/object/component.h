@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/coroutine/coroutine.h"
 #include "engine/object/object.h"
@@ -51,6 +52,10 @@ class Component : public Object {
 
     // Lists the fields a template may set, by name.
     virtual void Fields(FieldVisitor&) {}
+
+    // Runs a method named in data (a button's "onClick" calls); false when there is no such
+    // method.
+    virtual bool Invoke(std::string_view /*method*/) { return false; }
 
   protected:
     Component() = default;

@@ -1,10 +1,12 @@
 #include "engine/runtime/engine.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/log/log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/animation.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 namespace {
@@ -18,7 +20,8 @@ Engine::Engine(EngineOptions options)
       resources_(*this, dataRoot_ / "Resources"),
       coroutines_(time_),
       screen_{options.screenWidth, options.screenHeight},
-      scene_(std::make_unique<Scene>(*this)) {
+      scene_(std::make_unique<Scene>(*this)),
+      ui_(std::make_unique<UiSystem>(*this)) {
     if (g_current)
         log::Error("Engine: a second engine was created while one is running");
     g_current = this;
@@ -26,6 +29,8 @@ Engine::Engine(EngineOptions options)
     registry_.Register<Camera>();
     registry_.Register<MeshRenderer>();
     registry_.Register<Animation>();
+    RegisterUiComponents(registry_);
+    registry_.Register<AudioSource>();
 }
 
 Engine::~Engine() {
@@ -55,9 +60,11 @@ void Engine::Step(float unscaledDelta) {
     time_.Advance(unscaledDelta);
     input_.BeginFrame();
     scene_->RunStarts();
+    ui_->Process();
     scene_->RunUpdates();
     coroutines_.ResumeAll();
     tweens_.Step(time_.deltaTime, time_.unscaledDeltaTime);
+    audio_.Update(time_.unscaledDeltaTime);
     scene_->FlushDestroyed();
     input_.EndFrame();
 }

@@ -1,13 +1,15 @@
 // The running engine: one scene with its frame loop, time, timed sequences, tweens, resources and
-// the preference store, the screen, touch input and the UI event system. The game reaches it
-// through its components; `Current()` serves the few static holders (stored progress) that have no
-// component to ask.
+// the preference store, the screen, touch input, the UI event system and the UI. The game reaches
+// it through its components; `Current()` serves the few static holders (stored progress) that have
+// no component to ask.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 
+#include "engine/audio/audio.h"
 #include "engine/coroutine/scheduler.h"
+#include "engine/device/haptics.h"
 #include "engine/input/input.h"
 #include "engine/object/scene.h"
 #include "engine/prefs/preference_store.h"
@@ -21,6 +23,8 @@
 #include "engine/ui/event_system.h"
 
 namespace engine {
+
+class UiSystem;
 
 struct EngineOptions {
     std::filesystem::path dataRoot;  // holds Resources/, Sheets/, StreamingAssets/
@@ -46,13 +50,19 @@ class Engine {
     CoroutineScheduler& coroutines() { return coroutines_; }
     TweenManager& tweens() { return tweens_; }
     Resources& resources() { return resources_; }
+    // Sound: the null backend unless the window build sets another (audio().SetBackend).
+    Audio& audio() { return audio_; }
     ComponentRegistry& components() { return registry_; }
     Layers& layers() { return layers_; }
     PreferenceStore& prefs() { return *prefs_; }
     Screen& screen() { return screen_; }
     Application& application() { return application_; }
+    // The phones' haptics services; recorded, since no device is attached.
+    AndroidVibratorStandIn& androidVibrator() { return androidVibrator_; }
+    IosHapticsStandIn& iosHaptics() { return iosHaptics_; }
     Input& input() { return input_; }
     EventSystem& eventSystem() { return eventSystem_; }
+    UiSystem& ui() { return *ui_; }
     const std::filesystem::path& dataRoot() const { return dataRoot_; }
     std::filesystem::path streamingAssetsPath() const { return dataRoot_ / "StreamingAssets"; }
     std::filesystem::path sheetsPath() const { return dataRoot_ / "Sheets"; }
@@ -61,8 +71,8 @@ class Engine {
     // Replaces the scene by the scene resource at `path` (objects marked to survive stay).
     bool LoadScene(std::string_view path);
 
-    // One frame: Start, Update, timed sequences, tweens, deferred destruction. The touches given
-    // for the frame are gone when it ends.
+    // One frame: Start, UI pointer events, Update, timed sequences, tweens, deferred destruction.
+    // The touches given for the frame are gone when it ends.
     void Step(float unscaledDelta);
     void StepFixed() { Step(fixedDeltaTime_); }
     void RunFrames(int count) {
@@ -80,13 +90,17 @@ class Engine {
     ComponentRegistry registry_;
     Layers layers_;
     Resources resources_;
+    Audio audio_{resources_};  // outlives the scene, whose sources release into it
     CoroutineScheduler coroutines_;
     TweenManager tweens_;
     Screen screen_;
     Application application_;
+    AndroidVibratorStandIn androidVibrator_{time_};
+    IosHapticsStandIn iosHaptics_{time_};
     Input input_;
     EventSystem eventSystem_{input_};
     std::unique_ptr<Scene> scene_;
+    std::unique_ptr<UiSystem> ui_;  // after the scene: it reads the scene and the event system
 };
 
 }  // namespace engine

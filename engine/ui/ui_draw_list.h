@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class GameObject;
 class Scene;
 
 enum class TextAlignment { Left, Center, Right };
@@ -22,15 +23,17 @@ struct UiDrawItem {
     Color color{1.0f};         // tint and alpha (fades included)
     std::string sprite;        // Image: resource path of the picture, empty for a plain rectangle
     bool preserveAspect = false;
-    std::string text;          // Text: UTF-8
-    float fontSize = 0.0f;     // Text: pixels
+    std::string text;       // Text: UTF-8
+    float fontSize = 0.0f;  // Text: pixels
     bool bold = false;
     TextAlignment alignment = TextAlignment::Center;
-    bool pressed = false;      // the picture belongs to a button held down right now
+    bool pressed = false;    // the picture belongs to a button held down right now
+    std::string spriteFile;  // Image: the picture's file (.svg or .png), empty without one
+    const GameObject* object = nullptr;  // what drew it; valid until the scene next changes
 };
 
 // Every visible image and text of every canvas of the scene, canvases by sorting order, then in
-// hierarchy order within a canvas.
+// hierarchy order within a canvas. Fully transparent items and empty texts are left out.
 std::vector<UiDrawItem> BuildUiDrawList(Scene& scene);
 
 }  // namespace engine

@@ -1,0 +1,41 @@
+#include "engine/audio/audio.h"
+
+#include "engine/audio/null_audio_backend.h"
+#include "engine/log/log.h"
+#include "engine/resources/resources.h"
+
+namespace engine {
+
+Audio::Audio(Resources& resources)
+    : resources_(resources), backend_(std::make_unique<NullAudioBackend>()) {}
+
+Audio::~Audio() = default;
+
+void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+}
+
+std::shared_ptr<const AudioClip> Audio::LoadClip(std::string_view path) {
+    if (auto it = clips_.find(path); it != clips_.end())
+        return it->second;
+    std::shared_ptr<const AudioClip> clip;
+    auto file = resources_.Resolve(path, ".wav");
+    std::string error;
+    if (!file) {
+        log::Error("Audio: refused sound path \"" + std::string(path) + "\"");
+    } else if (auto format = ReadWavFormat(*file, error); !format) {
+        log::Error("Audio: missing sound \"" + std::string(path) + "\" (" + file->string() + ": " +
+                   error + ")");
+    } else {
+        auto loaded = std::make_shared<AudioClip>(std::string(path), *file, *format);
+        if (backend_->Load(*loaded, error))
+            clip = std::move(loaded);
+        else
+            log::Error("Audio: can not play sound \"" + std::string(path) + "\" (" +
+                       file->string() + ": " + error + ")");
+    }
+    clips_.emplace(std::string(path), clip);
+    return clip;
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log/log.h"
+#include "engine/object/game_object.h"
+#include "engine/resources/fields.h"
+#include "engine/runtime/engine.h"
+
+namespace engine {
+
+float CanvasScaleFactor(glm::vec2 screenPixels, glm::vec2 referenceResolution, float match) {
+    if (!(screenPixels.x > 0.0f && screenPixels.y > 0.0f && referenceResolution.x > 0.0f &&
+          referenceResolution.y > 0.0f))
+        return 1.0f;
+    // Averaging in log space keeps a screen twice as wide and half as tall at factor 1.
+    const float logWidth = std::log2(screenPixels.x / referenceResolution.x);
+    const float logHeight = std::log2(screenPixels.y / referenceResolution.y);
+    return std::exp2(std::lerp(logWidth, logHeight, std::clamp(match, 0.0f, 1.0f)));
+}
+
+float Canvas::scaleFactor() const {
+    const auto* scaler = GetComponent<CanvasScaler>();
+    if (scaler && scaler->enabled())
+        return scaler->scaleFactor();
+    for (const Transform* t = transform().parent(); t; t = t->parent())
+        if (const auto* outer = t->gameObject().GetComponent<Canvas>())
+            return outer->scaleFactor();
+    return 1.0f;
+}
+
+glm::vec2 Canvas::size() const {
+    const Screen& screen = engine().screen();
+    return glm::vec2(screen.width > 0 ? screen.width : 1, screen.height > 0 ? screen.height : 1) /
+           scaleFactor();
+}
+
+void Canvas::Fields(FieldVisitor& f) {
+    f.Field("sortingOrder", sortingOrder_);
+}
+
+void CanvasScaler::SetMatchWidthOrHeight(float match) {
+    match_ = std::clamp(match, 0.0f, 1.0f);
+}
+
+float CanvasScaler::scaleFactor() const {
+    const Screen& screen = engine().screen();
+    return CanvasScaleFactor(glm::vec2(screen.width, screen.height), referenceResolution_, match_);
+}
+
+void CanvasScaler::Awake() {
+    if (!(match_ >= 0.0f && match_ <= 1.0f)) {
+        log::Warning("CanvasScaler on " + gameObject().name() +
+                     ": matchWidthOrHeight must be within 0..1; clamped");
+        SetMatchWidthOrHeight(std::isnan(match_) ? 0.0f : match_);
+    }
+}
+
+void CanvasScaler::Fields(FieldVisitor& f) {
+    f.Field("referenceResolution", referenceResolution_);
+    f.Field("matchWidthOrHeight", match_);
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+// Canvases: screen overlays that UI elements lay out on, drawn in order of their sorting order,
+// and the scaler that keeps a layout made for a reference resolution at the same proportions on
+// other screens.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/object/component.h"
+
+namespace engine {
+
+// Scale-with-screen-size: 2^lerp(log2(w / refW), log2(h / refH), match), match in 0..1
+// (0 follows the width, 1 the height). 1 for a degenerate screen or reference.
+float CanvasScaleFactor(glm::vec2 screenPixels, glm::vec2 referenceResolution, float match);
+
+// Covers the whole screen: its size in canvas units is the screen in pixels over the scale
+// factor. A canvas nested in another is a layer of its own, sorted by its own order, and takes
+// the enclosing canvas's scale factor unless it has a scaler of its own.
+class Canvas : public Component {
+    ENGINE_COMPONENT(Canvas)
+  public:
+    // Higher draws on top (and is hit first); equal orders keep hierarchy order.
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+
+    // Screen pixels per canvas unit: the scaler's on this object, else the enclosing canvas's,
+    // else 1.
+    float scaleFactor() const;
+    // Canvas units.
+    glm::vec2 size() const;
+    glm::vec2 ScreenToCanvas(glm::vec2 pixels) const { return pixels / scaleFactor(); }
+    glm::vec2 CanvasToScreen(glm::vec2 units) const { return units * scaleFactor(); }
+
+    void Fields(FieldVisitor& f) override;
+
+  private:
+    int sortingOrder_ = 0;
+};
+
+// Sits on a canvas object; the factor follows the engine's screen as it is now.
+class CanvasScaler : public Component {
+    ENGINE_COMPONENT(CanvasScaler)
+  public:
+    glm::vec2 referenceResolution() const { return referenceResolution_; }
+    void SetReferenceResolution(glm::vec2 resolution) { referenceResolution_ = resolution; }
+    float matchWidthOrHeight() const { return match_; }
+    // Clamped to 0..1.
+    void SetMatchWidthOrHeight(float match);
+
+    float scaleFactor() const;
+
+    void Fields(FieldVisitor& f) override;
+
+  protected:
+    void Awake() override;
+
+  private:
+    glm::vec2 referenceResolution_{1080.0f, 1920.0f};
+    float match_ = 0.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#include "engine/ui/ui_draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/object/scene.h"
+#include "engine/runtime/engine.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+std::vector<UiDrawItem> BuildUiDrawList(Scene& scene) {
+    UiSystem& ui = scene.engine().ui();
+    // Only the element under the finger can look pressed.
+    std::vector<const Graphic*> pressedLooks;
+    if (GameObject* pressed = ui.pressedObject())
+        for (const auto& c : pressed->components())
+            if (const auto* s = dynamic_cast<const Selectable*>(c.get());
+                s && s->isPressed() && s->targetGraphic())
+                pressedLooks.push_back(s->targetGraphic());
+
+    std::vector<UiDrawItem> items;
+    for (const UiGraphicEntry& entry : ui.GraphicsBackToFront()) {
+        if (!(entry.alpha > 0.0f))
+            continue;
+        UiDrawItem item;
+        const UiRect rect = entry.layout.screenRect();
+        item.position = rect.min;
+        item.size = rect.size();
+        item.color = entry.graphic->color();
+        item.color.a = entry.alpha;
+        item.object = &entry.graphic->gameObject();
+        if (const auto* image = dynamic_cast<const Image*>(entry.graphic)) {
+            item.kind = UiDrawItem::Kind::Image;
+            item.spriteFile = image->spriteFile();
+            if (!item.spriteFile.empty())
+                item.sprite = image->sprite();
+            item.preserveAspect = image->preserveAspect();
+            item.pressed =
+                std::find(pressedLooks.begin(), pressedLooks.end(), image) != pressedLooks.end();
+        } else if (const auto* text = dynamic_cast<const Text*>(entry.graphic)) {
+            if (text->text().empty())
+                continue;
+            item.kind = UiDrawItem::Kind::Text;
+            item.text = text->text();
+            item.fontSize =
+                text->fontSize() * entry.layout.scaleFactor * std::abs(entry.layout.scale.y);
+            item.bold = text->bold();
+            item.alignment = text->alignment();
+        } else {
+            continue;
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+}  // namespace engine
