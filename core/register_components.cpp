@@ -13,6 +13,9 @@
 #include "skins/skin_model.h"
 #include "sdk/ads_manager.h"
 #include "ui/debug_manager.h"
+#include "ui/dotween_move_event.h"
+#include "ui/rise_text.h"
+#include "ui/screen_scaler.h"
 #include "ui/panel_manager.h"
 #include "ui/ui_manager.h"
 
@@ -32,4 +35,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<PanelManager>();
     registry.Register<DebugManager>();
     registry.Register<AdsManager>();
+    registry.Register<RiseText>();
+    registry.Register<ScreenScaler>();
+    registry.Register<DOTweenMoveEvent>();
 }

@@ -27,10 +27,14 @@ struct WaitForSeconds {
 struct WaitForSecondsRealtime {
     float seconds;  // unscaled time
 };
+// Await these two as named variables (`WaitWhile wait(cond); co_await wait;`): GCC 12 destroys a
+// lambda temporary inside a co_await operand twice, so temporaries are refused at compile time.
 struct WaitWhile {
+    explicit WaitWhile(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;  // resumes on the first frame it reads false
 };
 struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;  // resumes on the first frame it reads true
 };
 
@@ -76,8 +80,10 @@ class Coroutine {
         WaitAwaiter await_transform(NextFrame) { return {*this, NextFrame{}}; }
         WaitAwaiter await_transform(WaitForSeconds w);
         WaitAwaiter await_transform(WaitForSecondsRealtime w);
-        WaitAwaiter await_transform(WaitWhile w);
-        WaitAwaiter await_transform(WaitUntil w);
+        WaitAwaiter await_transform(const WaitWhile& w);
+        WaitAwaiter await_transform(const WaitUntil& w);
+        WaitAwaiter await_transform(WaitWhile&&) = delete;
+        WaitAwaiter await_transform(WaitUntil&&) = delete;
         ChildAwaiter await_transform(Coroutine child);
     };
 

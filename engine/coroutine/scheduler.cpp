@@ -35,14 +35,14 @@ Coroutine::promise_type::WaitAwaiter Coroutine::promise_type::await_transform(
     return {*this, TimeWait{w.seconds, true}};
 }
 
-Coroutine::promise_type::WaitAwaiter Coroutine::promise_type::await_transform(WaitWhile w) {
+Coroutine::promise_type::WaitAwaiter Coroutine::promise_type::await_transform(const WaitWhile& w) {
     bool ready = !w.condition || !w.condition();
-    return {*this, ConditionWait{std::move(w.condition)}, ready};
+    return {*this, ConditionWait{w.condition}, ready};
 }
 
-Coroutine::promise_type::WaitAwaiter Coroutine::promise_type::await_transform(WaitUntil w) {
+Coroutine::promise_type::WaitAwaiter Coroutine::promise_type::await_transform(const WaitUntil& w) {
     bool ready = !w.condition || w.condition();
-    auto keepWaiting = [c = std::move(w.condition)] { return !c(); };
+    auto keepWaiting = [c = w.condition] { return !c(); };
     return {*this, ConditionWait{std::move(keepWaiting)}, ready};
 }
 

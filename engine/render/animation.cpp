@@ -93,6 +93,7 @@ std::optional<AnimationClip> ParseAnimationClip(std::string name, const nlohmann
 void Animation::Fields(FieldVisitor& f) {
     f.Field("clips", clipPaths_);
     f.Field("playAutomatically", playAutomatically_);
+    f.Field("onFinished", onFinished_);
 }
 
 void Animation::Awake() {
@@ -166,11 +167,28 @@ void Animation::Update() {
         return;
     time_ += engine().time().deltaTime;
     const AnimationClip& clip = *playing_;
-    if (time_ >= clip.duration()) {
+    bool ended = time_ >= clip.duration();
+    if (ended) {
         playing_ = nullptr;
         time_ = clip.duration();
     }
     Apply(clip, time_);
+    if (ended)
+        Finished();
+}
+
+void Animation::Finished() {
+    if (onFinished_.empty())
+        return;
+    std::size_t dot = onFinished_.find('.');
+    std::string_view type = std::string_view(onFinished_).substr(0, dot);
+    std::string_view method = dot == std::string::npos
+                                  ? std::string_view()
+                                  : std::string_view(onFinished_).substr(dot + 1);
+    for (const auto& component : gameObject().components())
+        if (component->typeName() == type && component->Invoke(method))
+            return;
+    log::Error("Animation on " + gameObject().name() + ": nothing answers \"" + onFinished_ + "\"");
 }
 
 void Animation::Apply(const AnimationClip& clip, float time) {

@@ -65,9 +65,12 @@ class Animation : public Component {
   private:
     void LoadClips();
     void Apply(const AnimationClip& clip, float time);
+    void Finished();
 
     std::vector<std::string> clipPaths_;
     bool playAutomatically_ = false;  // the first clip starts when the component wakes
+    // "Type.Method" run on this object's component of that type when a clip ends.
+    std::string onFinished_;
     std::vector<AnimationClip> clips_;
     bool loaded_ = false;
     const AnimationClip* playing_ = nullptr;

@@ -447,42 +447,13 @@ TEST_F(TouchBoard, ASolvedBoardPassesTheLevelAndInputStops) {
 }
 
 // A data folder like TempDataRoot whose templates also hold one pop-up panel.
-class DataWithPanel {
-  public:
-    DataWithPanel() {
-        std::random_device seed;
-        path_ = std::filesystem::temp_directory_path() /
-                ("spindle-panel-data-" + std::to_string(seed()) + std::to_string(seed()));
-        const auto shipped = ShippedDataRoot() / "Resources";
-        std::filesystem::create_directories(path_ / "Sheets");
-        std::filesystem::create_directories(path_ / "StreamingAssets");
-        std::filesystem::create_directories(path_ / "Resources/Prefabs/UI");
-        for (const auto& entry : std::filesystem::directory_iterator(shipped))
-            if (entry.path().filename() != "Prefabs")
-                std::filesystem::create_symlink(entry.path(),
-                                                path_ / "Resources" / entry.path().filename());
-        for (const auto& entry : std::filesystem::directory_iterator(shipped / "Prefabs"))
-            std::filesystem::create_symlink(entry.path(),
-                                            path_ / "Resources/Prefabs" / entry.path().filename());
-        std::ofstream(path_ / "Resources/Prefabs/UI/Blocker.json") << R"({"name": "Blocker"})";
-    }
-    ~DataWithPanel() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+// Any template under Prefabs/UI opens as a panel; the coin burst is a small one.
+constexpr const char* kPanel = "FlyCoin";
 
 TEST_F(TouchBoard, AnOpenPanelTakesEveryTouch) {
-    DataWithPanel data;
-    BootBoard(kSixHolders, data.path());
+    BootBoard(kSixHolders);
     PanelManager& panels = *PanelManager::Instance();
-    panels.m_canvasList.push_back(
-        engine::RefTo(&engine().scene().CreateGameObject("TestCanvas")->transform()));
-    ASSERT_NE(panels.CreatePanelObject("Blocker", 0), nullptr);
+    ASSERT_NE(panels.CreatePanelObject(kPanel, 0), nullptr);
     ASSERT_TRUE(panels.IsOpenAnyPanel());
 
     Tap(At(0));
@@ -490,20 +461,20 @@ TEST_F(TouchBoard, AnOpenPanelTakesEveryTouch) {
     EXPECT_EQ(input().HeldTorus(), nullptr);
     EXPECT_EQ(holder(0).TorusCount(), 3);
 
-    panels.DestroyPanel("Blocker");
+    panels.DestroyPanel(kPanel);
     Torus* ring = holder(0).GetTopTorus();
     Tap(At(0));
     ASSERT_EQ(input().HeldTorus(), ring);
     glm::vec3 lifted = ring->transform().position();
 
-    ASSERT_NE(panels.CreatePanelObject("Blocker", 0), nullptr);
+    ASSERT_NE(panels.CreatePanelObject(kPanel, 0), nullptr);
     Tap(At(1));
     engine().RunFrames(20);
     EXPECT_EQ(input().HeldTorus(), ring) << "the second tap went to the panel";
     EXPECT_EQ(Colours(holder(1)), (std::vector<int>{2}));
     EXPECT_EQ(ring->transform().position(), lifted) << "nothing moves while the panel is open";
 
-    panels.DestroyPanel("Blocker");
+    panels.DestroyPanel(kPanel);
     Tap(At(1));
     EXPECT_EQ(holder(1).Rings().back(), ring);
     EXPECT_EQ(input().HeldTorus(), nullptr);

@@ -24,7 +24,12 @@ namespace {
 
 class MonkeyOnShippedLevels : public GameFixture {
   protected:
-    void SetUp() override { BootAndStart(); }
+    void SetUp() override {
+        BootAndStart();
+        // The monkey plays the board; the overlay's buttons (restart, skip) would replace it.
+        if (engine::GameObject* overlay = engine().scene().Find("UI"))
+            overlay->SetActive(false);
+    }
 
     Level& board() { return *LevelManager::Instance()->CurrentLevelModel(); }
     InputManager& input() { return *InputManager::Instance(); }

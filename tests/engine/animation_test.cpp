@@ -110,6 +110,40 @@ TEST_F(ClipFiles, APopPlaysByItselfWhenTheCopyIsMadeAndScales) {
     EXPECT_FALSE(Instantiate()->isPlaying()) << "others wait to be asked";
 }
 
+class Listener : public Component {
+    ENGINE_COMPONENT(Listener)
+  public:
+    int finished = 0;
+    bool Invoke(std::string_view method) override {
+        if (method != "Done")
+            return false;
+        ++finished;
+        return true;
+    }
+};
+
+TEST_F(ClipFiles, AnEndingClipCallsTheNamedMethodOnce) {
+    engine_->components().Register<Listener>();
+    data_.Write("Prefabs/Caller.json", R"({"name": "Caller", "components": [
+        {"type": "Listener"},
+        {"type": "Animation", "clips": ["Animations/Slide"], "onFinished": "Listener.Done"}]})");
+    data_.Write("Prefabs/Wrong.json", R"({"name": "Wrong", "components": [
+        {"type": "Listener"},
+        {"type": "Animation", "clips": ["Animations/Slide"], "onFinished": "Listener.Nope"}]})");
+    Animation* anim = Instantiate("Prefabs/Caller");
+    auto* listener = anim->gameObject().GetComponent<Listener>();
+    anim->Play("Slide");
+    Step(0.5f);
+    EXPECT_EQ(listener->finished, 0);
+    Step(0.6f);
+    Step(0.6f);
+    EXPECT_EQ(listener->finished, 1);
+    Animation* wrong = Instantiate("Prefabs/Wrong");
+    wrong->Play("Slide");
+    Step(1.1f);
+    EXPECT_EQ(log_.CountContaining("nothing answers \"Listener.Nope\""), 1);
+}
+
 TEST_F(ClipFiles, AdvancesByScaledTime) {
     Animation* anim = Instantiate();
     ASSERT_NE(anim, nullptr);

@@ -98,13 +98,15 @@ Coroutine StartsTicksNextFrame(Host& host, const Time& time, Frames& frames) {
 
 Coroutine WaitsWhile(const Time& time, Frames& frames, const bool& busy) {
     frames.push_back(time.frameCount);
-    co_await WaitWhile{[&busy] { return busy; }};
+    WaitWhile wait([&busy] { return busy; });
+    co_await wait;
     frames.push_back(time.frameCount);
 }
 
 Coroutine WaitsUntil(const Time& time, Frames& frames, const bool& ready) {
     frames.push_back(time.frameCount);
-    co_await WaitUntil{[&ready] { return ready; }};
+    WaitUntil wait([&ready] { return ready; });
+    co_await wait;
     frames.push_back(time.frameCount);
 }
 
@@ -154,7 +156,8 @@ Coroutine CallsInstant(Journal& journal) {
 
 Coroutine WaitsForever(Journal& journal, std::string name) {
     Guard guard(journal, name);
-    co_await WaitUntil{[] { return false; }};
+    WaitUntil never([] { return false; });
+    co_await never;
     journal.push_back(name + ":resumed");
 }
 
@@ -292,6 +295,25 @@ TEST_F(RunningEngine, WaitWhileGoesOnTheFirstFrameItReadsFalse) {
     Frames neverBusy;
     host->StartCoroutine(WaitsWhile(time, neverBusy, idle));
     EXPECT_THAT(neverBusy, ElementsAre(10, 10));
+}
+
+Coroutine WaitsOnAnOwnedCounter(std::shared_ptr<int> counter) {
+    WaitWhile counting([counter] { return *counter > 0; });
+    co_await counting;
+}
+
+// A condition that owns what it reads is released exactly once (the sanitizer build checks).
+TEST_F(RunningEngine, AConditionOwningItsStateIsReleasedOnce) {
+    Host* host = MakeHost();
+    auto counter = std::make_shared<int>(3);
+    host->StartCoroutine(WaitsOnAnOwnedCounter(counter));
+    EXPECT_GT(counter.use_count(), 1);
+    for (int frame = 0; frame < 6; ++frame) {
+        engine.StepFixed();
+        --*counter;
+    }
+    EXPECT_EQ(engine.coroutines().runningCount(), 0u);
+    EXPECT_EQ(counter.use_count(), 1);
 }
 
 TEST_F(RunningEngine, WaitUntilGoesOnTheFirstFrameItReadsTrue) {
@@ -537,11 +559,12 @@ TEST_F(RunningEngine, ExceptionInANestedCoroutineEndsTheOuterToo) {
 
 Coroutine WaitsOnAThrowingCondition(Journal& journal, int& calls) {
     Guard guard(journal, "locals");
-    co_await WaitUntil{[&calls]() -> bool {
+    WaitUntil wait([&calls]() -> bool {
         if (++calls > 1)
             throw std::runtime_error("bad condition");
         return false;
-    }};
+    });
+    co_await wait;
     journal.push_back("resumed");
 }
 
