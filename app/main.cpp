@@ -4,7 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string>
 
+#include "app/qa/autoplay.h"
+#include "app/qa/scenario.h"
+#include "app/window_main.h"
 #include "core/game_bootstrap.h"
 #include "engine/log/log.h"
 
@@ -46,6 +50,42 @@ int RunHeadless(const std::filesystem::path& dataRoot, const std::filesystem::pa
     return 0;
 }
 
+int RunAutoplay(const std::filesystem::path& dataRoot, const std::filesystem::path& prefsPath,
+                int levels) {
+    auto running = CreateGameEngine(dataRoot, engine::PreferenceStore::Open(prefsPath));
+    if (!LoadMainScene(*running))
+        return 1;
+    qa::AutoplayResult result = qa::Autoplay(*running, levels, std::cout);
+    if (!result.ok()) {
+        std::cout.flush();
+        std::cerr << "autoplay: " << result.error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+int RunScript(const std::filesystem::path& dataRoot, const std::filesystem::path& prefsPath,
+              const std::filesystem::path& script) {
+    // The script is checked before the game starts: a typo on the last line wastes no run.
+    std::string error;
+    auto scenario = qa::LoadScenario(script, error);
+    if (!scenario) {
+        std::cerr << error << '\n';
+        return 2;
+    }
+    auto running = CreateGameEngine(dataRoot, engine::PreferenceStore::Open(prefsPath));
+    if (!LoadMainScene(*running))
+        return 1;
+    running->StepFixed();  // Start builds the board the first command touches
+    error = qa::RunScenario(*running, *scenario);
+    if (!error.empty()) {
+        std::cout.flush();
+        std::cerr << error << '\n';
+        return 2;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,6 +96,8 @@ int main(int argc, char** argv) {
     std::filesystem::path prefsPath = DefaultPrefsPath();
     bool headless = false;
     int frames = 600;
+    int autoplayLevels = 0;
+    std::filesystem::path script;
 
     app.add_option("--data", dataRoot, "Folder holding Sheets/, Resources/ and StreamingAssets/")
         ->check(CLI::ExistingDirectory);
@@ -63,9 +105,46 @@ int main(int argc, char** argv) {
                    "Preference file holding the player's progress (created on first run)")
         ->default_str(DefaultPrefsPath().string());
     app.add_flag("--headless", headless, "Run without a window, at a fixed 1/60 s step");
-    app.add_option("--frames", frames, "Frames to run headless before exiting")
-        ->check(CLI::NonNegativeNumber)
-        ->default_val(600);
+    auto* framesOption =
+        app.add_option("--frames", frames,
+                       "Frames to run before exiting (headless, or with --screenshot)")
+            ->check(CLI::NonNegativeNumber)
+            ->default_val(600);
+    auto* autoplayOption =
+        app.add_option("--autoplay", autoplayLevels,
+                       "Headless: play K levels from the stored one by touch, following the level "
+                       "solver; prints \"autoplay: level N solved in M moves\" per level, exits 1 "
+                       "naming the level it cannot finish")
+            ->check(CLI::PositiveNumber)
+            ->needs("--headless")
+            ->excludes(framesOption);
+    auto* scriptOption =
+        app.add_option(
+               "--script", script,
+               "Headless: run the scenario FILE, one command a line (# comments): wait "
+               "SECONDS, frames N, tap H, drag H1 H2 (holders by board index from 0), touch "
+               "began|moved|stationary|ended|cancelled X Y (pixels, origin bottom-left), log "
+               "TEXT; a bad line exits 2 naming FILE:LINE")
+            ->needs("--headless")
+            ->excludes(framesOption)
+            ->excludes(autoplayOption);
+
+    std::filesystem::path screenshot;
+    std::pair<int, int> windowSize{450, 800};
+    app.add_option(
+           "--screenshot", screenshot,
+           "Window: write a PNG of the last frame to FILE and exit (with --frames N, frame N)")
+        ->excludes("--headless");
+    app.add_option_function<std::string>(
+           "--size",
+           [&windowSize](const std::string& text) {
+               auto size = ParseWindowSize(text);
+               if (!size)
+                   throw CLI::ValidationError("--size", "expected WxH, e.g. 450x800, not " + text);
+               windowSize = *size;
+           },
+           "Window size WxH in screen coordinates")
+        ->default_str("450x800");
 
     auto* prefsCommand = app.add_subcommand(
         "prefs", "Print every stored preference as key<TAB>int|float|string<TAB>value, by key");
@@ -77,8 +156,14 @@ int main(int argc, char** argv) {
     if (*prefsCommand)
         return PrintPrefs(prefsPath);
     if (!headless) {
-        std::cerr << "spindle: this build has no window yet; run it with --headless\n";
-        return 2;
+        // Without --frames the window runs in real time until it is closed.
+        int windowFrames = framesOption->count() || !screenshot.empty() ? frames : -1;
+        return RunWindow(
+            {dataRoot, prefsPath, windowSize.first, windowSize.second, screenshot, windowFrames});
     }
+    if (*autoplayOption)
+        return RunAutoplay(dataRoot, prefsPath, autoplayLevels);
+    if (*scriptOption)
+        return RunScript(dataRoot, prefsPath, script);
     return RunHeadless(dataRoot, prefsPath, frames);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "app/qa/autoplay.h"
 #include "audio/audio_manager.h"
 #include "core/camera_manager.h"
 #include "core/game_manager.h"
@@ -179,6 +182,16 @@ TEST_F(Screens, TheBoardTakesNoTouchThatStartsOnASelectedButton) {
     // Pressing the skins button while idle must not start play.
     ASSERT_TRUE(Click("UI/MainUI/SkinsButton"));
     EXPECT_EQ(game().GetStatus(), GameStatus::Idle);
+}
+
+TEST_F(Screens, TheAutoplayGoesOnThroughTheNextLevelButton) {
+    std::ostringstream out;
+    auto result = qa::Autoplay(engine(), 2, out);
+    ASSERT_TRUE(result.ok()) << result.error;
+    // Only the reward sequence shows a passed level's diamonds on the counter.
+    EXPECT_EQ(ui().coinText->text(), "30");
+    EXPECT_EQ(DataManager::Level(), 3);
+    EXPECT_EQ(Screen(), "main ");
 }
 
 }  // namespace

@@ -1,0 +1,340 @@
+#include "app/qa/scenario.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include "app/qa/finger.h"
+#include "engine/log/log.h"
+#include "engine/object/scene.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
+
+namespace qa {
+namespace {
+
+constexpr std::string_view kSpace = " \t\v\f\r";
+// Echoed tokens are cut short: a fuzzed line may be megabytes of noise.
+constexpr std::size_t kMaxQuoted = 40;
+
+std::string_view Trim(std::string_view text) {
+    auto first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos)
+        return {};
+    auto last = text.find_last_not_of(kSpace);
+    return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string_view> Split(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (true) {
+        at = text.find_first_not_of(kSpace, at);
+        if (at == std::string_view::npos)
+            return words;
+        std::size_t end = text.find_first_of(kSpace, at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+}
+
+// The token as it can be shown in a message: quoted, control bytes escaped, long ones cut.
+std::string Quote(std::string_view token, bool marks = true) {
+    std::string out = marks ? "\"" : "";
+    for (std::size_t i = 0; i < token.size() && i < kMaxQuoted; ++i) {
+        unsigned char c = static_cast<unsigned char>(token[i]);
+        if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xf];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (token.size() > kMaxQuoted)
+        out += "...";
+    return marks ? out + "\"" : out;
+}
+
+// A whole number; one too big for any counter comes back as LLONG_MAX or LLONG_MIN.
+std::optional<long long> WholeNumber(std::string_view token) {
+    long long value = 0;
+    auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (end != token.data() + token.size())
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range)
+        return token.front() == '-' ? LLONG_MIN : LLONG_MAX;
+    if (error != std::errc())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> RealNumber(std::string_view token) {
+    double value = 0.0;
+    auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (error != std::errc() || end != token.data() + token.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<engine::TouchPhase> PhaseNamed(std::string_view name) {
+    if (name == "began")
+        return engine::TouchPhase::Began;
+    if (name == "moved")
+        return engine::TouchPhase::Moved;
+    if (name == "stationary")
+        return engine::TouchPhase::Stationary;
+    if (name == "ended")
+        return engine::TouchPhase::Ended;
+    if (name == "cancelled")
+        return engine::TouchPhase::Canceled;
+    return std::nullopt;
+}
+
+// The words of one line; each check returns what is wrong with an argument, or "".
+class LineReader {
+  public:
+    explicit LineReader(std::vector<std::string_view> words) : words_(std::move(words)) {}
+
+    std::string Expect(std::size_t count, std::string_view usage) const {
+        if (words_.size() - 1 != count)
+            return std::string(words_.size() - 1 < count ? "too few" : "too many") +
+                   " arguments; use: " + std::string(usage);
+        return {};
+    }
+    std::string_view Word(std::size_t i) const { return words_[i]; }
+
+    std::string Holder(std::size_t i, int& into) const {
+        auto value = WholeNumber(words_[i]);
+        if (!value)
+            return "holder " + Quote(words_[i]) + " is not a whole number";
+        if (*value < 0 || *value > INT_MAX)
+            return "holder " + Quote(words_[i], false) +
+                   " does not exist; holders count from 0 on the board";
+        into = static_cast<int>(*value);
+        return {};
+    }
+
+    std::string Coordinate(std::size_t i, float& into) const {
+        auto value = RealNumber(words_[i]);
+        if (!value)
+            return "coordinate " + Quote(words_[i]) + " is not a finite number";
+        if (std::fabs(*value) > kMaxScenarioCoordinate)
+            return "coordinate " + Quote(words_[i]) + " is far off the screen";
+        into = static_cast<float>(*value);
+        return {};
+    }
+
+  private:
+    std::vector<std::string_view> words_;
+};
+
+std::string ReadCommand(std::string_view line, ScenarioCommand& command) {
+    auto words = Split(line);
+    const std::string_view name = words.front();
+    LineReader reader(std::move(words));
+    using Kind = ScenarioCommand::Kind;
+    if (name == "wait") {
+        command.kind = Kind::Wait;
+        if (auto error = reader.Expect(1, "wait SECONDS"); !error.empty())
+            return error;
+        auto seconds = RealNumber(reader.Word(1));
+        if (!seconds || *seconds < 0.0 || *seconds > kMaxScenarioWaitSeconds)
+            return "wait takes seconds from 0 to " +
+                   std::to_string(static_cast<int>(kMaxScenarioWaitSeconds)) + ", not " +
+                   Quote(reader.Word(1));
+        command.seconds = *seconds;
+        return {};
+    }
+    if (name == "frames") {
+        command.kind = Kind::Frames;
+        if (auto error = reader.Expect(1, "frames N"); !error.empty())
+            return error;
+        auto frames = WholeNumber(reader.Word(1));
+        if (!frames || *frames < 0 || *frames > kMaxScenarioFrames)
+            return "frames takes a whole number from 0 to " + std::to_string(kMaxScenarioFrames) +
+                   ", not " + Quote(reader.Word(1));
+        command.frames = *frames;
+        return {};
+    }
+    if (name == "tap") {
+        command.kind = Kind::Tap;
+        if (auto error = reader.Expect(1, "tap H"); !error.empty())
+            return error;
+        return reader.Holder(1, command.holder);
+    }
+    if (name == "drag") {
+        command.kind = Kind::Drag;
+        if (auto error = reader.Expect(2, "drag H1 H2"); !error.empty())
+            return error;
+        if (auto error = reader.Holder(1, command.holder); !error.empty())
+            return error;
+        return reader.Holder(2, command.target);
+    }
+    if (name == "touch") {
+        command.kind = Kind::Touch;
+        constexpr std::string_view usage = "touch began|moved|stationary|ended|cancelled X Y";
+        if (auto error = reader.Expect(3, usage); !error.empty())
+            return error;
+        auto phase = PhaseNamed(reader.Word(1));
+        if (!phase)
+            return "unknown touch phase " + Quote(reader.Word(1)) + "; use: " + std::string(usage);
+        command.phase = *phase;
+        if (auto error = reader.Coordinate(2, command.point.x); !error.empty())
+            return error;
+        return reader.Coordinate(3, command.point.y);
+    }
+    if (name == "log") {
+        command.kind = Kind::Log;
+        std::string_view text = Trim(Trim(line).substr(name.size()));
+        if (text.empty())
+            return "log needs a text";
+        command.text = std::string(text);
+        return {};
+    }
+    if (name == "click") {
+        command.kind = Kind::Click;
+        std::string_view path = Trim(Trim(line).substr(name.size()));
+        if (path.empty())
+            return "click needs the path of a button, such as UI/PlayingUI/RestartButton";
+        command.text = std::string(path);
+        return {};
+    }
+    return "unknown command " + Quote(name) + "; use wait, frames, tap, drag, touch, click or log";
+}
+
+std::string At(const Scenario& scenario, std::size_t line, const std::string& what) {
+    return scenario.source + ":" + std::to_string(line) + ": " + what;
+}
+
+// Runs scripted touches as the game sees them: one frame per line, deltas from the last touch.
+class TouchPlayer {
+  public:
+    void Play(engine::Engine& engine, engine::TouchPhase phase, glm::vec2 point) {
+        glm::vec2 delta = down_ ? point - last_ : glm::vec2(0.0f);
+        engine.input().SetTouches({{0, point, delta, phase}});
+        engine.StepFixed();
+        down_ = phase == engine::TouchPhase::Began || phase == engine::TouchPhase::Moved ||
+                phase == engine::TouchPhase::Stationary;
+        last_ = point;
+    }
+
+  private:
+    bool down_ = false;
+    glm::vec2 last_{0.0f};
+};
+
+std::string CheckHolder(int holder) {
+    int count = BoardHolderCount();
+    if (holder < count)
+        return {};
+    return "holder " + std::to_string(holder) + " does not exist; the board has " +
+           std::to_string(count) + (count == 1 ? " holder" : " holders");
+}
+
+}  // namespace
+
+ScenarioParse ParseScenario(std::string_view text, std::string_view source) {
+    ScenarioParse result;
+    Scenario scenario;
+    scenario.source = std::string(source);
+    std::size_t lineNumber = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        ++lineNumber;
+        line = line.substr(0, line.find('#'));
+        if (Trim(line).empty())
+            continue;
+        ScenarioCommand command;
+        command.line = lineNumber;
+        if (std::string error = ReadCommand(line, command); !error.empty()) {
+            result.error = At(scenario, lineNumber, error);
+            return result;
+        }
+        scenario.commands.push_back(std::move(command));
+    }
+    result.scenario = std::move(scenario);
+    return result;
+}
+
+std::string RunScenario(engine::Engine& engine, const Scenario& scenario) {
+    Finger finger(engine);
+    TouchPlayer touches;
+    using Kind = ScenarioCommand::Kind;
+    for (const ScenarioCommand& command : scenario.commands) {
+        switch (command.kind) {
+            case Kind::Wait:
+                engine.RunSeconds(static_cast<float>(command.seconds));
+                break;
+            case Kind::Frames:
+                engine.RunFrames(static_cast<int>(command.frames));
+                break;
+            case Kind::Tap:
+                if (auto error = CheckHolder(command.holder); !error.empty())
+                    return At(scenario, command.line, error);
+                if (!finger.TapHolder(command.holder))
+                    return At(scenario, command.line, "no main camera to see the holders through");
+                break;
+            case Kind::Drag:
+                for (int holder : {command.holder, command.target})
+                    if (auto error = CheckHolder(holder); !error.empty())
+                        return At(scenario, command.line, error);
+                if (!finger.DragHolders(command.holder, command.target))
+                    return At(scenario, command.line, "no main camera to see the holders through");
+                break;
+            case Kind::Touch:
+                touches.Play(engine, command.phase, command.point);
+                break;
+            case Kind::Log:
+                engine::log::Info(command.text);
+                break;
+            case Kind::Click: {
+                engine::GameObject* target = engine.scene().Find(command.text);
+                if (!target || !target->GetComponent<engine::Button>())
+                    return At(scenario, command.line, "no button at " + Quote(command.text));
+                if (!engine.ui().ClickObject(*target))
+                    return At(scenario, command.line,
+                              Quote(command.text) + " cannot be pressed: hidden or covered");
+                break;
+            }
+        }
+    }
+    return {};
+}
+
+std::optional<Scenario> LoadScenario(const std::filesystem::path& path, std::string& error) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        error = path.string() + ": is a folder, not a scenario";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in)
+        text << in.rdbuf();
+    if (!in || in.bad()) {
+        error = path.string() + ": cannot read the scenario";
+        return std::nullopt;
+    }
+    ScenarioParse parsed = ParseScenario(text.str(), path.string());
+    if (!parsed.scenario) {
+        error = parsed.error;
+        return std::nullopt;
+    }
+    return std::move(parsed.scenario);
+}
+
+}  // namespace qa

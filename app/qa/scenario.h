@@ -1,0 +1,60 @@
+// Scenario scripts for QA: a session of touches and waits written one command per line, checked
+// as a whole before it runs, then played frame by frame through the scripted finger.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/input.h"
+#include "engine/runtime/engine.h"
+
+namespace qa {
+
+// Longest wait a script may ask for, in game seconds, and the same in frames: a typo must not
+// keep a QA run busy for days.
+inline constexpr double kMaxScenarioWaitSeconds = 3600.0;
+inline constexpr long long kMaxScenarioFrames = 216'000;
+// Touch coordinates further off the screen than this are refused as typos.
+inline constexpr float kMaxScenarioCoordinate = 1.0e6f;
+
+struct ScenarioCommand {
+    enum class Kind { Wait, Frames, Tap, Drag, Touch, Log, Click };
+    Kind kind = Kind::Frames;
+    std::size_t line = 0;                                  // 1-based line in the script
+    double seconds = 0.0;                                  // Wait
+    long long frames = 0;                                  // Frames
+    int holder = 0;                                        // Tap, Drag (from)
+    int target = 0;                                        // Drag (to)
+    engine::TouchPhase phase = engine::TouchPhase::Began;  // Touch
+    glm::vec2 point{0.0f};                                 // Touch, screen pixels
+    std::string text;                                      // Log; Click: the object's path
+};
+
+struct Scenario {
+    std::string source;  // file name used in messages
+    std::vector<ScenarioCommand> commands;
+};
+
+struct ScenarioParse {
+    std::optional<Scenario> scenario;
+    std::string error;  // "SOURCE:LINE: what is wrong" when scenario is empty
+};
+
+// Commands: wait SECONDS | frames N | tap H | drag H1 H2 |
+// touch began|moved|stationary|ended|cancelled X Y | log TEXT. `#` starts a comment; blank lines
+// are skipped. Any text gives either a scenario or the first bad line.
+ScenarioParse ParseScenario(std::string_view text, std::string_view source);
+
+// Plays the commands; holders are checked against the board of the moment. Returns "" when every
+// command ran, else "SOURCE:LINE: what is wrong".
+std::string RunScenario(engine::Engine& engine, const Scenario& scenario);
+
+// Reads `path` into a scenario, or nullopt with the reason in `error`.
+std::optional<Scenario> LoadScenario(const std::filesystem::path& path, std::string& error);
+
+}  // namespace qa

@@ -1,0 +1,107 @@
+#include "app/window_main.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "core/game_bootstrap.h"
+#include "engine/log/log.h"
+#include "platform/sdl/sdl_audio_backend.h"
+#include "platform/sdl/window_frontend.h"
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// A stall (a dragged window, a breakpoint) must not fling the game forward.
+constexpr double kMaxStepSeconds = 0.1;
+
+std::optional<int> Side(std::string_view text) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > kMaxSide)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> ParseWindowSize(std::string_view text) {
+    auto x = text.find_first_of("xX");
+    if (x == std::string_view::npos)
+        return std::nullopt;
+    auto w = Side(text.substr(0, x));
+    auto h = Side(text.substr(x + 1));
+    if (!w || !h)
+        return std::nullopt;
+    return std::make_pair(*w, *h);
+}
+
+int RunWindow(const WindowRunOptions& options) {
+    if (!engine::DisplayAvailable()) {
+        std::cerr << "spindle: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are "
+                     "unset); run it with --headless\n";
+        return 2;
+    }
+    auto running =
+        CreateGameEngine(options.dataRoot, engine::PreferenceStore::Open(options.prefsPath));
+    engine::WindowConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    engine::SdlWindow::OpenError error;
+    std::string why;
+    auto frontend = engine::WindowFrontend::Open(*running, config, error, why);
+    if (!frontend) {
+        if (error == engine::SdlWindow::OpenError::NoDisplay) {
+            std::cerr << "spindle: " << why << "; run it with --headless\n";
+            return 2;
+        }
+        std::cerr << "spindle: " << why << '\n';
+        return 1;
+    }
+    // Sound through the speakers; headless runs keep the recording backend.
+    running->audio().SetBackend(std::make_unique<engine::SdlAudioBackend>());
+    if (!LoadMainScene(*running))
+        return 1;
+
+    const bool fixedSteps = options.frames >= 0;
+    if (options.frames == 0 && !options.screenshot.empty()) {
+        // Frame 0: the scene as loaded, before anything has started.
+        frontend->Render();
+        return frontend->SaveScreenshot(options.screenshot) ? 0 : 1;
+    }
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    for (int frame = 1; fixedSteps ? frame <= options.frames : true; ++frame) {
+        if (!frontend->PumpEvents())
+            break;
+        if (fixedSteps) {
+            running->StepFixed();
+        } else {
+            auto now = Clock::now();
+            double elapsed = std::chrono::duration<double>(now - last).count();
+            last = now;
+            running->Step(static_cast<float>(std::clamp(elapsed, 0.0, kMaxStepSeconds)));
+        }
+        frontend->Render();
+        if (fixedSteps && frame == options.frames && !options.screenshot.empty()) {
+            if (!frontend->SaveScreenshot(options.screenshot))
+                return 1;
+            engine::log::Info("Screenshot of frame " + std::to_string(frame) + " written to " +
+                              options.screenshot.string());
+        }
+        frontend->Present();
+        if (!fixedSteps) {
+            // Vsync paces the loop where the display has it; otherwise hold 60 fps ourselves.
+            auto spent = Clock::now() - last;
+            auto budget = std::chrono::duration<double>(kFrameSeconds);
+            if (spent < budget)
+                std::this_thread::sleep_for(budget - spent);
+        }
+    }
+    return 0;
+}

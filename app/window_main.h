@@ -1,0 +1,24 @@
+// The window run of the game: the main scene in an SDL2 window, stepped at the display's pace,
+// or for a set number of fixed steps with a screenshot of the last one.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+struct WindowRunOptions {
+    std::filesystem::path dataRoot;
+    std::filesystem::path prefsPath;
+    int width = 450;  // window size
+    int height = 800;
+    std::filesystem::path screenshot;  // PNG of the last frame; empty for none
+    // Frames to run at a fixed 1/60 s before exiting; -1 runs in real time until the window closes.
+    int frames = -1;
+};
+
+// Exit status: 0 done, 1 failed (no scene, no GL, screenshot not written), 2 no display.
+int RunWindow(const WindowRunOptions& options);
+
+// "450x800" to (450, 800); nullopt unless both sides are whole numbers from 1 to 16384.
+std::optional<std::pair<int, int>> ParseWindowSize(std::string_view text);

@@ -1,0 +1,61 @@
+#include "platform/sdl/gl_program.h"
+
+#include <vector>
+
+#include "engine/log/log.h"
+
+namespace engine {
+namespace {
+
+GLuint Compile(std::string_view name, GLenum stage, const char* source) {
+    GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE)
+        return shader;
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> text(static_cast<std::size_t>(length > 1 ? length : 1), '\0');
+    glGetShaderInfoLog(shader, static_cast<GLsizei>(text.size()), nullptr, text.data());
+    log::Error(std::string("Renderer: the ") + (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+               " shader of " + std::string(name) + " does not compile: " + text.data());
+    glDeleteShader(shader);
+    return 0;
+}
+
+}  // namespace
+
+GlProgram::~GlProgram() {
+    if (program_)
+        glDeleteProgram(program_);
+}
+
+bool GlProgram::Build(std::string_view name, const char* vertexSource, const char* fragmentSource) {
+    GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+    if (!vs || !fs) {
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        return false;
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (ok == GL_TRUE)
+        return true;
+    char text[1024] = {};
+    glGetProgramInfoLog(program_, sizeof text, nullptr, text);
+    log::Error("Renderer: " + std::string(name) + " does not link: " + text);
+    glDeleteProgram(program_);
+    program_ = 0;
+    return false;
+}
+
+}  // namespace engine

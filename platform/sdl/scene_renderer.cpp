@@ -1,0 +1,466 @@
+#include "platform/sdl/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <vector>
+
+#include "engine/object/game_object.h"
+#include "engine/object/scene.h"
+#include "engine/render/camera.h"
+#include "platform/sdl/draw_queue.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kBackdropVs = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    // One triangle that covers the screen.
+    vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kBackdropFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform vec3 uBottom;
+uniform vec3 uTop;
+out vec4 fragColor;
+void main() {
+    vec3 c = mix(uBottom, uTop, smoothstep(0.0, 1.0, vUv.y));
+    // A faint vignette keeps the eye on the board.
+    vec2 d = vUv - vec2(0.5, 0.55);
+    c *= 1.0 - 0.10 * dot(d, d);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+constexpr const char* kLitVs = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Lighting in linear space; the albedo arrives linear, the result leaves in sRGB.
+constexpr const char* kLitFs = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+uniform vec3 uAlbedo;
+uniform float uAlpha;
+uniform float uSmoothness;
+uniform float uMetallic;
+uniform vec3 uEye;
+uniform vec3 uTowardsLight;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform float uGroundY;
+out vec4 fragColor;
+
+vec3 toSrgb(vec3 c) { return pow(max(c, 0.0), vec3(1.0 / 2.2)); }
+// A gentle shoulder instead of a hard clip at white.
+vec3 shoulder(vec3 c) { return c / (1.0 + 0.12 * c); }
+
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uEye - vWorld);
+    vec3 l = uTowardsLight;
+
+    // Wrapped diffuse softens the terminator, as a large soft box would.
+    float nl = dot(n, l);
+    float diffuseTerm = max((nl + 0.35) / 1.35, 0.0);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y);
+    vec3 diffuse = uAlbedo * (uLightColor * diffuseTerm + ambient) * (1.0 - 0.6 * uMetallic);
+    // Surfaces close to the floor catch less of the sky.
+    diffuse *= mix(0.72, 1.0, smoothstep(0.0, 0.22, vWorld.y - uGroundY));
+
+    // Blinn-Phong: smoother surfaces get a tighter, brighter highlight; metal tints it.
+    float shininess = exp2(1.0 + 6.0 * uSmoothness);
+    vec3 h = normalize(l + v);
+    float nh = max(dot(n, h), 0.0);
+    float nv = max(dot(n, v), 0.0);
+    vec3 highlight = mix(vec3(1.0), uAlbedo * 1.4, uMetallic);
+    vec3 specular = uLightColor * highlight * (1.6 * uSmoothness * uSmoothness) *
+                    pow(nh, shininess) * smoothstep(0.0, 0.15, nl);
+    vec3 f0 = mix(vec3(0.04), uAlbedo, uMetallic);
+    float grazing = 1.0 - nv;
+    float grazing2 = grazing * grazing;
+    vec3 fresnel = f0 + (1.0 - f0) * (grazing2 * grazing2 * grazing);
+
+    // A soft sky reflection gives glossy surfaces their sheen at grazing angles.
+    vec3 r = reflect(-v, n);
+    vec3 sky = mix(uGroundAmbient, uSkyAmbient * 1.6, smoothstep(-0.2, 0.8, r.y));
+    vec3 sheen = sky * fresnel * uSmoothness * uSmoothness;
+
+    vec3 srgb = toSrgb(shoulder(diffuse + specular + sheen));
+    // Premultiplied, so that a translucent surface keeps its highlight at full strength.
+    vec3 glint = uAlpha < 1.0 ? toSrgb(shoulder(specular + sheen)) : vec3(0.0);
+    fragColor = vec4(srgb * uAlpha + glint * (1.0 - uAlpha), uAlpha);
+}
+)";
+
+// The floor is there to catch the shadows: lit flat (a plane under one directional light is one
+// colour), mostly backdrop even near the board, and all backdrop away from it.
+constexpr const char* kFloorFs = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+uniform vec3 uFloorColor;
+uniform vec3 uFloorCentre;
+uniform vec2 uFloorFade;
+uniform vec3 uBackdropBottom;
+uniform vec3 uBackdropTop;
+uniform vec2 uViewport;
+out vec4 fragColor;
+void main() {
+    vec3 back = mix(uBackdropBottom, uBackdropTop, smoothstep(0.0, 1.0, gl_FragCoord.y / uViewport.y));
+    float d = distance(vWorld.xz, uFloorCentre.xz);
+    float show = 0.35 * (1.0 - smoothstep(uFloorFade.x, uFloorFade.y, d));
+    fragColor = vec4(mix(back, uFloorColor, show), 1.0);
+}
+)";
+
+constexpr const char* kShadowVs = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uViewProjection;
+uniform vec3 uCentre;
+uniform float uRadius;
+out vec2 vLocal;
+void main() {
+    vLocal = aCorner;
+    vec3 world = uCentre + vec3(aCorner.x, 0.0, aCorner.y) * uRadius;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kShadowFs = R"(#version 300 es
+precision mediump float;
+in vec2 vLocal;
+uniform float uStrength;
+uniform vec3 uShadowColor;
+out vec4 fragColor;
+void main() {
+    float d2 = dot(vLocal, vLocal);
+    // A gaussian falloff that reaches zero at the quad's edge.
+    float a = uStrength * exp(-3.2 * d2) * (1.0 - smoothstep(0.55, 1.0, d2));
+    fragColor = vec4(uShadowColor * a, a);
+}
+)";
+
+const glm::vec3 kLightColor{0.80f, 0.78f, 0.74f};
+const glm::vec3 kSkyAmbient{0.30f, 0.32f, 0.38f};
+const glm::vec3 kGroundAmbient{0.12f, 0.11f, 0.12f};
+
+glm::vec3 Rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
+
+glm::vec3 ToLinear(const Color& c) {
+    return glm::pow(glm::max(Rgb(c), glm::vec3(0.0f)), glm::vec3(2.2f));
+}
+
+// What the lit shader gives a surface facing straight up, in sRGB.
+glm::vec3 LitFloorColour(const Color& c) {
+    float nl = SceneRenderer::TowardsLight().y;
+    glm::vec3 lit = ToLinear(c) * (kLightColor * ((nl + 0.35f) / 1.35f) + kSkyAmbient);
+    lit = lit / (1.0f + 0.12f * lit);
+    return glm::pow(lit, glm::vec3(1.0f / 2.2f));
+}
+
+void SetMatrix(GLint location, const glm::mat4& m) {
+    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
+}
+
+}  // namespace
+
+glm::vec3 SceneRenderer::TowardsLight() {
+    return glm::normalize(glm::vec3(-0.45f, 0.85f, -0.35f));
+}
+
+glm::mat4 CameraView(const Camera& camera) {
+    // The engine's camera looks along +z; GL looks along -z, hence the mirrored z row.
+    glm::mat4 rotation = glm::mat4_cast(glm::inverse(camera.transform().rotation()));
+    glm::mat4 flip = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
+    return flip * rotation * glm::translate(glm::mat4(1.0f), -camera.transform().position());
+}
+
+glm::mat4 CameraProjection(const Camera& camera) {
+    // Clamped as the camera's own mappings clamp it, so pixels and touches agree.
+    float fov = std::isfinite(camera.fieldOfView())
+                    ? std::clamp(camera.fieldOfView(), 1e-3f, 179.0f)
+                    : 60.0f;
+    float nearPlane = std::max(camera.nearClipPlane(), 1e-4f);
+    float farPlane = std::max(camera.farClipPlane(), nearPlane * 2.0f);
+    return glm::perspective(glm::radians(fov), camera.aspect(), nearPlane, farPlane);
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [key, mesh] : meshes_)
+        Release(mesh);
+    if (emptyVao_)
+        glDeleteVertexArrays(1, &emptyVao_);
+    if (quadVao_)
+        glDeleteVertexArrays(1, &quadVao_);
+    if (quadVbo_)
+        glDeleteBuffers(1, &quadVbo_);
+}
+
+bool SceneRenderer::Init() {
+    if (!backdrop_.Build("the backdrop", kBackdropVs, kBackdropFs) ||
+        !lit_.Build("the lit mesh shader", kLitVs, kLitFs) ||
+        !floor_.Build("the floor shader", kLitVs, kFloorFs) ||
+        !shadow_.Build("the contact shadow", kShadowVs, kShadowFs))
+        return false;
+    glGenVertexArrays(1, &emptyVao_);
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+    return true;
+}
+
+const SceneRenderer::GpuMesh& SceneRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
+    auto it = meshes_.find(mesh.get());
+    if (it != meshes_.end()) {
+        // The same address may come back for a new mesh once the old one is gone.
+        if (it->second.source.lock() == mesh)
+            return it->second;
+        Release(it->second);
+        meshes_.erase(it);
+    }
+    GpuMesh gpu;
+    gpu.source = mesh;
+    std::vector<float> vertices;
+    vertices.reserve(mesh->positions.size() * 6);
+    for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
+        const glm::vec3& p = mesh->positions[i];
+        const glm::vec3 n = i < mesh->normals.size() ? mesh->normals[i] : glm::vec3(0, 1, 0);
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.vbo);
+    glGenBuffers(1, &gpu.ibo);
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                 mesh->indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    gpu.indexCount = static_cast<GLsizei>(mesh->indices.size());
+    return meshes_.emplace(mesh.get(), gpu).first->second;
+}
+
+void SceneRenderer::Release(GpuMesh& mesh) {
+    glDeleteVertexArrays(1, &mesh.vao);
+    glDeleteBuffers(1, &mesh.vbo);
+    glDeleteBuffers(1, &mesh.ibo);
+    mesh = GpuMesh{};
+}
+
+void SceneRenderer::DropExpiredMeshes() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.source.expired()) {
+            Release(it->second);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SceneRenderer::Draw(Scene& scene, glm::ivec2 pixels) {
+    ++frames_;
+    if (frames_ % 120 == 0)
+        DropExpiredMeshes();
+    glViewport(0, 0, pixels.x, pixels.y);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    Camera* camera = Camera::main(scene);
+    Color bottom = camera ? camera->backgroundColor() : Color(0.19f, 0.3f, 0.47f, 1.0f);
+    Color top = glm::mix(bottom, Color(1.0f), 0.55f);
+    bottom = glm::mix(bottom, Color(0.30f, 0.42f, 0.62f, 1.0f), 0.22f);
+    if (!camera) {
+        DrawBackdrop(bottom, top);
+        return;
+    }
+    DrawMeshes(BuildDrawQueue(scene, *camera, TowardsLight()), *camera, pixels, bottom, top);
+}
+
+void SceneRenderer::DrawBackdrop(const Color& bottom, const Color& top) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    backdrop_.Use();
+    glUniform3fv(backdrop_.Uniform("uBottom"), 1, glm::value_ptr(Rgb(bottom)));
+    glUniform3fv(backdrop_.Uniform("uTop"), 1, glm::value_ptr(Rgb(top)));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void SceneRenderer::DrawMeshes(const DrawQueue& queue, const Camera& camera, glm::ivec2 pixels,
+                               const Color& backdropBottom, const Color& backdropTop) {
+    const glm::mat4 viewProjection = CameraProjection(camera) * CameraView(camera);
+    const glm::vec3 eye = camera.transform().position();
+
+    lit_.Use();
+    SetMatrix(lit_.Uniform("uViewProjection"), viewProjection);
+    glUniform3fv(lit_.Uniform("uEye"), 1, glm::value_ptr(eye));
+    glUniform3fv(lit_.Uniform("uTowardsLight"), 1, glm::value_ptr(TowardsLight()));
+    glUniform3fv(lit_.Uniform("uLightColor"), 1, glm::value_ptr(kLightColor));
+    glUniform3fv(lit_.Uniform("uSkyAmbient"), 1, glm::value_ptr(kSkyAmbient));
+    glUniform3fv(lit_.Uniform("uGroundAmbient"), 1, glm::value_ptr(kGroundAmbient));
+    glUniform1f(lit_.Uniform("uGroundY"), queue.groundY);
+    const GLint model = lit_.Uniform("uModel");
+    const GLint normalMatrix = lit_.Uniform("uNormalMatrix");
+    const GLint albedo = lit_.Uniform("uAlbedo");
+    const GLint alpha = lit_.Uniform("uAlpha");
+    const GLint smoothness = lit_.Uniform("uSmoothness");
+    const GLint metallic = lit_.Uniform("uMetallic");
+
+    auto drawLit = [&](const MeshDraw& draw) {
+        const GpuMesh& gpu = Upload(draw.mesh);
+        SetMatrix(model, draw.model);
+        glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(draw.model)));
+        glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
+        glUniform3fv(albedo, 1, glm::value_ptr(ToLinear(draw.material->color)));
+        glUniform1f(alpha, draw.material->transparent
+                               ? std::clamp(draw.material->color.a, 0.0f, 1.0f)
+                               : 1.0f);
+        glUniform1f(smoothness, std::clamp(draw.material->smoothness, 0.0f, 1.0f));
+        glUniform1f(metallic, std::clamp(draw.material->metallic, 0.0f, 1.0f));
+        glBindVertexArray(gpu.vao);
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    };
+
+    // The camera's mirrored z turns outward faces clockwise on screen.
+    glFrontFace(GL_CW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    for (const MeshDraw& draw : queue.opaque)
+        if (!draw.floor)
+            drawLit(draw);
+    // The floor and the backdrop cover most of the screen: drawn after the objects, they only
+    // shade what is still uncovered.
+    DrawFloors(queue, camera, viewProjection, pixels, backdropBottom, backdropTop);
+    DrawBackdrop(backdropBottom, backdropTop);
+    DrawShadows(queue, viewProjection);
+
+    lit_.Use();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_CULL_FACE);
+    for (const MeshDraw& draw : queue.transparent) {
+        // Inner faces first, so a translucent ring shows its far side through its near side.
+        glCullFace(GL_FRONT);
+        drawLit(draw);
+        glCullFace(GL_BACK);
+        drawLit(draw);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::DrawFloors(const DrawQueue& queue, const Camera& camera,
+                               const glm::mat4& viewProjection, glm::ivec2 pixels,
+                               const Color& backdropBottom, const Color& backdropTop) {
+    // Where the view meets the floor: the floor fades out around it.
+    const glm::vec3 eye = camera.transform().position();
+    const glm::vec3 forward = camera.forward();
+    glm::vec3 centre{eye.x, queue.groundY, eye.z};
+    float viewDistance = 10.0f;
+    if (forward.y < -1e-3f) {
+        viewDistance = (queue.groundY - eye.y) / forward.y;
+        centre = eye + forward * viewDistance;
+    }
+    floor_.Use();
+    SetMatrix(floor_.Uniform("uViewProjection"), viewProjection);
+    glUniform3fv(floor_.Uniform("uFloorCentre"), 1, glm::value_ptr(centre));
+    glUniform2f(floor_.Uniform("uFloorFade"), viewDistance * 0.28f, viewDistance * 0.62f);
+    glUniform3fv(floor_.Uniform("uBackdropBottom"), 1, glm::value_ptr(Rgb(backdropBottom)));
+    glUniform3fv(floor_.Uniform("uBackdropTop"), 1, glm::value_ptr(Rgb(backdropTop)));
+    glUniform2f(floor_.Uniform("uViewport"), static_cast<float>(pixels.x),
+                static_cast<float>(pixels.y));
+    const GLint model = floor_.Uniform("uModel");
+    const GLint colour = floor_.Uniform("uFloorColor");
+    glDisable(GL_CULL_FACE);  // seen from below it still hides the backdrop
+    for (const MeshDraw& draw : queue.opaque) {
+        if (!draw.floor)
+            continue;
+        const GpuMesh& gpu = Upload(draw.mesh);
+        SetMatrix(model, draw.model);
+        glUniform3fv(colour, 1, glm::value_ptr(LitFloorColour(draw.material->color)));
+        glBindVertexArray(gpu.vao);
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+}
+
+void SceneRenderer::DrawShadows(const DrawQueue& queue, const glm::mat4& viewProjection) {
+    if (queue.shadows.empty())
+        return;
+    shadow_.Use();
+    SetMatrix(shadow_.Uniform("uViewProjection"), viewProjection);
+    glUniform3f(shadow_.Uniform("uShadowColor"), 0.10f, 0.12f, 0.20f);
+    const GLint centre = shadow_.Uniform("uCentre");
+    const GLint radius = shadow_.Uniform("uRadius");
+    const GLint strength = shadow_.Uniform("uStrength");
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    glBindVertexArray(quadVao_);
+    for (const ContactShadow& s : queue.shadows) {
+        glm::vec3 at = s.centre + glm::vec3(0.0f, 0.002f, 0.0f);
+        glUniform3fv(centre, 1, glm::value_ptr(at));
+        glUniform1f(radius, s.radius);
+        glUniform1f(strength, s.strength);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+}  // namespace engine

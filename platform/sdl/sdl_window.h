@@ -1,0 +1,65 @@
+// The game's window: an SDL2 window with an OpenGL ES 3 context, whose events become the engine's
+// touches, screen size and text input. Opening it is the only place that knows about displays.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+
+#include "platform/sdl/touch_tracker.h"
+
+namespace engine {
+
+struct WindowConfig {
+    std::string title = "Spindle";
+    int width = 450;  // window size in screen coordinates
+    int height = 800;
+    bool vsync = true;
+    int multisamples = 4;  // 0 for none
+};
+
+// Whether a display server is there to open a window on: X11 or Wayland, or a video driver the
+// user picked by hand. SDL alone would quietly fall back to an invisible offscreen driver.
+bool DisplayAvailable();
+
+// Window coordinates (origin top-left) to drawable pixels with the origin bottom-left.
+glm::vec2 WindowToScreenPixels(glm::vec2 window, glm::ivec2 windowSize, glm::ivec2 drawableSize);
+
+class SdlWindow {
+  public:
+    enum class OpenError { None, NoDisplay, Failed };
+
+    // nullptr with the reason in `error` (and `why` for a log line) when no window can be had.
+    static std::unique_ptr<SdlWindow> Open(const WindowConfig& config, OpenError& error,
+                                           std::string& why);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Handles every pending event; false once the window has been closed.
+    bool PumpEvents();
+    // The touches gathered since the previous call, for the coming frame.
+    std::vector<Touch> TakeTouches() { return touches_.TakeFrame(); }
+    // Size of the framebuffer in pixels (may exceed the window size on high-density screens).
+    glm::ivec2 drawableSize() const { return drawable_; }
+    void Present();
+
+    // Receives typed text (UTF-8), for the UI's text fields.
+    std::function<void(std::string)> onTextInput;
+
+  private:
+    SdlWindow() = default;
+    void RefreshDrawableSize();
+    glm::vec2 MousePixels(int x, int y) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    glm::ivec2 drawable_{0};
+    bool closed_ = false;
+    TouchTracker touches_;
+};
+
+}  // namespace engine

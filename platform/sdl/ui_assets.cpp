@@ -1,0 +1,191 @@
+#include "platform/sdl/ui_assets.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+#include "engine/log/log.h"
+#include "engine/resources/resources.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kRegularFace = "DejaVuSans.ttf";
+constexpr const char* kBoldFace = "DejaVuSans-Bold.ttf";
+constexpr int kMaxTextPixels = 512;
+constexpr int kMaxPicturePixels = 4096;
+
+bool IsFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+}  // namespace
+
+Surface ToRgba(SDL_Surface* surface) {
+    if (!surface)
+        return nullptr;
+    return Surface(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+const PictureSource::Found* PictureSource::Locate(std::string_view path) {
+    if (auto it = located_.find(path); it != located_.end())
+        return it->second ? &*it->second : nullptr;
+    std::optional<Found> found;
+    // Either the bare resource path, or one that already names its format.
+    for (const char* extension : {".svg", ".png"}) {
+        bool named = EndsWith(path, extension);
+        auto file = resources_.Resolve(path, named ? "" : extension);
+        if (file && IsFile(*file)) {
+            found = Found{*file, std::string_view(extension) == ".svg"};
+            break;
+        }
+    }
+    if (!found)
+        log::Warning("UI: picture \"" + std::string(path) + "\" not found under " +
+                     resources_.root().string() + " (.svg or .png); drawing without it");
+    auto& slot = located_[std::string(path)];
+    slot = std::move(found);
+    return slot ? &*slot : nullptr;
+}
+
+bool PictureSource::IsVector(std::string_view path) {
+    const Found* found = Locate(path);
+    return found && found->vector;
+}
+
+glm::ivec2 SvgRequestSize(glm::ivec2 shown, glm::vec2 natural) {
+    if (natural.x <= 0.0f || natural.y <= 0.0f || shown.x <= 0 || shown.y <= 0)
+        return shown;
+    const float byWidth = static_cast<float>(shown.x) / natural.x;
+    const float byHeight = static_cast<float>(shown.y) / natural.y;
+    if (std::abs(byWidth - byHeight) <= 1e-3f * std::max(byWidth, byHeight))
+        return shown;
+    return byWidth >= byHeight ? glm::ivec2(shown.x, 0) : glm::ivec2(0, shown.y);
+}
+
+Surface PictureSource::Read(std::string_view path, const Found& found, glm::ivec2 request) {
+    SDL_RWops* rw = SDL_RWFromFile(found.file.c_str(), "rb");
+    if (!rw)
+        return nullptr;
+    SDL_Surface* raw =
+        found.vector ? IMG_LoadSizedSVG_RW(rw, request.x, request.y) : IMG_LoadPNG_RW(rw);
+    SDL_RWclose(rw);
+    if (!raw) {
+        // Reported once: later draws find it remembered as missing.
+        log::Warning("UI: picture \"" + std::string(path) + "\" (" + found.file.string() +
+                     ") cannot be read: " + IMG_GetError());
+        located_[std::string(path)] = std::nullopt;
+        return nullptr;
+    }
+    Surface rgba = ToRgba(raw);
+    SDL_FreeSurface(raw);
+    return rgba;
+}
+
+Surface PictureSource::Load(std::string_view path, glm::ivec2 pixels) {
+    const Found* found = Locate(path);
+    if (!found)
+        return nullptr;
+    if (!found->vector)
+        return Read(path, *found, {0, 0});
+    glm::ivec2 request = glm::clamp(pixels, glm::ivec2(0), glm::ivec2(kMaxPicturePixels));
+    if (request != glm::ivec2(0)) {
+        auto natural = NaturalSize(path);
+        if (!natural)
+            return nullptr;
+        request = SvgRequestSize(request, *natural);
+        // NaturalSize may have found the file unreadable.
+        found = Locate(path);
+        if (!found)
+            return nullptr;
+    }
+    return Read(path, *found, request);
+}
+
+std::optional<glm::vec2> PictureSource::NaturalSize(std::string_view path) {
+    if (auto it = naturalSizes_.find(path); it != naturalSizes_.end())
+        return it->second;
+    const Found* found = Locate(path);
+    if (!found)
+        return std::nullopt;
+    // Zero asks the SVG reader for the size the document declares.
+    Surface natural = Read(path, *found, {0, 0});
+    if (!natural || natural->w <= 0 || natural->h <= 0)
+        return std::nullopt;
+    glm::vec2 size{static_cast<float>(natural->w), static_cast<float>(natural->h)};
+    naturalSizes_.emplace(std::string(path), size);
+    return size;
+}
+
+TextRasterizer::TextRasterizer(std::filesystem::path fontDir) {
+    if (IsFile(fontDir / kRegularFace))
+        regularFile_ = fontDir / kRegularFace;
+    if (IsFile(fontDir / kBoldFace))
+        boldFile_ = fontDir / kBoldFace;
+    if (regularFile_.empty()) {
+        log::Warning("UI: font " + std::string(kRegularFace) + " not found in " + fontDir.string() +
+                     " (install fonts-dejavu-core); texts are not drawn");
+        boldFile_.clear();
+        return;
+    }
+    ttfReady_ = TTF_Init() == 0;
+    if (!ttfReady_) {
+        log::Warning(std::string("UI: SDL_ttf does not start (") + TTF_GetError() +
+                     "); texts are not drawn");
+        regularFile_.clear();
+    }
+}
+
+TextRasterizer::~TextRasterizer() {
+    for (auto& [key, font] : fonts_)
+        TTF_CloseFont(font);
+    if (ttfReady_)
+        TTF_Quit();
+}
+
+TTF_Font* TextRasterizer::Font(int pixelSize, bool bold) {
+    auto key = std::make_pair(pixelSize, bold);
+    if (auto it = fonts_.find(key); it != fonts_.end())
+        return it->second;
+    const bool ownBoldFace = bold && !boldFile_.empty();
+    TTF_Font* font = TTF_OpenFont((ownBoldFace ? boldFile_ : regularFile_).c_str(), pixelSize);
+    if (!font) {
+        log::Warning("UI: font " + (ownBoldFace ? boldFile_ : regularFile_).string() +
+                     " cannot be opened: " + TTF_GetError() + "; texts are not drawn");
+        regularFile_.clear();
+        return nullptr;
+    }
+    if (bold && !ownBoldFace)
+        TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    return fonts_.emplace(key, font).first->second;
+}
+
+Surface TextRasterizer::Render(std::string_view text, int pixelSize, bool bold,
+                               TextAlignment alignment) {
+    if (text.empty() || regularFile_.empty() || pixelSize <= 0)
+        return nullptr;
+    TTF_Font* font = Font(std::min(pixelSize, kMaxTextPixels), bold);
+    if (!font)
+        return nullptr;
+    TTF_SetFontWrappedAlign(font, alignment == TextAlignment::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                  : alignment == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                      : TTF_WRAPPED_ALIGN_CENTER);
+    std::string line(text);
+    // A wrap length of 0 breaks lines only at '\n'.
+    SDL_Surface* raw =
+        TTF_RenderUTF8_Blended_Wrapped(font, line.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    if (!raw)
+        return nullptr;
+    Surface rgba = ToRgba(raw);
+    SDL_FreeSurface(raw);
+    return rgba;
+}
+
+}  // namespace engine

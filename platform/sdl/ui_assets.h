@@ -1,0 +1,86 @@
+// Turns the UI's pictures (SVG at the size drawn, or PNG) and texts (DejaVu Sans through SDL_ttf)
+// into RGBA pixels. CPU only; a missing file is named in one log line and then skipped quietly.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/ui/ui_draw_list.h"
+
+namespace engine {
+
+class Resources;
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+// Always SDL_PIXELFORMAT_RGBA32 (bytes R, G, B, A), straight alpha.
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// The surface in RGBA32, or nullptr when it cannot be converted.
+Surface ToRgba(SDL_Surface* surface);
+
+// What to ask the SVG reader for so that a picture of `natural` size, which it scales evenly,
+// covers `shown` in both directions: one side fixed, the other 0 (follow the aspect).
+glm::ivec2 SvgRequestSize(glm::ivec2 shown, glm::vec2 natural);
+
+class PictureSource {
+  public:
+    explicit PictureSource(const Resources& resources) : resources_(resources) {}
+
+    // The picture at a resource path ("Textures/UI/Play", ".svg" or ".png" found beside it).
+    // An SVG is rasterised to cover `pixels` keeping its aspect (exactly `pixels` when the aspects
+    // agree); {0, 0} gives its declared size. A PNG comes as stored. nullptr when missing or
+    // unreadable.
+    Surface Load(std::string_view path, glm::ivec2 pixels);
+    // Width and height the picture was drawn at (SVG) or stored with (PNG); for keeping aspect.
+    std::optional<glm::vec2> NaturalSize(std::string_view path);
+    // Whether the picture is vector art, which is worth rasterising again at a new size.
+    bool IsVector(std::string_view path);
+
+  private:
+    struct Found {
+        std::filesystem::path file;
+        bool vector = false;
+    };
+    const Found* Locate(std::string_view path);
+    Surface Read(std::string_view path, const Found& found, glm::ivec2 request);
+
+    const Resources& resources_;
+    std::map<std::string, std::optional<Found>, std::less<>> located_;
+    std::map<std::string, glm::vec2, std::less<>> naturalSizes_;
+};
+
+class TextRasterizer {
+  public:
+    static constexpr const char* kDefaultFontDir = "/usr/share/fonts/truetype/dejavu";
+
+    explicit TextRasterizer(std::filesystem::path fontDir = kDefaultFontDir);
+    ~TextRasterizer();
+    TextRasterizer(const TextRasterizer&) = delete;
+    TextRasterizer& operator=(const TextRasterizer&) = delete;
+
+    // White text with antialiased alpha, `pixelSize` high per line, lines split at '\n' and aligned
+    // among themselves. nullptr for empty text or without the font.
+    Surface Render(std::string_view text, int pixelSize, bool bold, TextAlignment alignment);
+    bool hasFont() const { return !regularFile_.empty(); }
+
+  private:
+    TTF_Font* Font(int pixelSize, bool bold);
+
+    std::filesystem::path regularFile_;
+    std::filesystem::path boldFile_;  // empty: the regular face, emboldened
+    bool ttfReady_ = false;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+};
+
+}  // namespace engine

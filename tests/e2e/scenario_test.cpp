@@ -1,0 +1,274 @@
+// Runs `spindle --script` as QA does: scenarios that play the shipped first level, and scripts
+// with mistakes that must stop the run at the right line. Also reads odd text with the parser.
+#include "app/qa/scenario.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/qa/finger.h"
+#include "core/game_bootstrap.h"
+#include "core/holder.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string output;
+};
+
+const std::filesystem::path kScenarios =
+    std::filesystem::path(__FILE__).parent_path() / "scenarios";
+
+// The lines of `output` that start with one of `prefixes`, in order.
+std::vector<std::string> LinesStartingWith(const std::string& output,
+                                           const std::vector<std::string>& prefixes) {
+    std::vector<std::string> kept;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        for (const auto& prefix : prefixes)
+            if (line.rfind(prefix, 0) == 0) {
+                kept.push_back(line);
+                break;
+            }
+    return kept;
+}
+
+// A private XDG_DATA_HOME (so the first level opens) and a folder for the test's own scripts.
+class ScenarioRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device seed;
+        home_ = std::filesystem::temp_directory_path() /
+                ("spindle-scenario-" + std::to_string(seed()) + std::to_string(seed()));
+        std::filesystem::create_directories(home_);
+    }
+    void TearDown() override { std::filesystem::remove_all(home_); }
+
+    Outcome Spindle(const std::string& args) {
+        std::string command = "XDG_DATA_HOME='" + home_.string() +
+                              "' '" SPINDLE_BIN_DIR "/spindle' " + args + " 2>&1";
+        Outcome run{-1, {}};
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return run;
+        std::array<char, 4096> buffer;
+        std::size_t n;
+        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+            run.output.append(buffer.data(), n);
+        int status = pclose(pipe);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+
+    std::filesystem::path WriteScript(const std::string& name, const std::string& text) {
+        auto path = home_ / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    Outcome RunScript(const std::filesystem::path& path) {
+        return Spindle("--headless --script '" + path.string() + "'");
+    }
+
+    std::filesystem::path home_;
+};
+
+TEST_F(ScenarioRun, DragsAndTapsPlayTheFirstLevelWithRefusedDropsAndPassIt) {
+    Outcome run = RunScript(kScenarios / "first_level.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> expected = {
+        "scenario: refused drop",
+        "touchHolder : 2",  // drag 0 1
+        "当前的台子不可以添加",
+        "scenario: solving",
+        "touchHolder : 2",       // drag 0 2
+        "touchHolder : 2",       // tap 1
+        "当前的台子不可以添加",  // tap 2
+        "touchHolder : 2",       // tap 1, tap 0
+        "touchHolder : 1",       // drag 1 2
+        "touchHolder : 2",       // drag 0 1
+        "touchHolder : 1",       // drag 0 1
+        "touchHolder : 0",       // drag 0 2
+        "通过关卡",
+        "scenario: done",
+    };
+    EXPECT_EQ(LinesStartingWith(run.output, {"scenario: ", "touchHolder : ", "当前", "通过关卡"}),
+              expected)
+        << run.output;
+    Outcome prefs = Spindle("prefs");
+    EXPECT_NE(prefs.output.find("Level\tint\t2\n"), std::string::npos) << prefs.output;
+    EXPECT_NE(prefs.output.find("Diamond_Amount\tint\t20\n"), std::string::npos) << prefs.output;
+}
+
+TEST_F(ScenarioRun, RawTouchesInScreenPixelsDragARingLikeAFinger) {
+    // Where the holders of level 1 are on the screen, seen through the game's own camera.
+    glm::vec2 from{0.0f}, to{0.0f};
+    {
+        auto game = CreateGameEngine(SPINDLE_DATA_DIR, engine::PreferenceStore::OpenInMemory());
+        ASSERT_TRUE(LoadMainScene(*game));
+        game->StepFixed();
+        ASSERT_EQ(qa::BoardHolderCount(), 3);
+        auto a = qa::HolderScreenPoint(*game, *qa::BoardHolder(0));
+        auto b = qa::HolderScreenPoint(*game, *qa::BoardHolder(2));
+        ASSERT_TRUE(a && b);
+        from = *a;
+        to = *b;
+    }
+    auto at = [](glm::vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+    std::string script = "touch began " + at(from) + "\n";
+    for (int i = 1; i <= 36; ++i)
+        script += "touch moved " + at(from + (to - from) * (static_cast<float>(i) / 36.0f)) + "\n";
+    script += "touch stationary " + at(to) + "\ntouch ended " + at(to) + "\nwait 1\ntap 2\n";
+
+    Outcome run = RunScript(WriteScript("touches.txt", script));
+    ASSERT_EQ(run.status, 0) << run.output;
+    // The 2 lifted from holder 0 is the only ring holder 2 has when tapped.
+    EXPECT_EQ(LinesStartingWith(run.output, {"touchHolder : ", "当前"}),
+              (std::vector<std::string>{"touchHolder : 2", "touchHolder : 0"}))
+        << run.output;
+}
+
+TEST_F(ScenarioRun, AMistakeStopsTheRunWithStatusTwoNamingFileAndLine) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"jump 1", "unknown command \"jump\""},
+        {"Tap 1", "unknown command \"Tap\""},
+        {"tap 99", "holder 99 does not exist; the board has 3 holders"},
+        {"drag 0 3", "holder 3 does not exist; the board has 3 holders"},
+        {"tap -1", "holder -1 does not exist"},
+        {"tap 99999999999999999999", "holder 99999999999999999999 does not exist"},
+        {"tap one", "holder \"one\" is not a whole number"},
+        {"tap 1.0", "holder \"1.0\" is not a whole number"},
+        {"tap 0 1", "too many arguments; use: tap H"},
+        {"drag 0", "too few arguments; use: drag H1 H2"},
+        {"wait soon", "wait takes seconds from 0 to 3600, not \"soon\""},
+        {"wait -1", "wait takes seconds"},
+        {"wait nan", "wait takes seconds"},
+        {"wait 1e9", "wait takes seconds"},
+        {"frames 2.5", "frames takes a whole number from 0 to 216000, not \"2.5\""},
+        {"frames 99999999999999999999", "frames takes a whole number"},
+        {"touch began 10", "too few arguments; use: touch began|moved"},
+        {"touch pressed 1 2", "unknown touch phase \"pressed\""},
+        {"touch began 1 inf", "coordinate \"inf\" is not a finite number"},
+        {"touch began 1e30 1", "coordinate \"1e30\" is far off the screen"},
+        {"log   # nothing to say", "log needs a text"},
+        {"click", "click needs the path of a button"},
+        {"click UI/NoSuchButton", "no button at \"UI/NoSuchButton\""},
+        {"click UI/PlayingUI/RestartButton", "\"UI/PlayingUI/RestartButton\" cannot be pressed"},
+    };
+    for (const Case& c : cases) {
+        auto path = WriteScript("bad.txt", std::string("# a mistake on line 3\nframes 2\n") +
+                                               c.line + "\nlog never reached\n");
+        Outcome run = RunScript(path);
+        EXPECT_EQ(run.status, 2) << c.line << "\n" << run.output;
+        EXPECT_NE(run.output.find(path.string() + ":3: " + c.message), std::string::npos)
+            << c.line << "\n"
+            << run.output;
+        EXPECT_EQ(run.output.find("never reached"), std::string::npos) << c.line;
+    }
+}
+
+TEST_F(ScenarioRun, ClicksPressButtonsThroughTheScreen) {
+    auto path = WriteScript("settings.txt",
+                            "click UI/MainUI/SettingsButton\n"
+                            "click UI/SettingsUI/Panel/AudioButton\n"
+                            "click UI/SettingsUI/Panel/CloseButton\n"
+                            "drag 0 2\n"
+                            "click UI/PlayingUI/RestartButton\n"
+                            "log restarted\n");
+    Outcome run = RunScript(path);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("restarted"), std::string::npos);
+    Outcome prefs = Spindle("prefs");
+    EXPECT_NE(prefs.output.find("volume\tfloat\t0\n"), std::string::npos) << prefs.output;
+}
+
+TEST_F(ScenarioRun, AMissingScriptIsRefusedBeforeTheGameStarts) {
+    auto missing = home_ / "no-such-scenario.txt";
+    for (const auto& path : {missing, home_}) {
+        Outcome run = RunScript(path);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_EQ(run.output.rfind(path.string() + ": ", 0), 0u) << run.output;
+        EXPECT_EQ(run.output.find("holderCount"), std::string::npos) << run.output;
+    }
+}
+
+TEST(ScenarioParser, ReadsCommentsSpacingAndWindowsLineEnds) {
+    auto parsed = qa::ParseScenario(
+        "# header\r\n\r\n\twait 0.25   # a quarter\r\n  frames 0\r\ntap 2\r\n"
+        "touch cancelled -1.5 2e2\r\nlog  two  words \r\n# end",
+        "s.txt");
+    ASSERT_TRUE(parsed.scenario) << parsed.error;
+    using Kind = qa::ScenarioCommand::Kind;
+    const auto& commands = parsed.scenario->commands;
+    ASSERT_EQ(commands.size(), 5u);
+    EXPECT_EQ(commands[0].kind, Kind::Wait);
+    EXPECT_EQ(commands[0].seconds, 0.25);
+    EXPECT_EQ(commands[0].line, 3u);
+    EXPECT_EQ(commands[1].kind, Kind::Frames);
+    EXPECT_EQ(commands[1].frames, 0);
+    EXPECT_EQ(commands[2].kind, Kind::Tap);
+    EXPECT_EQ(commands[2].holder, 2);
+    EXPECT_EQ(commands[3].kind, Kind::Touch);
+    EXPECT_EQ(commands[3].phase, engine::TouchPhase::Canceled);
+    EXPECT_EQ(commands[3].point, glm::vec2(-1.5f, 200.0f));
+    EXPECT_EQ(commands[4].kind, Kind::Log);
+    EXPECT_EQ(commands[4].text, "two  words");
+    EXPECT_EQ(commands[4].line, 7u);
+}
+
+TEST(ScenarioParser, AnyBytesGiveAScenarioOrAMessageNamingALineOfTheText) {
+    std::ifstream in(kScenarios / "first_level.txt", std::ios::binary);
+    std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(original.empty());
+    using namespace std::string_literals;
+    const std::string alphabet = "0123456789 -+.eE#\n\r\t\0xinfa"s;
+    std::mt19937 random(20240611);
+    int refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = original;
+        for (int edit = 1 + static_cast<int>(random() % 8); edit > 0; --edit) {
+            std::size_t at = random() % (text.size() + 1);
+            char byte = random() % 2 ? alphabet[random() % alphabet.size()]
+                                     : static_cast<char>(random() % 256);
+            if (random() % 3 == 0 && at < text.size())
+                text.erase(at, 1 + random() % 6);
+            else
+                text.insert(at, 1 + random() % 3, byte);
+        }
+        auto parsed = qa::ParseScenario(text, "fuzz");
+        std::size_t lines =
+            1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        if (parsed.scenario) {
+            for (const auto& command : parsed.scenario->commands) {
+                EXPECT_GE(command.line, 1u);
+                EXPECT_LE(command.line, lines);
+                EXPECT_GE(command.holder, 0);
+                EXPECT_GE(command.target, 0);
+            }
+            continue;
+        }
+        ++refused;
+        std::size_t line = 0;
+        ASSERT_EQ(std::sscanf(parsed.error.c_str(), "fuzz:%zu: ", &line), 1) << parsed.error;
+        EXPECT_GE(line, 1u);
+        EXPECT_LE(line, lines) << parsed.error;
+    }
+    EXPECT_GT(refused, 0);  // the edits do reach the checks
+}
+
+}  // namespace

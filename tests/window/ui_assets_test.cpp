@@ -1,0 +1,203 @@
+#include "platform/sdl/ui_assets.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+
+#include "engine/log/log.h"
+#include "engine/runtime/engine.h"
+
+namespace engine {
+namespace {
+
+// SDL keeps each thread's last error message until it is shut down.
+class SdlShutdown : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        SDL_Quit();
+        SDL_TLSCleanup();
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kSdlShutdown =
+    ::testing::AddGlobalTestEnvironment(new SdlShutdown);
+
+constexpr const char* kSquareSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="0 0 40 20">)"
+    R"(<rect x="0" y="0" width="20" height="20" fill="#ff0000"/>)"
+    R"(<rect x="20" y="0" width="20" height="20" fill="#0000ff"/></svg>)";
+
+// A data folder of its own with a Resources/Textures/UI folder for pictures.
+class PictureFolder : public ::testing::Test {
+  protected:
+    PictureFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "window-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            root_ = pattern;
+        std::filesystem::create_directories(root_ / "Resources" / "Textures" / "UI");
+        EngineOptions options;
+        options.dataRoot = root_;
+        engine_ = std::make_unique<Engine>(std::move(options));
+    }
+    ~PictureFolder() override {
+        engine_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    std::filesystem::path File(const std::string& name) const {
+        return root_ / "Resources" / "Textures" / "UI" / name;
+    }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(File(name), std::ios::binary) << text;
+    }
+    void WritePng(const std::string& name, int w, int h) const {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+        IMG_SavePNG(s, File(name).c_str());
+        SDL_FreeSurface(s);
+    }
+    // Colour of a pixel of an RGBA32 surface.
+    static SDL_Color At(const SDL_Surface& s, int x, int y) {
+        auto* p = static_cast<const std::uint8_t*>(s.pixels) + y * s.pitch + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    std::filesystem::path root_;
+    std::unique_ptr<Engine> engine_;
+    LogCapture log_;
+};
+
+TEST_F(PictureFolder, VectorArtIsRasterisedAtTheSizeItIsDrawn) {
+    Write("Flag.svg", kSquareSvg);
+    PictureSource pictures(engine_->resources());
+    EXPECT_TRUE(pictures.IsVector("Textures/UI/Flag"));
+    for (glm::ivec2 size : {glm::ivec2(40, 20), glm::ivec2(400, 200), glm::ivec2(8, 4)}) {
+        Surface s = pictures.Load("Textures/UI/Flag", size);
+        ASSERT_TRUE(s) << size.x;
+        EXPECT_EQ(s->w, size.x);
+        EXPECT_EQ(s->h, size.y);
+        EXPECT_EQ(s->format->format, SDL_PIXELFORMAT_RGBA32);
+    }
+    // Drawn stretched, it is rasterised to cover the rectangle, never below its resolution.
+    for (glm::ivec2 size : {glm::ivec2(400, 100), glm::ivec2(100, 400)}) {
+        Surface s = pictures.Load("Textures/UI/Flag", size);
+        ASSERT_TRUE(s);
+        EXPECT_GE(s->w, size.x);
+        EXPECT_GE(s->h, size.y);
+        EXPECT_EQ(s->w, 2 * s->h);
+    }
+    Surface big = pictures.Load("Textures/UI/Flag", {400, 200});
+    SDL_Color left = At(*big, 100, 100), right = At(*big, 300, 100);
+    EXPECT_GT(left.r, 200);
+    EXPECT_LT(left.b, 50);
+    EXPECT_GT(right.b, 200);
+    EXPECT_LT(right.r, 50);
+    EXPECT_EQ(pictures.NaturalSize("Textures/UI/Flag"), glm::vec2(40, 20));
+    EXPECT_EQ(log_.lines().size(), 0u);
+}
+
+TEST_F(PictureFolder, APngIsLoadedAsStoredWhateverTheSizeDrawn) {
+    WritePng("Dot.png", 6, 4);
+    PictureSource pictures(engine_->resources());
+    EXPECT_FALSE(pictures.IsVector("Textures/UI/Dot"));
+    Surface s = pictures.Load("Textures/UI/Dot", {300, 300});
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->w, 6);
+    EXPECT_EQ(s->h, 4);
+    EXPECT_EQ(At(*s, 2, 2).g, 255);
+    // A path may also name its format.
+    EXPECT_TRUE(pictures.Load("Textures/UI/Dot.png", {1, 1}));
+    EXPECT_EQ(pictures.NaturalSize("Textures/UI/Dot"), glm::vec2(6, 4));
+}
+
+TEST_F(PictureFolder, SvgIsPreferredToAPngOfTheSameName) {
+    Write("Both.svg", kSquareSvg);
+    WritePng("Both.png", 6, 4);
+    PictureSource pictures(engine_->resources());
+    Surface s = pictures.Load("Textures/UI/Both", {80, 40});
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->w, 80);
+}
+
+TEST_F(PictureFolder, AMissingOrBrokenPictureIsNamedOnceAndLoadsAsNothing) {
+    // (A broken PNG: SDL_image leaks a little on an SVG that it cannot parse.)
+    Write("Broken.png", "this is not a png");
+    WritePng("Fine.png", 2, 2);
+    PictureSource pictures(engine_->resources());
+    for (int frame = 0; frame < 5; ++frame) {
+        EXPECT_FALSE(pictures.Load("Textures/UI/Nowhere", {10, 10}));
+        EXPECT_FALSE(pictures.NaturalSize("Textures/UI/Nowhere"));
+        EXPECT_FALSE(pictures.Load("Textures/UI/Broken", {10, 10}));
+        EXPECT_FALSE(pictures.Load("../outside", {10, 10}));
+    }
+    EXPECT_EQ(log_.CountContaining("Textures/UI/Nowhere"), 1);
+    EXPECT_EQ(log_.CountContaining("Textures/UI/Broken"), 1);
+    EXPECT_EQ(log_.CountContaining("../outside"), 1);
+    EXPECT_EQ(log_.lines().size(), 3u);
+    EXPECT_TRUE(pictures.Load("Textures/UI/Fine", {2, 2}));  // the others still load
+}
+
+TEST(SvgRequestSize, AsksForTheSideThatMakesThePictureCoverTheRectangle) {
+    struct Row {
+        glm::ivec2 shown;
+        glm::vec2 natural;
+        glm::ivec2 expected;
+    } rows[] = {
+        {{400, 200}, {40, 20}, {400, 200}},  // same aspect: exactly
+        {{400, 100}, {40, 20}, {400, 0}},    // wider than the picture: fix the width
+        {{100, 400}, {40, 20}, {0, 400}},    // taller: fix the height
+        {{30, 30}, {0, 0}, {30, 30}},        // no declared size
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(SvgRequestSize(r.shown, r.natural), r.expected) << r.shown.x << "x" << r.shown.y;
+}
+
+std::filesystem::path DejaVu() {
+    return TextRasterizer::kDefaultFontDir;
+}
+
+TEST(TextRasterizer, RendersWhiteTextSizedByPixelsAndWeight) {
+    if (!std::filesystem::exists(DejaVu() / "DejaVuSans.ttf"))
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    LogCapture log;
+    TextRasterizer texts;
+    ASSERT_TRUE(texts.hasFont());
+    Surface small = texts.Render("Level 12", 20, false, TextAlignment::Center);
+    Surface large = texts.Render("Level 12", 40, false, TextAlignment::Center);
+    Surface bold = texts.Render("Level 12", 20, true, TextAlignment::Center);
+    Surface twoLines = texts.Render("Level\n12", 20, false, TextAlignment::Center);
+    ASSERT_TRUE(small && large && bold && twoLines);
+    EXPECT_NEAR(static_cast<float>(large->h) / static_cast<float>(small->h), 2.0f, 0.25f);
+    EXPECT_GT(large->w, small->w * 3 / 2);
+    EXPECT_GT(bold->w, small->w);
+    EXPECT_GT(twoLines->h, small->h * 3 / 2);
+    EXPECT_LT(twoLines->w, small->w);
+    // Glyphs are white; their coverage is in the alpha.
+    int inked = 0;
+    for (int y = 0; y < small->h; ++y)
+        for (int x = 0; x < small->w; ++x) {
+            auto* p = static_cast<const std::uint8_t*>(small->pixels) + y * small->pitch + x * 4;
+            if (p[3] > 128) {
+                ++inked;
+                EXPECT_EQ(p[0], 255);
+            }
+        }
+    EXPECT_GT(inked, 20);
+    EXPECT_FALSE(texts.Render("", 20, false, TextAlignment::Left));
+    EXPECT_EQ(log.lines().size(), 0u);
+}
+
+TEST(TextRasterizer, WithoutTheFontItSaysSoOnceAndDrawsNoText) {
+    LogCapture log;
+    TextRasterizer texts(std::filesystem::temp_directory_path() / "no-fonts-here");
+    EXPECT_FALSE(texts.hasFont());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(texts.Render("Play", 30, i % 2 == 0, TextAlignment::Center));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("DejaVuSans.ttf"), std::string::npos);
+    EXPECT_NE(log.lines()[0].text.find("no-fonts-here"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine

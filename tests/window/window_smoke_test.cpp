@@ -1,0 +1,225 @@
+// Runs the real executable with a window, as a player would, and looks at what it drew. Needs a
+// display: CI runs it inside xvfb-run; elsewhere the tests that open a window skip.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "engine/log/log.h"
+#include "engine/resources/resources.h"
+#include "engine/sheet/csv_sheet.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+struct Hsv {
+    float h, s, v;  // degrees, 0..1, 0..1
+};
+
+Hsv ToHsv(float r, float g, float b) {
+    float mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
+    float h = 0.0f;
+    if (d > 1e-6f) {
+        if (mx == r)
+            h = 60.0f * std::fmod((g - b) / d + 6.0f, 6.0f);
+        else if (mx == g)
+            h = 60.0f * ((b - r) / d + 2.0f);
+        else
+            h = 60.0f * ((r - g) / d + 4.0f);
+    }
+    return {h, mx > 0.0f ? d / mx : 0.0f, mx};
+}
+
+float HueDistance(float a, float b) {
+    float d = std::fabs(a - b);
+    return std::min(d, 360.0f - d);
+}
+
+// A private home for one test: its own preference file, so the first level opens.
+class WindowRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "window-run-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        home_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(home_, ignored);
+    }
+
+    Outcome Spindle(const std::string& args, const std::string& env = "") {
+        std::string command = env + " XDG_DATA_HOME='" + home_.string() +
+                              "' '" SPINDLE_BIN_DIR "/spindle' --prefs '" +
+                              (home_ / "prefs.db").string() + "' " + args + " 2>&1";
+        Outcome run;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return run;
+        std::array<char, 4096> buffer;
+        std::size_t n;
+        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+            run.output.append(buffer.data(), n);
+        int status = pclose(pipe);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+
+    std::filesystem::path home_;
+};
+
+// Ring colours of the shipped colour table that level 1 of the shipped sheet uses.
+std::vector<engine::Color> LevelOneColours() {
+    std::ifstream in(std::filesystem::path(SPINDLE_DATA_DIR) / "Resources/Scenes/Main.json");
+    nlohmann::json scene = nlohmann::json::parse(in);
+    std::vector<engine::Color> table;
+    // Walk the scene for the ConfigManager component's colour table.
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
+        if (node.is_object()) {
+            if (node.value("type", "") == "ConfigManager")
+                for (const auto& c : node.at("torusColors"))
+                    table.push_back(*engine::ColorFromJson(c));
+            for (const auto& [key, value] : node.items())
+                walk(value);
+        } else if (node.is_array()) {
+            for (const auto& value : node)
+                walk(value);
+        }
+    };
+    walk(scene);
+
+    auto sheet =
+        engine::LoadSheet(std::filesystem::path(SPINDLE_DATA_DIR) / "Sheets/LevelDesign.csv");
+    std::set<int> ids;
+    if (sheet) {
+        auto level = sheet->Column("LEVEL");
+        auto data = sheet->Column("Data");
+        for (const auto& row : sheet->rows)
+            if (level && data && row.cells.at(*level) == "1")
+                for (const auto& holder : nlohmann::json::parse(row.cells.at(*data)))
+                    for (int id : holder)
+                        if (id > 0)
+                            ids.insert(id);
+    }
+    std::vector<engine::Color> colours;
+    for (int id : ids)
+        if (id <= static_cast<int>(table.size()))
+            colours.push_back(table[static_cast<std::size_t>(id - 1)]);
+    return colours;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+Picture LoadPng(const std::filesystem::path& file) {
+    Picture picture;
+    SDL_Surface* raw = IMG_Load(file.c_str());
+    if (!raw)
+        return picture;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    picture.width = s->w;
+    picture.height = s->h;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+        picture.rgba.insert(picture.rgba.end(), row, row + s->w * 4);
+    }
+    SDL_FreeSurface(s);
+    return picture;
+}
+
+TEST_F(WindowRun, WithoutADisplayItSaysSoInOneLineAndExitsTwo) {
+    Outcome run = Spindle("--frames 5", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    EXPECT_NE(run.output.find("display"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
+    // Nothing was started: no progress file was made.
+    EXPECT_FALSE(std::filesystem::exists(home_ / "prefs.db"));
+}
+
+TEST_F(WindowRun, ASizeThatIsNotWidthByHeightIsRefused) {
+    for (const char* size : {"450", "450x", "x800", "0x800", "450x-8", "wide", "450x800x2"}) {
+        Outcome run = Spindle(std::string("--size ") + size + " --frames 1",
+                              "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+        EXPECT_NE(run.status, 0) << size;
+        EXPECT_NE(run.status, 2) << size << ": refused before looking for a display";
+        EXPECT_NE(run.output.find("--size"), std::string::npos) << size << ": " << run.output;
+    }
+}
+
+TEST_F(WindowRun, AScreenshotNeedsTheWindow) {
+    Outcome run = Spindle("--headless --screenshot x.png");
+    EXPECT_NE(run.status, 0);
+    EXPECT_FALSE(std::filesystem::exists("x.png"));
+}
+
+TEST_F(WindowRun, TheScreenshotOfFrameSixtyShowsTheFirstBoard) {
+    if (!engine::DisplayAvailable())
+        GTEST_SKIP() << "no display (run inside xvfb-run)";
+    auto shot = home_ / "frame60.png";
+    Outcome run = Spindle("--screenshot '" + shot.string() + "' --frames 60");
+    ASSERT_EQ(run.status, 0) << run.output;
+    Picture picture = LoadPng(shot);
+    ASSERT_EQ(picture.width, 450) << run.output;
+    ASSERT_EQ(picture.height, 800);
+
+    // Not one flat colour: a backdrop, a floor and lit objects.
+    std::set<std::uint32_t> distinct;
+    int darkest = 255, brightest = 0;
+    for (std::size_t i = 0; i < picture.rgba.size(); i += 4) {
+        const std::uint8_t* p = &picture.rgba[i];
+        distinct.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+        int luma = (p[0] * 3 + p[1] * 6 + p[2]) / 10;
+        darkest = std::min(darkest, luma);
+        brightest = std::max(brightest, luma);
+    }
+    EXPECT_GT(distinct.size(), 100u);
+    EXPECT_GT(brightest - darkest, 80);
+
+    // Every ring colour of level 1 shows, lit: hue close to the colour's, clearly saturated.
+    std::vector<engine::Color> colours = LevelOneColours();
+    ASSERT_GE(colours.size(), 2u) << "level 1 of the sheet uses at least two colours";
+    for (const engine::Color& colour : colours) {
+        Hsv want = ToHsv(colour.r, colour.g, colour.b);
+        int matching = 0;
+        for (std::size_t i = 0; i < picture.rgba.size(); i += 4) {
+            Hsv got = ToHsv(picture.rgba[i] / 255.0f, picture.rgba[i + 1] / 255.0f,
+                            picture.rgba[i + 2] / 255.0f);
+            if (HueDistance(got.h, want.h) < 12.0f && got.s > want.s * 0.5f && got.v > 0.2f)
+                ++matching;
+        }
+        // A ring at the default window size covers well over a thousand pixels.
+        EXPECT_GT(matching, 400) << "colour " << colour.r << "," << colour.g << "," << colour.b;
+    }
+}
+
+TEST_F(WindowRun, TheWindowSizeIsTheScreenshotSize) {
+    if (!engine::DisplayAvailable())
+        GTEST_SKIP() << "no display (run inside xvfb-run)";
+    auto shot = home_ / "small.png";
+    Outcome run = Spindle("--size 300x540 --screenshot '" + shot.string() + "' --frames 2");
+    ASSERT_EQ(run.status, 0) << run.output;
+    Picture picture = LoadPng(shot);
+    EXPECT_EQ(picture.width, 300);
+    EXPECT_EQ(picture.height, 540);
+}
+
+}  // namespace
