@@ -1,5 +1,6 @@
 #include "sdk/ads_manager.h"
 
+#include "engine/log/log.h"
 #include "engine/object/game_object.h"
 
 void AdsManager::Awake() {
@@ -10,11 +11,13 @@ void AdsManager::Awake() {
 }
 
 void AdsManager::ShowVideo(RewardVideoPlacement, std::function<void(bool)> onComplete) {
+    engine::log::Info("No registered rewarded video ad unit.");
     if (onComplete)
         onComplete(false);
 }
 
 void AdsManager::ShowInterstitial(InterstitialAdPlacement, std::function<void()> onComplete) {
+    engine::log::Info("No registered interstitial ad unit.");
     if (onComplete)
         onComplete();
 }

@@ -1,6 +1,7 @@
 // The game's advert component: the screens ask it for interstitials and rewarded videos by
-// placement. Until the publisher layer lands no advert is ever ready, so video callbacks report
-// failure at once and interstitial callbacks run at once, as a real layer does before start-up.
+// placement. Until the publisher layer lands no ad unit is registered, so every request is
+// refused with its log line and its callback runs at once (a video reports failure), as a real
+// layer does before start-up.
 #pragma once
 
 #include <functional>

@@ -184,6 +184,39 @@ TEST_F(Screens, TheBoardTakesNoTouchThatStartsOnASelectedButton) {
     EXPECT_EQ(game().GetStatus(), GameStatus::Idle);
 }
 
+TEST_F(Screens, TheRewardEndsWithAnInterstitialAfterASolvedLevelOnlyAndRateUsOnLevelTen) {
+    const struct {
+        const char* name;
+        int stored;
+        bool skip;
+        int interstitials;
+    } cases[] = {
+        {"solved", 1, false, 1},
+        {"skipped", 1, true, 0},
+        {"solved, rate-us due on level 10", 9, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_.reset();
+        auto store = engine::PreferenceStore::OpenInMemory();
+        store->SetInt("Level", c.stored);
+        BootAndStart(ShippedDataRoot(), std::move(store));
+        if (c.skip) {
+            ui().SkipLevelCallBack(true);
+        } else {
+            game().StartGame();
+            game().LevelPassed();
+        }
+        engine().RunSeconds(2.0f);
+        log_.Clear();
+        ASSERT_TRUE(Click("UI/LevelPassedUI/NextLevel/NextLevelButton"));
+        engine().RunSeconds(2.0f);
+        EXPECT_EQ(game().GetStatus(), GameStatus::Idle);
+        EXPECT_EQ(GameManager::currentLevel, c.stored + 1);
+        EXPECT_EQ(log_.Count("No registered interstitial ad unit."), c.interstitials);
+    }
+}
+
 TEST_F(Screens, TheAutoplayGoesOnThroughTheNextLevelButton) {
     std::ostringstream out;
     auto result = qa::Autoplay(engine(), 2, out);
