@@ -10,6 +10,7 @@
 #include "core/level_manager.h"
 #include "core/torus.h"
 #include "progress/diamond_manager.h"
+#include "skins/skin_manager.h"
 #include "skins/skin_model.h"
 #include "sdk/ads_manager.h"
 #include "ui/debug_manager.h"
@@ -30,6 +31,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Holder>();
     registry.Register<Torus>();
     registry.Register<SkinModel>();
+    registry.Register<SkinManager>();
     registry.Register<CameraManager>();
     registry.Register<InputManager>();
     registry.Register<PanelManager>();
