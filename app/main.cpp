@@ -42,9 +42,9 @@ int PrintPrefs(const std::filesystem::path& path) {
 }
 
 int RunHeadless(const std::filesystem::path& dataRoot, const std::filesystem::path& prefsPath,
-                int frames) {
+                int frames, const std::string& scene) {
     auto running = CreateGameEngine(dataRoot, engine::PreferenceStore::Open(prefsPath));
-    if (!LoadMainScene(*running))
+    if (!LoadNamedScene(*running, scene))
         return 1;
     running->RunFrames(frames);
     return 0;
@@ -129,6 +129,11 @@ int main(int argc, char** argv) {
             ->excludes(framesOption)
             ->excludes(autoplayOption);
 
+    std::string sceneName = "Main";
+    app.add_option("--scene", sceneName,
+                   "Scene to open, from data/Resources/Scenes (Main, or SkinTest to look at "
+                   "every ring skin)")
+        ->default_val("Main");
     std::filesystem::path screenshot;
     std::pair<int, int> windowSize{450, 800};
     app.add_option(
@@ -158,12 +163,12 @@ int main(int argc, char** argv) {
     if (!headless) {
         // Without --frames the window runs in real time until it is closed.
         int windowFrames = framesOption->count() || !screenshot.empty() ? frames : -1;
-        return RunWindow(
-            {dataRoot, prefsPath, windowSize.first, windowSize.second, screenshot, windowFrames});
+        return RunWindow({dataRoot, prefsPath, sceneName, windowSize.first, windowSize.second,
+                          screenshot, windowFrames});
     }
     if (*autoplayOption)
         return RunAutoplay(dataRoot, prefsPath, autoplayLevels);
     if (*scriptOption)
         return RunScript(dataRoot, prefsPath, script);
-    return RunHeadless(dataRoot, prefsPath, frames);
+    return RunHeadless(dataRoot, prefsPath, frames, sceneName);
 }

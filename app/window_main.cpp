@@ -65,7 +65,7 @@ int RunWindow(const WindowRunOptions& options) {
     }
     // Sound through the speakers; headless runs keep the recording backend.
     running->audio().SetBackend(std::make_unique<engine::SdlAudioBackend>());
-    if (!LoadMainScene(*running))
+    if (!LoadNamedScene(*running, options.scene))
         return 1;
 
     const bool fixedSteps = options.frames >= 0;

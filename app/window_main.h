@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
 struct WindowRunOptions {
     std::filesystem::path dataRoot;
     std::filesystem::path prefsPath;
+    std::string scene = "Main";
     int width = 450;  // window size
     int height = 800;
     std::filesystem::path screenshot;  // PNG of the last frame; empty for none

@@ -16,3 +16,7 @@ std::unique_ptr<engine::Engine> CreateGameEngine(const std::filesystem::path& da
 bool LoadMainScene(engine::Engine& engine) {
     return engine.LoadScene(kMainScene);
 }
+
+bool LoadNamedScene(engine::Engine& engine, const std::string& name) {
+    return engine.LoadScene("Scenes/" + name);
+}

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/runtime/engine.h"
 
@@ -13,3 +14,5 @@ std::unique_ptr<engine::Engine> CreateGameEngine(const std::filesystem::path& da
                                                  std::unique_ptr<engine::PreferenceStore> prefs);
 // Loads the main scene; false (with a log line) when it is missing.
 bool LoadMainScene(engine::Engine& engine);
+// Loads "Scenes/" + name (the main scene is "Main"); false with a log line when it is missing.
+bool LoadNamedScene(engine::Engine& engine, const std::string& name);

@@ -10,7 +10,11 @@
 #include "core/level_manager.h"
 #include "core/torus.h"
 #include "progress/diamond_manager.h"
+#include "skins/skin_item.h"
 #include "skins/skin_manager.h"
+#include "skins/skin_page.h"
+#include "skins/skin_panel.h"
+#include "skins/skin_test.h"
 #include "skins/skin_model.h"
 #include "sdk/ads_manager.h"
 #include "ui/debug_manager.h"
@@ -32,6 +36,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Torus>();
     registry.Register<SkinModel>();
     registry.Register<SkinManager>();
+    registry.Register<SkinPanel>();
+    registry.Register<SkinItem>();
+    registry.Register<SkinPage>();
+    registry.Register<SkinTest>();
     registry.Register<CameraManager>();
     registry.Register<InputManager>();
     registry.Register<PanelManager>();

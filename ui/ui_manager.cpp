@@ -13,7 +13,9 @@
 #include "progress/diamond_manager.h"
 #include "sdk/ads_manager.h"
 #include "sdk/brevano_sauce.h"
+#include "skins/skin_panel.h"
 #include "ui/debug_manager.h"
+#include "ui/panel_manager.h"
 
 void UIManager::Fields(engine::FieldVisitor& f) {
     f.Field("mainUI", mainUI);
@@ -180,7 +182,8 @@ void UIManager::UpdateSettingsUI() {
 
 void UIManager::OnBtnSkin() {
     PlayClick();
-    // The skin shop opens here once it exists.
+    if (PanelManager* panels = PanelManager::Instance())
+        if (SkinPanel* shop = panels->CreatePanel<SkinPanel>("Skin/SkinPanel", 1)) shop->Show();
 }
 
 void UIManager::OnBtnSkipLevel() {

@@ -17,6 +17,7 @@
 #include "engine/resources/layers.h"
 #include "engine/resources/resources.h"
 #include "engine/runtime/application.h"
+#include "engine/runtime/random.h"
 #include "engine/runtime/screen.h"
 #include "engine/runtime/time.h"
 #include "engine/tween/tween_manager.h"
@@ -57,6 +58,7 @@ class Engine {
     PreferenceStore& prefs() { return *prefs_; }
     Screen& screen() { return screen_; }
     Application& application() { return application_; }
+    Random& random() { return random_; }
     // The phones' haptics services; recorded, since no device is attached.
     AndroidVibratorStandIn& androidVibrator() { return androidVibrator_; }
     IosHapticsStandIn& iosHaptics() { return iosHaptics_; }
@@ -95,6 +97,7 @@ class Engine {
     TweenManager tweens_;
     Screen screen_;
     Application application_;
+    Random random_;
     AndroidVibratorStandIn androidVibrator_{time_};
     IosHapticsStandIn iosHaptics_{time_};
     Input input_;

@@ -11,13 +11,13 @@
 #include "engine/runtime/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/grid_layout.h"
+#include "engine/ui/scroll_snap.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/tween_animation.h"
 
 namespace engine {
 namespace {
-
-using PointerCall = void (PointerHandler::*)(const PointerEvent&);
 
 std::string PathOf(const GameObject& object) {
     std::string path = object.name();
@@ -66,12 +66,18 @@ void CollectGraphics(Canvas& canvas, const GameObject& object, const UiLayout& l
     }
 }
 
-// The nearest object from `hit` upwards with a live pointer handler: the element pressed.
-GameObject* HandlerObject(GameObject* hit) {
+// The nearest object from `hit` upwards with a live handler of type H.
+template <class H>
+GameObject* NearestWith(GameObject* hit) {
     for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
-        if (FirstLive<PointerHandler>(t->gameObject()))
+        if (FirstLive<H>(t->gameObject()))
             return &t->gameObject();
     return nullptr;
+}
+
+// The element pressed.
+GameObject* HandlerObject(GameObject* hit) {
+    return NearestWith<PointerHandler>(hit);
 }
 
 Selectable* NearestSelectable(GameObject* hit) {
@@ -82,17 +88,19 @@ Selectable* NearestSelectable(GameObject* hit) {
 }
 
 // Handlers may destroy or add components: call through handles taken first.
-void Deliver(const Ref<GameObject>& target, PointerCall call, const PointerEvent& event) {
+template <class H>
+void Deliver(const Ref<GameObject>& target, void (H::*call)(const PointerEvent&),
+             const PointerEvent& event) {
     GameObject* object = target.get();
     if (!object)
         return;
     std::vector<Ref<Component>> handlers;
     for (const auto& c : object->components())
-        if (dynamic_cast<PointerHandler*>(c.get()))
+        if (dynamic_cast<H*>(c.get()))
             handlers.push_back(RefTo(c.get()));
     for (auto& ref : handlers)
         if (Component* c = ref.get(); c && c->isActiveAndEnabled())
-            (dynamic_cast<PointerHandler*>(c)->*call)(event);
+            (dynamic_cast<H*>(c)->*call)(event);
 }
 
 }  // namespace
@@ -109,6 +117,8 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<Toggle>();
     registry.Register<InputField>();
     registry.Register<TweenAnimation>();
+    registry.Register<ScrollSnap>();
+    registry.Register<GridLayout>();
 }
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {
@@ -182,8 +192,13 @@ void UiSystem::Process() {
     }
 }
 
-PointerEvent UiSystem::Event(glm::vec2 position) const {
-    return {fingerId_, position, pressPosition_};
+PointerEvent UiSystem::Event(glm::vec2 position, glm::vec2 delta) const {
+    PointerEvent event;
+    event.fingerId = fingerId_;
+    event.position = position;
+    event.pressPosition = pressPosition_;
+    event.delta = delta;
+    return event;
 }
 
 bool UiSystem::Over(glm::vec2 position) const {
@@ -208,13 +223,37 @@ void UiSystem::Begin(const Touch& touch) {
 
     pressed_ = RefTo(HandlerObject(hit));
     inside_ = static_cast<bool>(pressed_);
+    dragTarget_ = RefTo(NearestWith<DragHandler>(hit));
+    dragging_ = false;
     const PointerEvent event = Event(touch.position);
     Deliver(pressed_, &PointerHandler::OnPointerEnter, event);
     Deliver(pressed_, &PointerHandler::OnPointerDown, event);
 }
 
+void UiSystem::BeginDrag(glm::vec2 position) {
+    dragging_ = true;
+    dragPosition_ = pressPosition_;
+    // A swipe is not a tap: the press ends here without a click.
+    const Ref<GameObject> pressed = pressed_;
+    const bool wasInside = inside_;
+    pressed_.reset();
+    inside_ = false;
+    const PointerEvent event = Event(position);
+    Deliver(pressed, &PointerHandler::OnPointerUp, event);
+    if (wasInside)
+        Deliver(pressed, &PointerHandler::OnPointerExit, event);
+    Deliver(dragTarget_, &DragHandler::OnBeginDrag, event);
+}
+
 void UiSystem::Track(glm::vec2 position) {
     lastPosition_ = position;
+    if (dragTarget_ && !dragging_ && glm::length(position - pressPosition_) >= kDragThresholdPixels)
+        BeginDrag(position);
+    if (dragging_ && position != dragPosition_) {
+        const glm::vec2 delta = position - dragPosition_;
+        dragPosition_ = position;
+        Deliver(dragTarget_, &DragHandler::OnDrag, Event(position, delta));
+    }
     if (!pressed_)
         return;
     const bool over = Over(position);
@@ -230,10 +269,20 @@ void UiSystem::End(glm::vec2 position, bool released) {
     const bool wasInside = inside_;
     const bool click = released && pressed && HandlerObject(Raycast(position)) == pressed.get();
     const PointerEvent event = Event(position);
+    const Ref<GameObject> dragTarget = dragTarget_;
+    const bool wasDragging = dragging_;
+    const glm::vec2 dragDelta = position - dragPosition_;
     // The press is over before the handlers hear of it (nothing reads as pressed any more).
     down_ = false;
     pressed_.reset();
     inside_ = false;
+    dragTarget_.reset();
+    dragging_ = false;
+    if (wasDragging) {
+        if (dragDelta != glm::vec2(0.0f))
+            Deliver(dragTarget, &DragHandler::OnDrag, Event(position, dragDelta));
+        Deliver(dragTarget, &DragHandler::OnEndDrag, event);
+    }
     Deliver(pressed, &PointerHandler::OnPointerUp, event);
     if (click)
         Deliver(pressed, &PointerHandler::OnPointerClick, event);

@@ -39,6 +39,9 @@ struct UiGraphicEntry {
 
 class UiSystem {
   public:
+    // How far the finger moves, in screen pixels, before a press becomes a drag.
+    static constexpr float kDragThresholdPixels = 10.0f;
+
     explicit UiSystem(Engine& engine);
     ~UiSystem();
     UiSystem(const UiSystem&) = delete;
@@ -83,7 +86,8 @@ class UiSystem {
     void Begin(const Touch& touch);
     void Track(glm::vec2 position);
     void End(glm::vec2 position, bool released);
-    PointerEvent Event(glm::vec2 position) const;
+    PointerEvent Event(glm::vec2 position, glm::vec2 delta = glm::vec2(0.0f)) const;
+    void BeginDrag(glm::vec2 position);
     bool Over(glm::vec2 position) const;
 
     Engine& engine_;
@@ -93,6 +97,9 @@ class UiSystem {
     glm::vec2 lastPosition_{0.0f};
     Ref<GameObject> pressed_;
     bool inside_ = false;
+    Ref<GameObject> dragTarget_;  // the nearest drag handler above what the finger hit
+    bool dragging_ = false;
+    glm::vec2 dragPosition_{0.0f};  // where the last drag call left the finger
     Ref<InputField> focused_;
     std::map<std::string, std::optional<std::filesystem::path>, std::less<>> sprites_;
 };

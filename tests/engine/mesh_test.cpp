@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <glm/gtc/constants.hpp>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "engine/log/log.h"
@@ -168,6 +170,150 @@ TEST(MeshGenerators, CylinderSideStandsOnTheBase) {
     }
 }
 
+// The space a ring may take on a holder: within `outer` of the axis and `half` above or below.
+void ExpectWithinRing(const Mesh& mesh, float outer, float half) {
+    for (std::size_t i = 0; i < mesh.vertexCount(); ++i) {
+        const glm::vec3& p = mesh.positions[i];
+        ASSERT_LE(std::hypot(p.x, p.z), outer + 1e-5f) << i;
+        ASSERT_LE(std::abs(p.y), half + 1e-5f) << i;
+    }
+}
+
+TEST(RingVariations, EveryProfileIsClosedAndStaysInTheRingBounds) {
+    struct Case {
+        RingProfile profile;
+        std::size_t sides;
+        float symmetry;  // degrees after which the profile looks the same
+    };
+    const Case cases[] = {{RingProfile::Square, 4, 90},
+                          {RingProfile::Flat, 8, 180},
+                          {RingProfile::Diamond, 4, 90},
+                          {RingProfile::Hex, 6, 60},
+                          {RingProfile::Star, 10, 72}};
+    const float major = 0.32f, minor = 0.12f;
+    const int ring = 24;
+    for (const Case& c : cases) {
+        for (float twist : {0.0f, c.symmetry, -3.0f * c.symmetry, 33.0f, 400.0f}) {
+            SCOPED_TRACE(::testing::Message() << "sides " << c.sides << " twist " << twist);
+            Mesh mesh = MakeProfiledTorus(major, minor, ring, 7, c.profile, twist);
+            EXPECT_EQ(mesh.vertexCount(), 2 * c.sides * (ring + 1));
+            EXPECT_EQ(mesh.triangleCount(), 2 * c.sides * ring);
+            ExpectWellFormed(mesh);
+            ExpectWithinRing(mesh, major + minor, minor);
+            // The last row meets the first: the ring has no crack at its seam.
+            const std::size_t row = 2 * c.sides;
+            for (std::size_t k = 0; k < row; ++k) {
+                const glm::vec3& first = mesh.positions[k];
+                bool met = false;
+                for (std::size_t m = 0; m < row && !met; ++m)
+                    met = glm::length(mesh.positions[ring * row + m] - first) < 1e-5f;
+                EXPECT_TRUE(met) << "seam vertex " << k;
+            }
+        }
+    }
+}
+
+TEST(RingVariations, UntwistedSquareFillsTheRingBounds) {
+    Mesh square = MakeProfiledTorus(0.32f, 0.12f, 16, 12, RingProfile::Square, 0.0f);
+    Bounds b = BoundsOf(square);
+    ExpectNear(b.max, {0.44f, 0.12f, 0.44f}, 1e-5f);
+    EXPECT_NEAR(b.min.y, -0.12f, 1e-5f);
+    // Its inner wall stands straight at the hole, facing the axis: two vertices a row.
+    int inner = 0;
+    for (std::size_t i = 0; i < square.vertexCount(); ++i) {
+        const glm::vec3& p = square.positions[i];
+        const glm::vec3& n = square.normals[i];
+        float fromAxis = std::hypot(p.x, p.z);
+        if (glm::dot(n, glm::vec3(p.x, 0.0f, p.z)) < -0.99f * fromAxis) {
+            ++inner;
+            EXPECT_NEAR(fromAxis, 0.2f, 1e-5f) << i;
+        }
+    }
+    EXPECT_EQ(inner, 2 * 17);
+    // A twisted square is shrunk into the round tube: its corners reach the tube, no further.
+    Mesh twisted = MakeProfiledTorus(0.32f, 0.12f, 16, 12, RingProfile::Square, 90.0f);
+    float reach = 0.0f;
+    for (const glm::vec3& p : twisted.positions)
+        reach = std::max(reach, std::hypot(std::hypot(p.x, p.z) - 0.32f, p.y));
+    EXPECT_NEAR(reach, 0.12f, 1e-5f);
+}
+
+TEST(RingVariations, RoundProfileIsTheTorus) {
+    Mesh torus = MakeTorus(0.4f, 0.1f, 20, 9);
+    Mesh round = MakeProfiledTorus(0.4f, 0.1f, 20, 9, RingProfile::Round, 45.0f);
+    EXPECT_EQ(round.positions, torus.positions);
+    EXPECT_EQ(round.indices, torus.indices);
+}
+
+TEST(RingVariations, ProfileNames) {
+    const std::pair<const char*, std::optional<RingProfile>> cases[] = {
+        {"", RingProfile::Round},
+        {"round", RingProfile::Round},
+        {"square", RingProfile::Square},
+        {"flat", RingProfile::Flat},
+        {"diamond", RingProfile::Diamond},
+        {"hex", RingProfile::Hex},
+        {"star", RingProfile::Star},
+        {"Square", std::nullopt},
+        {"oval", std::nullopt}};
+    for (const auto& [name, profile] : cases)
+        EXPECT_EQ(ParseRingProfile(name), profile) << name;
+}
+
+TEST(RingVariations, BeadsAreSpheresRoundTheRing) {
+    const float major = 0.32f, r = 0.1f;
+    const int beads = 8, around = 8;  // apart, not touching; three rings between the poles
+    Mesh mesh = MakeBeadRing(major, r, beads, around);
+    EXPECT_EQ(mesh.vertexCount(), static_cast<std::size_t>(beads * (2 + 3 * around)));
+    EXPECT_EQ(mesh.triangleCount(), static_cast<std::size_t>(beads * 2 * around * 3));
+    ExpectWellFormed(mesh);
+    ExpectWithinRing(mesh, major + r, r);
+    // Every point lies on the sphere of the bead nearest it, its normal pointing away from it.
+    for (std::size_t i = 0; i < mesh.vertexCount(); ++i) {
+        const glm::vec3& p = mesh.positions[i];
+        float best = std::numeric_limits<float>::max();
+        glm::vec3 centre{0.0f};
+        for (int b = 0; b < beads; ++b) {
+            float angle = glm::two_pi<float>() * static_cast<float>(b) / beads;
+            glm::vec3 c{std::cos(angle) * major, 0.0f, std::sin(angle) * major};
+            if (glm::length(p - c) < best)
+                best = glm::length(p - c), centre = c;
+        }
+        ASSERT_NEAR(best, r, 1e-5f) << i;
+        ExpectNear(mesh.normals[i], (p - centre) / r, 1e-4f);
+    }
+    // Clamped like the other generators: no beads and no segments still make a closed shape.
+    Mesh least = MakeBeadRing(major, r, 0, 0);
+    EXPECT_EQ(least.vertexCount(), 3u * (2 + 3));
+    ExpectWellFormed(least);
+}
+
+TEST(RingVariations, FacetingKeepsTheSurfaceAndFlattensTheNormals) {
+    const Mesh shapes[] = {MakeTorus(0.32f, 0.12f, 10, 6), MakeBeadRing(0.3f, 0.1f, 6, 6),
+                           MakeProfiledTorus(0.32f, 0.12f, 12, 6, RingProfile::Star, 144.0f),
+                           MakeCylinder(0.2f, 0.5f, 7)};
+    for (const Mesh& smooth : shapes) {
+        Mesh flat = Facet(smooth);
+        EXPECT_EQ(flat.triangleCount(), smooth.triangleCount());
+        EXPECT_EQ(flat.vertexCount(), 3 * smooth.triangleCount());
+        ExpectWellFormed(flat);
+        for (std::size_t t = 0; t < flat.triangleCount(); ++t) {
+            // Same corners as the smooth triangle, and one normal across the face.
+            for (int k = 0; k < 3; ++k)
+                ExpectNear(flat.positions[flat.indices[3 * t + k]],
+                           smooth.positions[smooth.indices[3 * t + k]], 0.0f);
+            ExpectNear(flat.normals[flat.indices[3 * t]], flat.normals[flat.indices[3 * t + 2]],
+                       0.0f);
+        }
+    }
+    // A triangle without area has no face to light.
+    Mesh sliver;
+    sliver.positions = {glm::vec3(0.0f), glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(2.0f, 0.0f, 0.0f)};
+    sliver.normals.assign(3, glm::vec3(0.0f, 1.0f, 0.0f));
+    sliver.indices = {0, 1, 2};
+    EXPECT_EQ(Facet(sliver).vertexCount(), 0u);
+}
+
 // A data folder with a red material shared by ring templates.
 class RingTemplates : public ::testing::Test {
   protected:
@@ -213,6 +359,40 @@ TEST_F(RingTemplates, TemplateFieldsPickTheGenerator) {
     EXPECT_NEAR(BoundsOf(*stick->mesh()).max.y, 2.0f, 1e-6f);
     EXPECT_EQ(stick->sharedMaterial(), nullptr);
     EXPECT_TRUE(log_.lines().empty());
+}
+
+TEST_F(RingTemplates, VariationFieldsReachTheGenerators) {
+    struct Case {
+        const char* json;
+        std::size_t vertices;
+    };
+    const Case cases[] = {
+        {R"("profile": "star", "twist": 72)", 2 * 10 * 21},
+        {R"("profile": "square", "faceted": true)", 3 * 2 * 4 * 20},
+        {R"("beads": 5, "tubeSegments": 6)", 5 * (2 + 2 * 6)},
+        {R"("beads": 5, "tubeSegments": 6, "faceted": true)", 3 * 5 * 2 * 6 * 2},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.json);
+        const std::string path = "Prefabs/Fancy" + std::to_string(i);
+        data_.Write(path + ".json",
+                    std::string(R"({"components": [{"type": "MeshRenderer", "meshKind": "torus",
+            "radius": 0.32, "tubeRadius": 0.12, "segments": 20, )") +
+                        c.json + "}]}");
+        MeshRenderer* ring = Make(path.c_str());
+        ASSERT_NE(ring, nullptr);
+        ASSERT_NE(ring->mesh(), nullptr);
+        EXPECT_EQ(ring->mesh()->vertexCount(), c.vertices);
+        ExpectWellFormed(*ring->mesh());
+        ExpectWithinRing(*ring->mesh(), 0.44f, 0.12f);
+    }
+    data_.Write("Prefabs/Odd.json", R"({"components": [{"type": "MeshRenderer",
+        "meshKind": "torus", "profile": "oval"}]})");
+    MeshRenderer* odd = Make("Prefabs/Odd");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->mesh(), nullptr);
+    EXPECT_EQ(log_.CountContaining("unknown ring profile \"oval\""), 1);
 }
 
 TEST_F(RingTemplates, UnknownMeshKindIsReported) {

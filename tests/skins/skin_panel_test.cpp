@@ -1,0 +1,193 @@
+#include "skins/skin_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/qa/finger.h"
+#include "core/game_manager.h"
+#include "core/holder.h"
+#include "core/input_manager.h"
+#include "core/level_manager.h"
+#include "core/torus.h"
+#include "engine/ui/scroll_snap.h"
+#include "engine/ui/ui_system.h"
+#include "progress/diamond_manager.h"
+#include "skins/skin_item.h"
+#include "skins/skin_manager.h"
+#include "support/game_fixture.h"
+#include "ui/panel_manager.h"
+
+namespace {
+
+class Shop : public GameFixture {
+  protected:
+    // Boots with `commons` Common skins named 1..commons (all shipped models) and opens the shop.
+    void Open(int commons, int diamonds, const std::vector<std::string>& owned = {}) {
+        std::string sheet = "ID,Name,Type\n";
+        for (int i = 1; i <= commons; ++i)
+            sheet += std::to_string(i) + "," + std::to_string(i) + ",0\n";
+        sheet += "90,12,1\n91,13,2\n";
+        data_ = std::make_unique<TempDataRoot>();
+        data_->WriteSheet("Skin", sheet);
+        data_->WriteSheet("LevelDesign", TempDataRoot::LevelSheet(12));
+        auto store = engine::PreferenceStore::OpenInMemory();
+        store->SetInt("Diamond_Amount", diamonds);
+        for (const auto& name : owned)
+            store->SetInt("skin_unlock_" + name, 1);
+        BootAndStart(data_->path(), std::move(store));
+        ASSERT_TRUE(engine().ui().ClickObject("UI/MainUI/SkinsButton"));
+        shop_ = engine().scene().FindObjectOfType<SkinPanel>();
+        ASSERT_NE(shop_, nullptr);
+        engine().StepFixed();  // the grids place their cells
+    }
+    std::vector<SkinItem*> Cells(SkinType type) {
+        std::vector<SkinItem*> cells;
+        if (const auto* items = shop_->Items(type))
+            for (const auto& ref : *items)
+                cells.push_back(ref.get());
+        return cells;
+    }
+    std::string Bg(SkinItem* cell) { return cell->m_bg->sprite(); }
+    int Diamonds() { return DiamondManager::Instance()->GetDiamond(); }
+    int SelectedCommon() {
+        auto cells = Cells(SkinType::Common);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (shop_->IsItemSelected(SkinType::Common, static_cast<int>(i)))
+                return static_cast<int>(i);
+        return -1;
+    }
+    std::unique_ptr<TempDataRoot> data_;
+    SkinPanel* shop_ = nullptr;
+};
+
+TEST_F(Shop, OpensOnThePageOfTheSkinInUseWithTheCellLooks) {
+    Open(4, 10, {"3"});
+    EXPECT_TRUE(PanelManager::Instance()->IsOpenPanel("Skin/SkinPanel"));
+    EXPECT_EQ(shop_->magneticScrollRect->PageCount(), 3);
+    auto cells = Cells(SkinType::Common);
+    ASSERT_EQ(cells.size(), 4u);
+    const struct {
+        int cell;
+        const char* bg;
+        bool picture;
+    } looks[] = {{0, "ItemSelectedBg", true},
+                 {1, "ItemNotUnlockBg", false},
+                 {2, "ItemUnlockedBg", true},
+                 {3, "ItemNotUnlockBg", false}};
+    for (const auto& l : looks) {
+        EXPECT_EQ(Bg(cells[l.cell]), std::string("Textures/Skin/UI/") + l.bg) << l.cell;
+        EXPECT_EQ(cells[l.cell]->m_skinImg->gameObject().activeSelf(), l.picture) << l.cell;
+    }
+    EXPECT_EQ(shop_->unlockRandomDiamondText->text(), "150");
+    EXPECT_EQ(shop_->freeDiamondText->text(), "+100");
+    EXPECT_FALSE(shop_->freeDiamondVideoObj->activeSelf()) << "no video yet: loading look";
+    EXPECT_TRUE(shop_->freeDiamondLoadingObj->activeSelf());
+
+    // The board stands still while the shop is open.
+    qa::Finger(engine()).TapHolder(0);
+    EXPECT_EQ(GameManager::Instance()->GetStatus(), GameStatus::Idle);
+    EXPECT_EQ(InputManager::Instance()->HeldTorus(), nullptr);
+}
+
+TEST_F(Shop, SelectingAnOwnedCellChangesEveryRingAndLockedCellsDoNothing) {
+    Open(4, 10, {"3"});
+    auto cells = Cells(SkinType::Common);
+    ASSERT_TRUE(engine().ui().ClickObject(cells[1]->gameObject()));  // locked
+    EXPECT_EQ(prefs().GetString("use_skin", "1"), "1");
+    ASSERT_TRUE(engine().ui().ClickObject(cells[2]->gameObject()));
+    EXPECT_EQ(prefs().GetString("use_skin"), "3");
+    EXPECT_EQ(Bg(cells[2]), "Textures/Skin/UI/ItemSelectedBg");
+    EXPECT_EQ(Bg(cells[0]), "Textures/Skin/UI/ItemUnlockedBg");
+    engine().StepFixed();
+    for (Holder* holder : LevelManager::Instance()->CurrentLevelModel()->holders())
+        for (Torus* ring : holder->Rings())
+            EXPECT_EQ(ring->meshRenderer()->gameObject().transform().parent()->gameObject().name(),
+                      "3");
+}
+
+TEST_F(Shop, TheRollWinsTheLockedCellAtStepsMinusOneAndChargesOnceAtTheEnd) {
+    // Locked Common cell positions, for c = 10, 5, 3 and 1 locked skins.
+    const struct {
+        std::vector<std::string> owned;
+        std::vector<int> locked;
+    } cases[] = {
+        {{}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {{"2", "4", "6", "8", "10"}, {2, 4, 6, 8, 10}},
+        {{"2", "3", "4", "5", "7", "8", "10"}, {5, 8, 10}},
+        {{"2", "3", "4", "5", "6", "7", "8", "9", "10"}, {10}},
+    };
+    std::set<int> stepsSeen;
+    for (const auto& c : cases) {
+        for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+            engine_.reset();
+            Open(11, 1000, c.owned);
+            engine().random().Seed(seed);
+            int before = Diamonds();
+            std::size_t count = c.locked.size();
+            engine::Random copy = engine().random();
+            int steps = copy.Range(16, 24);
+            shop_->OnBtnRandomUnlockSkin();
+            ASSERT_TRUE(shop_->IsRandomUnlocking());
+            shop_->OnBtnRandomUnlockSkin();  // refused while it runs
+            shop_->OnBtnClose();             // refused too
+            engine().RunSeconds(0.05f);
+            EXPECT_EQ(Diamonds(), before) << "nothing taken before the end";
+            engine().RunSeconds(count == 1 ? 0.1f : 1.0f);
+            EXPECT_EQ(Diamonds(), count == 1 ? before - 150 : before);
+            engine().RunSeconds(2.5f);
+            ASSERT_FALSE(shop_->IsRandomUnlocking());
+            int expected =
+                count == 1 ? c.locked[0] : c.locked[static_cast<std::size_t>(steps - 1) % count];
+            EXPECT_EQ(SelectedCommon(), expected) << "seed " << seed << " steps " << steps;
+            EXPECT_EQ(prefs().GetString("use_skin"), std::to_string(expected + 1));
+            EXPECT_EQ(Diamonds(), before - 150) << "charged once";
+            if (count > 1) {
+                EXPECT_EQ(log_.CountContaining("当前滚动到："), steps);
+                stepsSeen.insert(steps);
+            }
+            log_.Clear();
+            if (count == 1)
+                break;
+        }
+    }
+    EXPECT_GE(stepsSeen.size(), 6u) << "the seeds cover most of 16..23";
+}
+
+TEST_F(Shop, NotEnoughDiamondsRisesAMessageAndAFullPageHidesTheButton) {
+    Open(3, 100);
+    shop_->OnBtnRandomUnlockSkin();
+    shop_->OnBtnRandomUnlockSkin();
+    EXPECT_FALSE(shop_->IsRandomUnlocking());
+    EXPECT_EQ(Diamonds(), 100);
+    int messages = 0;
+    for (engine::Transform* child : shop_->unlockRandomBtn->transform().children())
+        messages += child->gameObject().name() == "RiseText";
+    EXPECT_EQ(messages, 2) << "one message per refused press";
+
+    engine_.reset();
+    Open(3, 1000, {"2", "3"});
+    EXPECT_FALSE(shop_->unlockRandomBtn->gameObject().activeSelf()) << "nothing left to win";
+    shop_->magneticScrollRect->SetPageInstantly(1);
+    engine().StepFixed();
+    EXPECT_TRUE(shop_->unlockRandomBtn->gameObject().activeSelf());
+    EXPECT_EQ(shop_->unlockRandomDiamondText->text(), "300");
+}
+
+TEST_F(Shop, FreeDiamondsArrive100AfterTheVideoUnlessTheShopClosesFirst) {
+    Open(3, 10);
+    shop_->OnBtnFreeDiamond();  // loading look: ignored
+    shop_->GetFreeDiamondCallBack(true);
+    engine().RunSeconds(0.05f);
+    EXPECT_EQ(Diamonds(), 10);
+    engine().RunSeconds(0.1f);
+    EXPECT_EQ(Diamonds(), 110);
+    shop_->GetFreeDiamondCallBack(false);
+    shop_->GetFreeDiamondCallBack(true);
+    shop_->OnBtnClose();
+    engine().RunSeconds(0.5f);
+    EXPECT_EQ(Diamonds(), 110) << "closed before the grant";
+    EXPECT_FALSE(PanelManager::Instance()->IsOpenAnyPanel());
+}
+
+}  // namespace
