@@ -191,3 +191,46 @@ TEST_F(Shop, FreeDiamondsArrive100AfterTheVideoUnlessTheShopClosesFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// A player's visit: swipe through the pages, win a skin, put it on, close; the board shows it.
+TEST_F(Shop, AVisitSwipesThePagesWinsASkinAndTheBoardShowsIt) {
+    Open(3, 1000);
+    engine::ScrollSnap& pages = *shop_->magneticScrollRect;
+    auto swipe = [&](float dx) {
+        glm::vec2 from{540.0f, 1100.0f};
+        engine().input().Press(from);
+        engine().StepFixed();
+        for (int i = 1; i <= 8; ++i) {
+            engine().input().MoveTo(from + glm::vec2(dx * static_cast<float>(i) / 8.0f, 0.0f));
+            engine().StepFixed();
+        }
+        engine().input().Release();
+        engine().RunSeconds(0.5f);
+    };
+    swipe(-600.0f);
+    EXPECT_EQ(pages.CurrentPage(), 1);
+    EXPECT_EQ(shop_->unlockRandomDiamondText->text(), "300");
+    swipe(-600.0f);
+    EXPECT_EQ(pages.CurrentPage(), 2);
+    EXPECT_EQ(shop_->unlockRandomDiamondText->text(), "500");
+    swipe(600.0f);
+    swipe(600.0f);
+    ASSERT_EQ(pages.CurrentPage(), 0);
+
+    ASSERT_TRUE(engine().ui().ClickObject(shop_->unlockRandomBtn->gameObject()));
+    engine().RunSeconds(3.0f);
+    std::string won = prefs().GetString("use_skin");
+    EXPECT_NE(won, "1") << "the won skin is put on";
+    EXPECT_EQ(Diamonds(), 850);
+    ASSERT_TRUE(engine().ui().ClickObject(shop_->closeBtn->gameObject()));
+    engine().StepFixed();
+    EXPECT_FALSE(PanelManager::Instance()->IsOpenAnyPanel());
+    for (Holder* holder : LevelManager::Instance()->CurrentLevelModel()->holders())
+        for (Torus* ring : holder->Rings())
+            EXPECT_EQ(ring->meshRenderer()->gameObject().transform().parent()->gameObject().name(),
+                      won);
+}
+
+}  // namespace
