@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/qa/finger.h"
+#include "core/game_bootstrap.h"
 #include "core/game_manager.h"
 #include "core/holder.h"
 #include "core/input_manager.h"
@@ -15,6 +16,7 @@
 #include "progress/diamond_manager.h"
 #include "skins/skin_item.h"
 #include "skins/skin_manager.h"
+#include "skins/skin_test.h"
 #include "support/game_fixture.h"
 #include "ui/panel_manager.h"
 
@@ -231,6 +233,41 @@ TEST_F(Shop, AVisitSwipesThePagesWinsASkinAndTheBoardShowsIt) {
         for (Torus* ring : holder->Rings())
             EXPECT_EQ(ring->meshRenderer()->gameObject().transform().parent()->gameObject().name(),
                       won);
+}
+
+}  // namespace
+
+namespace {
+
+class SkinTestScene : public GameFixture {};
+
+TEST_F(SkinTestScene, StepsOneRingThroughEveryModelAndStopsAtTheEnds) {
+    engine_ = nullptr;
+    Boot();
+    ASSERT_TRUE(LoadNamedScene(engine(), "SkinTest"));
+    engine().StepFixed();
+    auto* tester = engine().scene().FindObjectOfType<SkinTest>();
+    ASSERT_NE(tester, nullptr);
+    const int count = static_cast<int>(tester->skinList.size());
+    ASSERT_GE(count, 15);
+    auto shown = [&] {
+        return tester->torus->meshRenderer()
+            ->gameObject()
+            .transform()
+            .parent()
+            ->gameObject()
+            .name();
+    };
+    EXPECT_EQ(shown(), tester->skinList[0]->name);
+    EXPECT_EQ(tester->torus->TorusId(), 1);
+    tester->OnBtnPrevSkin();
+    EXPECT_EQ(tester->currentIndex, 0);
+    for (int i = 1; i < count + 2; ++i)
+        tester->OnBtnNextSkin();
+    EXPECT_EQ(tester->currentIndex, count - 1);
+    engine().StepFixed();
+    EXPECT_EQ(shown(), tester->skinList.back()->name);
+    EXPECT_EQ(prefs().GetString("use_skin", "none"), "none") << "the test changes no choice";
 }
 
 }  // namespace
