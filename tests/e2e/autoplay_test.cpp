@@ -1,8 +1,6 @@
 // Runs `spindle --autoplay` as QA does and checks what it plays, prints and stores.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,14 +13,10 @@
 #include "core/level_data.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/sheet/csv_sheet.h"
+#include "support/spindle_process.h"
 #include "tools/solver/solver.h"
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string output;
-};
 
 // What a level of the shipped sheet should look like when autoplay passes it.
 struct ExpectedLevel {
@@ -82,19 +76,9 @@ class FreshStore : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(home_); }
 
     Outcome Spindle(const std::string& args) {
-        std::string command = "XDG_DATA_HOME='" + home_.string() +
-                              "' '" SPINDLE_BIN_DIR "/spindle' " + args + " 2>&1";
-        Outcome run{-1, {}};
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe)
-            return run;
-        std::array<char, 4096> buffer;
-        std::size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            run.output.append(buffer.data(), n);
-        int status = pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+        std::string command =
+            "XDG_DATA_HOME='" + home_.string() + "' '" SPINDLE_BIN_DIR "/spindle' " + args;
+        return RunCommand(command);
     }
 
     std::filesystem::path StoreFile() const { return home_ / "spindle" / "prefs.db"; }

@@ -1,8 +1,6 @@
 // Runs the real executable as a tester would and checks what it prints and stores.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,13 +8,9 @@
 #include <string>
 
 #include "engine/prefs/preference_store.h"
+#include "support/spindle_process.h"
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string output;
-};
 
 class Cli : public ::testing::Test {
   protected:
@@ -29,19 +23,9 @@ class Cli : public ::testing::Test {
 
     // Runs spindle with `args` and a private XDG_DATA_HOME; returns exit status and stdout.
     Outcome Spindle(const std::string& args) {
-        std::string command = "XDG_DATA_HOME='" + home_.string() +
-                              "' '" SPINDLE_BIN_DIR "/spindle' " + args + " 2>&1";
-        Outcome run{-1, {}};
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe)
-            return run;
-        std::array<char, 4096> buffer;
-        std::size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            run.output.append(buffer.data(), n);
-        int status = pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+        std::string command =
+            "XDG_DATA_HOME='" + home_.string() + "' '" SPINDLE_BIN_DIR "/spindle' " + args;
+        return RunCommand(command);
     }
 
     std::filesystem::path home_;

@@ -3,10 +3,8 @@
 #include "app/qa/scenario.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,13 +17,9 @@
 #include "app/qa/finger.h"
 #include "core/game_bootstrap.h"
 #include "core/holder.h"
+#include "support/spindle_process.h"
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string output;
-};
 
 const std::filesystem::path kScenarios =
     std::filesystem::path(__FILE__).parent_path() / "scenarios";
@@ -56,19 +50,9 @@ class ScenarioRun : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(home_); }
 
     Outcome Spindle(const std::string& args) {
-        std::string command = "XDG_DATA_HOME='" + home_.string() +
-                              "' '" SPINDLE_BIN_DIR "/spindle' " + args + " 2>&1";
-        Outcome run{-1, {}};
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe)
-            return run;
-        std::array<char, 4096> buffer;
-        std::size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            run.output.append(buffer.data(), n);
-        int status = pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+        std::string command =
+            "XDG_DATA_HOME='" + home_.string() + "' '" SPINDLE_BIN_DIR "/spindle' " + args;
+        return RunCommand(command);
     }
 
     std::filesystem::path WriteScript(const std::string& name, const std::string& text) {

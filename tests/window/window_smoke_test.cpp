@@ -3,10 +3,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -18,13 +16,9 @@
 #include "engine/resources/resources.h"
 #include "engine/sheet/csv_sheet.h"
 #include "platform/sdl/sdl_window.h"
+#include "support/spindle_process.h"
 
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
 
 struct Hsv {
     float h, s, v;  // degrees, 0..1, 0..1
@@ -66,18 +60,8 @@ class WindowRun : public ::testing::Test {
     Outcome Spindle(const std::string& args, const std::string& env = "") {
         std::string command = env + " XDG_DATA_HOME='" + home_.string() +
                               "' '" SPINDLE_BIN_DIR "/spindle' --prefs '" +
-                              (home_ / "prefs.db").string() + "' " + args + " 2>&1";
-        Outcome run;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe)
-            return run;
-        std::array<char, 4096> buffer;
-        std::size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            run.output.append(buffer.data(), n);
-        int status = pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+                              (home_ / "prefs.db").string() + "' " + args;
+        return RunCommand(command);
     }
 
     std::filesystem::path home_;
