@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "app/qa/finger.h"
@@ -119,9 +120,14 @@ TEST_F(Shop, TheRollWinsTheLockedCellAtStepsMinusOneAndChargesOnceAtTheEnd) {
         {{"2", "3", "4", "5", "7", "8", "10"}, {5, 8, 10}},
         {{"2", "3", "4", "5", "6", "7", "8", "9", "10"}, {10}},
     };
+    // A seed for every step count from 16 to 23.
+    std::map<int, std::uint32_t> seedFor;
+    for (std::uint32_t seed = 1; seedFor.size() < 8 && seed < 10000; ++seed)
+        seedFor.emplace(engine::Random(seed).Range(16, 24), seed);
+    ASSERT_EQ(seedFor.size(), 8u);
     std::set<int> stepsSeen;
     for (const auto& c : cases) {
-        for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        for (const auto& [wanted, seed] : seedFor) {
             engine_.reset();
             Open(11, 1000, c.owned);
             engine().random().Seed(seed);
@@ -153,7 +159,35 @@ TEST_F(Shop, TheRollWinsTheLockedCellAtStepsMinusOneAndChargesOnceAtTheEnd) {
                 break;
         }
     }
-    EXPECT_GE(stepsSeen.size(), 6u) << "the seeds cover most of 16..23";
+    EXPECT_EQ(stepsSeen.size(), 8u) << "the seeds cover every step count from 16 to 23";
+}
+
+TEST_F(Shop, DuringARollCellsAreRefusedAndLockedCellsFlashTheRollLook) {
+    Open(6, 1000, {"2"});
+    shop_->OnBtnRandomUnlockSkin();
+    engine().RunSeconds(0.3f);
+    ASSERT_TRUE(shop_->IsRandomUnlocking());
+    auto cells = Cells(SkinType::Common);
+    cells[1]->OnBtnSelect();  // owned, but the roll runs
+    EXPECT_EQ(prefs().GetString("use_skin", "1"), "1");
+    int rolled = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        engine().StepFixed();
+        for (SkinItem* cell : cells)
+            rolled += Bg(cell) == "Textures/Skin/UI/ItemNotUnlockRandomBg";
+    }
+    EXPECT_GT(rolled, 0);
+    engine().RunSeconds(3.0f);
+    for (SkinItem* cell : cells)
+        EXPECT_NE(Bg(cell), "Textures/Skin/UI/ItemNotUnlockRandomBg") << "no flash is left behind";
+}
+
+TEST_F(Shop, ARollWithNothingLockedEndsAtOnceWithoutCharge) {
+    Open(2, 1000, {"2"});
+    shop_->OnBtnRandomUnlockSkin();
+    EXPECT_FALSE(shop_->IsRandomUnlocking());
+    engine().RunSeconds(1.0f);
+    EXPECT_EQ(Diamonds(), 1000);
 }
 
 TEST_F(Shop, NotEnoughDiamondsRisesAMessageAndAFullPageHidesTheButton) {
