@@ -183,7 +183,8 @@ void UIManager::UpdateSettingsUI() {
 void UIManager::OnBtnSkin() {
     PlayClick();
     if (PanelManager* panels = PanelManager::Instance())
-        if (SkinPanel* shop = panels->CreatePanel<SkinPanel>("Skin/SkinPanel", 1)) shop->Show();
+        if (SkinPanel* shop = panels->CreatePanel<SkinPanel>("Skin/SkinPanel", 1))
+            shop->Show();
 }
 
 void UIManager::OnBtnSkipLevel() {

@@ -20,7 +20,8 @@ struct Application {
 
     void NotifyPause(bool paused) {
         auto listeners = onPause;  // a listener may subscribe another
-        for (auto& listener : listeners) listener(paused);
+        for (auto& listener : listeners)
+            listener(paused);
     }
 };
 

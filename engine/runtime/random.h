@@ -7,16 +7,17 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint32_t seed = 5489u) : generator_(seed) {}
     void Seed(std::uint32_t seed) { generator_.seed(seed); }
     // An integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
     int Range(int minInclusive, int maxExclusive) {
-        if (maxExclusive <= minInclusive) return minInclusive;
+        if (maxExclusive <= minInclusive)
+            return minInclusive;
         return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(generator_);
     }
 
-private:
+  private:
     std::mt19937 generator_;
 };
 
