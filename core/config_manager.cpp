@@ -5,8 +5,8 @@
 #include "engine/resources/fields.h"
 
 namespace {
-// Every sheet the game ships, read once at start-up.
-constexpr const char* kSheetNames[] = {"LevelDesign", "Skin"};
+// The sheets this manager serves; the skin catalogue reads its own.
+constexpr const char* kSheetNames[] = {"LevelDesign"};
 }  // namespace
 
 void ConfigManager::Fields(engine::FieldVisitor& f) {
@@ -24,8 +24,6 @@ void ConfigManager::LoadExcel() {
     m_loaded = true;
     for (const char* name : kSheetNames) {
         auto file = engine().sheetsPath() / (std::string(name) + ".csv");
-        if (!std::filesystem::exists(file) && std::string_view(name) != "LevelDesign")
-            continue;  // optional sheets arrive with their features
         if (auto sheet = engine::LoadSheet(file))
             m_sheets.push_back(std::move(*sheet));
     }

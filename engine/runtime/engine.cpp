@@ -51,6 +51,12 @@ bool Engine::LoadScene(std::string_view path) {
     auto scene = resources_.LoadTemplate(path);
     if (!scene)
         return false;
+    // Keep the running scene when the new one cannot be built.
+    if (auto objects = scene->root.find("objects");
+        objects == scene->root.end() || !objects->is_array()) {
+        log::Error(scene->file + ": a scene needs an \"objects\" array");
+        return false;
+    }
     scene_->Clear(true);
     scene_->SetName(std::string(path));
     return resources_.InstantiateScene(*scene);
