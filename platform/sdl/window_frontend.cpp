@@ -9,10 +9,21 @@
 
 namespace engine {
 
+namespace {
+constexpr double kHapticCueSeconds = 0.15;
+constexpr float kHapticCueAlpha = 0.10f;
+}  // namespace
+
 WindowFrontend::WindowFrontend(Engine& engine, std::unique_ptr<SdlWindow> window)
-    : engine_(engine), window_(std::move(window)) {}
+    : engine_(engine), window_(std::move(window)) {
+    auto cue = [this](const HapticRequest&) { hapticCueStart_ = engine_.time().unscaledTime; };
+    engine_.androidVibrator().SetListener(cue);
+    engine_.iosHaptics().SetListener(cue);
+}
 
 WindowFrontend::~WindowFrontend() {
+    engine_.androidVibrator().SetListener({});
+    engine_.iosHaptics().SetListener({});
     // GL objects go while their context is still there.
     ui_.reset();
     scene_.reset();
@@ -58,7 +69,16 @@ bool WindowFrontend::PumpEvents() {
 void WindowFrontend::Render() {
     const glm::ivec2 pixels = window_->drawableSize();
     scene_->Draw(engine_.scene(), pixels);
-    ui_->Draw(BuildUiDrawList(engine_.scene()), pixels);
+    std::vector<UiDrawItem> items = BuildUiDrawList(engine_.scene());
+    double since = engine_.time().unscaledTime - hapticCueStart_;
+    if (hapticCueStart_ >= 0.0 && since < kHapticCueSeconds) {
+        UiDrawItem flash;
+        flash.size = glm::vec2(pixels);
+        flash.color = {1.0f, 1.0f, 1.0f,
+                       kHapticCueAlpha * static_cast<float>(1.0 - since / kHapticCueSeconds)};
+        items.push_back(flash);
+    }
+    ui_->Draw(items, pixels);
 }
 
 bool WindowFrontend::SaveScreenshot(const std::filesystem::path& file) const {

@@ -38,6 +38,8 @@ class WindowFrontend {
     void SyncScreenSize();
 
     Engine& engine_;
+    // A haptic request shows as a short light flash: a desktop has nothing to vibrate.
+    double hapticCueStart_ = -1.0;
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
