@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -65,22 +64,8 @@ std::vector<int> Numbers(const std::string& output, const std::regex& pattern) {
 
 // A private XDG_DATA_HOME, so the default store starts empty and nothing of the tester's is
 // touched.
-class FreshStore : public ::testing::Test {
+class FreshStore : public PrivateHome {
   protected:
-    void SetUp() override {
-        std::random_device seed;
-        home_ = std::filesystem::temp_directory_path() /
-                ("spindle-autoplay-" + std::to_string(seed()) + std::to_string(seed()));
-        std::filesystem::create_directories(home_);
-    }
-    void TearDown() override { std::filesystem::remove_all(home_); }
-
-    Outcome Spindle(const std::string& args) {
-        std::string command =
-            "XDG_DATA_HOME='" + home_.string() + "' '" SPINDLE_BIN_DIR "/spindle' " + args;
-        return RunCommand(command);
-    }
-
     std::filesystem::path StoreFile() const { return home_ / "spindle" / "prefs.db"; }
 
     // "key=value" for every stored entry, as `spindle prefs` prints them.
@@ -120,7 +105,6 @@ class FreshStore : public ::testing::Test {
         EXPECT_EQ(Numbers(run.output, std::regex(R"(holderCount : (\d+))")), expectedHolders);
     }
 
-    std::filesystem::path home_;
     ShippedSheet sheet_;
 };
 

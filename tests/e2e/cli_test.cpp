@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "engine/prefs/preference_store.h"
@@ -12,24 +11,8 @@
 
 namespace {
 
-class Cli : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::random_device seed;
-        home_ = std::filesystem::temp_directory_path() / ("spindle-e2e-" + std::to_string(seed()));
-        std::filesystem::create_directories(home_);
-    }
-    void TearDown() override { std::filesystem::remove_all(home_); }
-
-    // Runs spindle with `args` and a private XDG_DATA_HOME; returns exit status and stdout.
-    Outcome Spindle(const std::string& args) {
-        std::string command =
-            "XDG_DATA_HOME='" + home_.string() + "' '" SPINDLE_BIN_DIR "/spindle' " + args;
-        return RunCommand(command);
-    }
-
-    std::filesystem::path home_;
-};
+// Each test runs the executable with a home of its own.
+class Cli : public PrivateHome {};
 
 TEST_F(Cli, HeadlessRunLoadsTheSceneBuildsLevelOneAndCreatesTheDefaultStore) {
     Outcome run = Spindle("--headless --frames 30");

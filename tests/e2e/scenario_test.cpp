@@ -39,22 +39,8 @@ std::vector<std::string> LinesStartingWith(const std::string& output,
 }
 
 // A private XDG_DATA_HOME (so the first level opens) and a folder for the test's own scripts.
-class ScenarioRun : public ::testing::Test {
+class ScenarioRun : public PrivateHome {
   protected:
-    void SetUp() override {
-        std::random_device seed;
-        home_ = std::filesystem::temp_directory_path() /
-                ("spindle-scenario-" + std::to_string(seed()) + std::to_string(seed()));
-        std::filesystem::create_directories(home_);
-    }
-    void TearDown() override { std::filesystem::remove_all(home_); }
-
-    Outcome Spindle(const std::string& args) {
-        std::string command =
-            "XDG_DATA_HOME='" + home_.string() + "' '" SPINDLE_BIN_DIR "/spindle' " + args;
-        return RunCommand(command);
-    }
-
     std::filesystem::path WriteScript(const std::string& name, const std::string& text) {
         auto path = home_ / name;
         std::ofstream(path, std::ios::binary) << text;
@@ -64,8 +50,6 @@ class ScenarioRun : public ::testing::Test {
     Outcome RunScript(const std::filesystem::path& path) {
         return Spindle("--headless --script '" + path.string() + "'");
     }
-
-    std::filesystem::path home_;
 };
 
 TEST_F(ScenarioRun, DragsAndTapsPlayTheFirstLevelWithRefusedDropsAndPassIt) {
