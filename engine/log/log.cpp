@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/log/printable.h"
+
 namespace engine {
 namespace {
 
@@ -35,6 +37,8 @@ const char* ToString(LogLevel level) {
 namespace log {
 
 void Write(LogLevel level, std::string_view line) {
+    // Lines often quote outside data; a stray byte must not garble a terminal or a log file.
+    const std::string printable = Printable(line);
     // Copy the list so that a sink may add or remove sinks while it runs.
     std::vector<std::pair<int, LogSink>> copy;
     {
@@ -42,7 +46,7 @@ void Write(LogLevel level, std::string_view line) {
         copy = sinks().list;
     }
     for (auto& [token, sink] : copy)
-        sink(level, line);
+        sink(level, printable);
 }
 
 void Info(std::string_view line) {
