@@ -34,11 +34,22 @@ void PrintLogToStdout() {
 int PrintPrefs(const std::filesystem::path& path) {
     if (!std::filesystem::exists(path))
         return 0;  // nothing stored yet; do not create the file
-    auto store = engine::PreferenceStore::Open(path);
+    // Read-only: looking must never change, move or create anything.
+    std::string error;
+    auto store = engine::PreferenceStore::OpenReadOnly(path, error);
+    if (!store) {
+        engine::log::Error(error);
+        return 1;
+    }
     for (const auto& entry : store->Entries())
         std::cout << entry.key << '\t' << engine::ToString(entry.type) << '\t' << entry.value
                   << '\n';
     return 0;
+}
+
+// A headless run whose progress did not all reach the file has failed; the store has said why.
+bool ProgressSaved(engine::Engine& running) {
+    return !running.prefs().HadWriteFailure();
 }
 
 int RunHeadless(const std::filesystem::path& dataRoot, const std::filesystem::path& prefsPath,
@@ -47,7 +58,7 @@ int RunHeadless(const std::filesystem::path& dataRoot, const std::filesystem::pa
     if (!LoadNamedScene(*running, scene))
         return 1;
     running->RunFrames(frames);
-    return 0;
+    return ProgressSaved(*running) ? 0 : 1;
 }
 
 int RunAutoplay(const std::filesystem::path& dataRoot, const std::filesystem::path& prefsPath,
@@ -61,7 +72,7 @@ int RunAutoplay(const std::filesystem::path& dataRoot, const std::filesystem::pa
         std::cerr << "autoplay: " << result.error << '\n';
         return 1;
     }
-    return 0;
+    return ProgressSaved(*running) ? 0 : 1;
 }
 
 int RunScript(const std::filesystem::path& dataRoot, const std::filesystem::path& prefsPath,
@@ -83,7 +94,7 @@ int RunScript(const std::filesystem::path& dataRoot, const std::filesystem::path
         std::cerr << error << '\n';
         return 2;
     }
-    return 0;
+    return ProgressSaved(*running) ? 0 : 1;
 }
 
 }  // namespace

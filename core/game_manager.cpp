@@ -4,6 +4,7 @@
 #include "audio/audio_manager.h"
 #include "core/constants.h"
 #include "core/level_manager.h"
+#include "engine/runtime/engine.h"
 #include "progress/data_manager.h"
 #include "progress/diamond_manager.h"
 #include "sdk/brevano_sauce.h"
@@ -53,10 +54,15 @@ void GameManager::CheckLevelStatus() {
 }
 
 void GameManager::LevelPassed(bool isSkip) {
+    // The next level and the reward reach the file together, or a kill in between would lose
+    // the diamonds of a level counted as passed.
+    engine::PreferenceStore::Transaction pass(engine().prefs());
     _isSkipLevel = isSkip;
     engine::log::Info("通过关卡");
     m_gameStatus = GameStatus::LevelPassed;
-    currentLevel += 1;
+    // The last sane level is played again and again rather than counting past it.
+    if (currentLevel < DataManager::kMaxLevel)
+        currentLevel += 1;
     DataManager::Level(currentLevel);
     StartCoroutine(LevelPassedIEnumerator(isSkip));
     BrevanoSauce::OnGameFinished(currentLevel, true);

@@ -1,18 +1,23 @@
 #include "progress/diamond_manager.h"
 
-#include <climits>
-
 #include "core/game_events.h"
+#include "engine/runtime/engine.h"
 #include "progress/data_manager.h"
 
 namespace {
 
-// A counter that would overflow stops at its limit rather than wrapping into a wrong balance.
+// A counter stops at the bounds of a sane store rather than wrapping into a wrong balance or
+// going below nothing.
 int Clamp(long long sum, const char* what) {
-    if (sum > INT_MAX || sum < INT_MIN) {
+    if (sum > DataManager::kMaxDiamonds) {
         engine::log::Warning(std::string("DiamondManager: ") + what + " would overflow; kept at " +
-                             (sum > INT_MAX ? "the largest" : "the smallest") + " value");
-        return sum > INT_MAX ? INT_MAX : INT_MIN;
+                             std::to_string(DataManager::kMaxDiamonds));
+        return DataManager::kMaxDiamonds;
+    }
+    if (sum < 0) {
+        engine::log::Warning(std::string("DiamondManager: ") + what +
+                             " would fall below 0; kept at 0");
+        return 0;
     }
     return static_cast<int>(sum);
 }
@@ -31,6 +36,8 @@ void DiamondManager::Start() {
 }
 
 void DiamondManager::AddDiamond(int amount, bool isBuy, bool isNoticeChange) {
+    // The balance and its running total reach the file together.
+    engine::PreferenceStore::Transaction together(engine().prefs());
     m_diamond = Add(m_diamond, amount, "the balance");
     DataManager::DiamondAmount(m_diamond);
     if (isNoticeChange)

@@ -4,6 +4,7 @@
 #include "audio/audio_manager.h"
 #include "engine/object/game_object.h"
 #include "engine/resources/fields.h"
+#include "engine/runtime/engine.h"
 #include "progress/diamond_manager.h"
 #include "sdk/ads_manager.h"
 #include "skins/skin_constants.h"
@@ -204,12 +205,16 @@ engine::Coroutine SkinPanel::UnlockRandomSkin(SkinType skinType, int price) {
                                             static_cast<float>(n)};
         }
     }
-    if (SkinItem* won = Item(skinType, rolling)) {
-        GetNewSkin(won->GetSkinData(), rolling);
-        won->UpdateStateUI();
+    {
+        // The skin won, its selection and its price reach the file together.
+        engine::PreferenceStore::Transaction purchase(engine().prefs());
+        if (SkinItem* won = Item(skinType, rolling)) {
+            GetNewSkin(won->GetSkinData(), rolling);
+            won->UpdateStateUI();
+        }
+        if (DiamondManager* wallet = DiamondManager::Instance())
+            wallet->SpendDiamond(price);
     }
-    if (DiamondManager* wallet = DiamondManager::Instance())
-        wallet->SpendDiamond(price);
     UpdatePageUI();
     isRandomUnlocking = false;
     UpdateRandomUnlockUI(false);

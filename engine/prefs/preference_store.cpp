@@ -373,6 +373,33 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
     return target;
 }
 
+// The SQLite URI of a file with `query`; every byte a URI could misread is percent-encoded.
+std::string FileUri(const fs::path& path, std::string_view query) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    std::string uri = "file:";
+    for (char c : PathText(ec ? path : absolute)) {
+        auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xf];
+        }
+    }
+    uri += '?';
+    uri += query;
+    return uri;
+}
+
+std::string Describe(const Inspection& inspection) {
+    return (inspection.verdict == Verdict::Damaged ? "preference file is damaged ("
+                                                   : "cannot read preference file (") +
+           inspection.reason + ")";
+}
+
 sqlite3* OpenMemoryDatabase() {
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY;
@@ -446,6 +473,9 @@ bool PreferenceStore::Prepare() {
 }
 
 PreferenceStore::~PreferenceStore() {
+    // Last chance for changes the file refused earlier.
+    if (HasUnsavedChanges() && !readOnly_)
+        Flush();
     for (sqlite3_stmt* stmt : stmts_)
         sqlite3_finalize(stmt);
     sqlite3_close(db_);
@@ -459,7 +489,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Fallback(const std::string& la
                                                            std::string_view why) {
     log::Error(label + ": " + std::string(why) +
                "; using an in-memory store, changes will not be saved");
-    return Create(OpenMemoryDatabase(), {}, label + " (in memory)");
+    auto store = Create(OpenMemoryDatabase(), {}, label + " (in memory)");
+    store->standIn_ = true;
+    return store;
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& path) {
@@ -509,12 +541,53 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& path) {
     return store;
 }
 
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const fs::path& path,
+                                                               std::string& error) {
+    std::string label = PathText(path);
+    auto fail = [&](const Inspection& inspection) {
+        error = label + ": " + Describe(inspection);
+        return std::unique_ptr<PreferenceStore>();
+    };
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status))
+        return fail({Verdict::Unavailable, "no such file"});
+    if (!fs::is_regular_file(status))
+        return fail({Verdict::Unavailable, "not a regular file"});
+    if (auto verdict = CheckHeader(path))
+        return fail(*verdict);
+    // Without a log to replay the main file holds everything: read as immutable it takes no
+    // locks and needs no -shm beside it, so nothing appears in the folder, writable or not.
+    std::uintmax_t logSize = fs::file_size(WithSuffix(path, "-wal"), ec);
+    bool hasLog = !ec && logSize > 0;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(FileUri(path, hasLog ? "mode=ro" : "immutable=1").c_str(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return fail({Verdict::Unavailable, reason});
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // The game's own connection folds the log in; this one must not try.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    Inspection inspection = Inspect(db);
+    if (inspection.verdict != Verdict::Usable) {
+        sqlite3_close(db);
+        return fail(inspection);
+    }
+    std::unique_ptr<PreferenceStore> store(new PreferenceStore(db, path, label));
+    store->readOnly_ = true;
+    // An empty database has no table yet: it simply holds nothing.
+    if (!inspection.needsTable && !store->Prepare())
+        return fail({Verdict::Unavailable, sqlite3_errmsg(db)});
+    return store;
+}
+
 void PreferenceStore::WarnBadRow(std::string_view key, std::string_view why) const {
-    if (warnedKeys_.find(key) != warnedKeys_.end())
-        return;
-    warnedKeys_.emplace(key);
-    log::Warning(label_ + ": preference '" + Printable(key) + "' is unreadable (" +
-                 std::string(why) + "); using the default");
+    WarnOnce(key, label_ + ": preference '" + Printable(key) + "' is unreadable (" +
+                      std::string(why) + "); using the default");
 }
 
 bool PreferenceStore::Lookup(std::string_view key, PrefType want) const {
@@ -539,7 +612,18 @@ bool PreferenceStore::Lookup(std::string_view key, PrefType want) const {
     return type == want;
 }
 
+const PreferenceStore::Unsaved* PreferenceStore::FindUnsaved(std::string_view key) const {
+    auto it = unsaved_.find(key);
+    return it == unsaved_.end() ? nullptr : &it->second;
+}
+
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    if (const Unsaved* unsaved = FindUnsaved(key)) {
+        const int* value = std::get_if<int>(unsaved);
+        return value ? *value : defaultValue;
+    }
+    if (deleteAllPending_)
+        return defaultValue;
     ResetOnExit reset(stmts_[kGet]);
     if (!Lookup(key, PrefType::Int))
         return defaultValue;
@@ -547,6 +631,12 @@ int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    if (const Unsaved* unsaved = FindUnsaved(key)) {
+        const float* value = std::get_if<float>(unsaved);
+        return value ? *value : defaultValue;
+    }
+    if (deleteAllPending_)
+        return defaultValue;
     ResetOnExit reset(stmts_[kGet]);
     if (!Lookup(key, PrefType::Float))
         return defaultValue;
@@ -554,13 +644,42 @@ float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const 
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    if (const Unsaved* unsaved = FindUnsaved(key)) {
+        const std::string* value = std::get_if<std::string>(unsaved);
+        return value ? *value : std::string(defaultValue);
+    }
+    if (deleteAllPending_)
+        return std::string(defaultValue);
     ResetOnExit reset(stmts_[kGet]);
     if (!Lookup(key, PrefType::String))
         return std::string(defaultValue);
     return std::string(ColumnText(stmts_[kGet], 1));
 }
 
+void PreferenceStore::WarnOnce(std::string_view key, const std::string& line) const {
+    if (warnedKeys_.find(key) != warnedKeys_.end())
+        return;
+    warnedKeys_.emplace(key);
+    log::Warning(line);
+}
+
+int PreferenceStore::GetIntInRange(std::string_view key, int defaultValue, int lowest,
+                                   int highest) const {
+    int value = GetInt(key, defaultValue);
+    if (value >= lowest && value <= highest)
+        return value;
+    int nearest = value < lowest ? lowest : highest;
+    WarnOnce(key, label_ + ": preference '" + Printable(key) + "' holds " + IntText(value) +
+                      ", outside " + IntText(lowest) + ".." + IntText(highest) +
+                      ", so the file is damaged; using " + IntText(nearest));
+    return nearest;
+}
+
 bool PreferenceStore::HasKey(std::string_view key) const {
+    if (const Unsaved* unsaved = FindUnsaved(key))
+        return !std::holds_alternative<std::monostate>(*unsaved);
+    if (deleteAllPending_)
+        return false;
     sqlite3_stmt* stmt = stmts_[kHas];
     if (!stmt)
         return false;
@@ -575,55 +694,126 @@ bool PreferenceStore::HasKey(std::string_view key) const {
     return rc == SQLITE_ROW;
 }
 
-bool PreferenceStore::Commit(sqlite3_stmt* stmt, int bindResult, std::string_view action,
-                             std::optional<std::string_view> key) {
-    ResetOnExit reset(stmt);
-    // In autocommit mode a step that returns DONE has committed, and synced with FULL.
-    int rc = !stmt ? SQLITE_MISUSE : bindResult == SQLITE_OK ? sqlite3_step(stmt) : bindResult;
-    if (rc == SQLITE_DONE)
-        return true;
-    std::string line = label_ + ": could not " + std::string(action);
-    if (key)
-        line += " '" + Printable(*key) + "'";
-    line += ": ";
-    line += !stmt ? "the store is not open" : sqlite3_errmsg(db_);
-    log::Error(line);
-    return false;
-}
-
 // A rewritten or deleted key gets a fresh warning if it goes bad again.
 void PreferenceStore::Forget(std::string_view key) {
     if (auto it = warnedKeys_.find(key); it != warnedKeys_.end())
         warnedKeys_.erase(it);
 }
 
-bool PreferenceStore::Save(std::string_view key, Value value) {
-    if (const float* f = std::get_if<float>(&value); f && std::isnan(*f)) {
-        log::Error(label_ + ": could not save preference '" + Printable(key) +
-                   "': NaN cannot be stored");
-        return false;
+bool PreferenceStore::Refuse(std::string_view action, std::string_view why) {
+    log::Error(label_ + ": could not " + std::string(action) + ": " + std::string(why));
+    return false;
+}
+
+std::optional<std::string> PreferenceStore::Step(sqlite3_stmt* stmt, int bindResult) {
+    ResetOnExit reset(stmt);
+    if (!stmt)
+        return std::string("the store is not open");
+    int rc = bindResult == SQLITE_OK ? sqlite3_step(stmt) : bindResult;
+    if (rc == SQLITE_DONE)
+        return std::nullopt;
+    return std::string(sqlite3_errmsg(db_));
+}
+
+std::optional<std::string> PreferenceStore::WriteUnsaved() {
+    if (deleteAllPending_) {
+        if (auto error = Step(stmts_[kDeleteAll], SQLITE_OK))
+            return error;
     }
-    sqlite3_stmt* stmt = stmts_[kSet];
-    int rc = SQLITE_OK;
-    if (stmt) {
-        auto type = static_cast<PrefType>(value.index());
-        rc = BindText(stmt, 1, key);
-        if (rc == SQLITE_OK)
-            rc = BindText(stmt, 2, ToString(type));
-        if (rc == SQLITE_OK) {
-            if (auto* i = std::get_if<int>(&value)) {
-                rc = sqlite3_bind_int64(stmt, 3, *i);
-            } else if (auto* f = std::get_if<float>(&value)) {
-                rc = sqlite3_bind_double(stmt, 3, *f);
-            } else {
-                rc = BindText(stmt, 3, std::get<std::string_view>(value));
+    for (const auto& [key, change] : unsaved_) {
+        if (std::holds_alternative<std::monostate>(change)) {
+            sqlite3_stmt* stmt = stmts_[kDelete];
+            if (auto error = Step(stmt, stmt ? BindText(stmt, 1, key) : SQLITE_OK))
+                return error;
+            continue;
+        }
+        sqlite3_stmt* stmt = stmts_[kSet];
+        int rc = SQLITE_OK;
+        if (stmt) {
+            auto type = static_cast<PrefType>(change.index() - 1);
+            rc = BindText(stmt, 1, key);
+            if (rc == SQLITE_OK)
+                rc = BindText(stmt, 2, ToString(type));
+            if (rc == SQLITE_OK) {
+                if (auto* i = std::get_if<int>(&change))
+                    rc = sqlite3_bind_int64(stmt, 3, *i);
+                else if (auto* f = std::get_if<float>(&change))
+                    rc = sqlite3_bind_double(stmt, 3, *f);
+                else
+                    rc = BindText(stmt, 3, std::get<std::string>(change));
             }
         }
+        if (auto error = Step(stmt, rc))
+            return error;
     }
-    if (!Commit(stmt, rc, "save preference", key))
+    return std::nullopt;
+}
+
+bool PreferenceStore::Flush() {
+    if (openTransactions_ > 0)
+        return true;
+    if (!HasUnsavedChanges())
+        return true;
+    if (standIn_)
+        hadWriteFailure_ = true;
+    std::optional<std::string> error;
+    if (!db_) {
+        error = "the store is not open";
+    } else if (Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) {
+        error = sqlite3_errmsg(db_);
+    } else {
+        error = WriteUnsaved();
+        // With synchronous=FULL the commit is on disk when it returns.
+        if (!error && Exec(db_, "COMMIT") != SQLITE_OK)
+            error = sqlite3_errmsg(db_);
+        // SQLite rolls some failures back itself; whatever is left open goes too, so the file
+        // keeps its last committed state.
+        if (error && !sqlite3_get_autocommit(db_))
+            Exec(db_, "ROLLBACK");
+    }
+    if (error) {
+        hadWriteFailure_ = true;
+        if (!failing_) {
+            failing_ = true;
+            log::Error(label_ + ": could not save preferences (" + *error +
+                       "); the file keeps its last saved state, the game goes on with the "
+                       "changes in memory and saves them at the next write");
+        }
         return false;
-    Forget(key);
+    }
+    unsaved_.clear();
+    deleteAllPending_ = false;
+    if (failing_) {
+        failing_ = false;
+        log::Info(label_ + ": preferences saved again");
+    }
     return true;
+}
+
+PreferenceStore::Transaction::Transaction(PreferenceStore& store) : store_(store) {
+    ++store_.openTransactions_;
+}
+
+PreferenceStore::Transaction::~Transaction() {
+    if (--store_.openTransactions_ == 0)
+        store_.Flush();
+}
+
+bool PreferenceStore::Save(std::string_view key, Value value) {
+    if (readOnly_)
+        return Refuse("save preference '" + Printable(key) + "'", "the store is read-only");
+    if (const float* f = std::get_if<float>(&value); f && std::isnan(*f))
+        return Refuse("save preference '" + Printable(key) + "'", "NaN cannot be stored");
+    Unsaved change;
+    if (auto* i = std::get_if<int>(&value))
+        change = *i;
+    else if (auto* f = std::get_if<float>(&value))
+        change = *f;
+    else
+        change = std::string(std::get<std::string_view>(value));
+    unsaved_.insert_or_assign(std::string(key), std::move(change));
+    Forget(key);
+    return Flush();
 }
 
 bool PreferenceStore::SetInt(std::string_view key, int value) {
@@ -637,54 +827,73 @@ bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
 }
 
 bool PreferenceStore::DeleteKey(std::string_view key) {
-    sqlite3_stmt* stmt = stmts_[kDelete];
-    int rc = stmt ? BindText(stmt, 1, key) : SQLITE_OK;
-    if (!Commit(stmt, rc, "delete preference", key))
-        return false;
+    if (readOnly_)
+        return Refuse("delete preference '" + Printable(key) + "'", "the store is read-only");
+    unsaved_.insert_or_assign(std::string(key), std::monostate{});
     Forget(key);
-    return true;
+    return Flush();
 }
 
 bool PreferenceStore::DeleteAll() {
-    if (!Commit(stmts_[kDeleteAll], SQLITE_OK, "delete all preferences", std::nullopt)) {
-        return false;
-    }
+    if (readOnly_)
+        return Refuse("delete all preferences", "the store is read-only");
+    unsaved_.clear();
+    deleteAllPending_ = true;
     warnedKeys_.clear();
-    return true;
+    return Flush();
 }
 
 std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {
     std::vector<Entry> entries;
-    sqlite3_stmt* stmt = stmts_[kEntries];
-    if (!stmt)
+    sqlite3_stmt* stmt = deleteAllPending_ ? nullptr : stmts_[kEntries];
+    if (stmt) {
+        ResetOnExit reset(stmt);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            std::string key(ColumnText(stmt, 0));
+            PrefType type = PrefType::Int;
+            if (auto why = CheckRow(stmt, 1, type)) {
+                WarnBadRow(key, *why);
+                continue;
+            }
+            std::string text;
+            switch (type) {
+                case PrefType::Int:
+                    text = IntText(sqlite3_column_int(stmt, 2));
+                    break;
+                case PrefType::Float:
+                    text = FloatText(static_cast<float>(sqlite3_column_double(stmt, 2)));
+                    break;
+                case PrefType::String:
+                    text = std::string(ColumnText(stmt, 2));
+                    break;
+            }
+            entries.push_back({std::move(key), type, std::move(text)});
+        }
+        if (rc != SQLITE_DONE) {
+            log::Error(label_ + ": could not list preferences: " + sqlite3_errmsg(db_));
+        }
+    }
+    if (unsaved_.empty())
         return entries;
-    ResetOnExit reset(stmt);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        std::string key(ColumnText(stmt, 0));
-        PrefType type = PrefType::Int;
-        if (auto why = CheckRow(stmt, 1, type)) {
-            WarnBadRow(key, *why);
-            continue;
-        }
-        std::string text;
-        switch (type) {
-            case PrefType::Int:
-                text = IntText(sqlite3_column_int(stmt, 2));
-                break;
-            case PrefType::Float:
-                text = FloatText(static_cast<float>(sqlite3_column_double(stmt, 2)));
-                break;
-            case PrefType::String:
-                text = std::string(ColumnText(stmt, 2));
-                break;
-        }
-        entries.push_back({std::move(key), type, std::move(text)});
+    // Both lists are sorted by key; the unsaved change of a key wins.
+    std::vector<Entry> merged;
+    auto stored = entries.begin();
+    for (const auto& [key, change] : unsaved_) {
+        for (; stored != entries.end() && stored->key < key; ++stored)
+            merged.push_back(std::move(*stored));
+        if (stored != entries.end() && stored->key == key)
+            ++stored;
+        if (auto* i = std::get_if<int>(&change))
+            merged.push_back({key, PrefType::Int, IntText(*i)});
+        else if (auto* f = std::get_if<float>(&change))
+            merged.push_back({key, PrefType::Float, FloatText(*f)});
+        else if (auto* text = std::get_if<std::string>(&change))
+            merged.push_back({key, PrefType::String, *text});
     }
-    if (rc != SQLITE_DONE) {
-        log::Error(label_ + ": could not list preferences: " + sqlite3_errmsg(db_));
-    }
-    return entries;
+    for (; stored != entries.end(); ++stored)
+        merged.push_back(std::move(*stored));
+    return merged;
 }
 
 }  // namespace engine

@@ -1,10 +1,13 @@
 // The game's persistent key-value store: ints, floats and strings by key, kept in one SQLite
-// file. Every write is committed and on disk when the call returns; a damaged file is kept aside.
+// file. A write is committed and on disk when the call returns, or with the other writes of its
+// Transaction; a write the file refuses stays in memory and is retried; a damaged file is kept
+// aside.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -32,11 +35,30 @@ class PreferenceStore {
         std::string value;
     };
 
+    // Holds back the writes made while it lives, so that changes which belong together reach the
+    // file in one durable transaction or not at all. Nested ones join the outermost, which
+    // commits when it ends. Reads see the held-back values at once.
+    class Transaction {
+      public:
+        explicit Transaction(PreferenceStore& store);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+      private:
+        PreferenceStore& store_;
+    };
+
     // Opens (creating the file and any missing parent folders) the store at `path`. A damaged
     // file is moved aside and replaced by a fresh store; a path that cannot be used gives an
     // in-memory store. Never returns null.
     static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& path);
     static std::unique_ptr<PreferenceStore> OpenInMemory();
+    // Opens an existing store for reading only: nothing in the file or its folder is created,
+    // changed or moved, so it also works on a read-only mount. Null, with `error` set to one
+    // line, when the file cannot be read or is damaged. Writes to it are refused.
+    static std::unique_ptr<PreferenceStore> OpenReadOnly(const std::filesystem::path& path,
+                                                         std::string& error);
 
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
@@ -46,9 +68,14 @@ class PreferenceStore {
     int GetInt(std::string_view key, int defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+    // A stored int outside lowest..highest can only come from a damaged file: it reads as the
+    // nearest bound, with one warning naming the key and the value.
+    int GetIntInRange(std::string_view key, int defaultValue, int lowest, int highest) const;
 
-    // Each write is its own durable transaction; false (and an error line) if it failed.
-    // NaN cannot be stored and is refused.
+    // Each write outside a Transaction is its own durable transaction. When the file refuses
+    // it (a full disk, an I/O error), the file keeps its last committed state, one error line
+    // says so, reads go on seeing the new value and every later write retries the unsaved ones
+    // first; false until they are on disk. NaN cannot be stored and is refused.
     bool SetInt(std::string_view key, int value);
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);
@@ -61,6 +88,12 @@ class PreferenceStore {
     // warning.
     std::vector<Entry> Entries() const;
 
+    // True once any write of this store's life failed to reach its file, even if a retry saved
+    // it later; also for every write to an in-memory stand-in for a file that could not be used.
+    bool HadWriteFailure() const { return hadWriteFailure_; }
+    // Writes that are only in memory: held back by a Transaction or refused by the file.
+    bool HasUnsavedChanges() const { return deleteAllPending_ || !unsaved_.empty(); }
+
     // Empty for an in-memory store, including the fallback when a file could not be used.
     const std::filesystem::path& path() const { return path_; }
     // Where a damaged file was moved on open, if it was.
@@ -70,6 +103,8 @@ class PreferenceStore {
     enum Stmt { kGet, kHas, kSet, kDelete, kDeleteAll, kEntries, kStmtCount };
     // Alternatives in PrefType order.
     using Value = std::variant<int, float, std::string_view>;
+    // A write not yet on disk: the value, or monostate for a deletion.
+    using Unsaved = std::variant<std::monostate, int, float, std::string>;
 
     PreferenceStore(sqlite3* db, std::filesystem::path path, std::string label);
     static std::unique_ptr<PreferenceStore> Create(sqlite3* db, std::filesystem::path path,
@@ -78,11 +113,16 @@ class PreferenceStore {
                                                      std::string_view why);
     bool Prepare();
     bool Save(std::string_view key, Value value);
-    // Steps a write whose parameters are bound; false (and an error line naming the action and
-    // key) if it failed.
-    bool Commit(sqlite3_stmt* stmt, int bindResult, std::string_view action,
-                std::optional<std::string_view> key);
+    bool Refuse(std::string_view action, std::string_view why);
+    // Writes every unsaved change in one transaction unless a Transaction is open; true when
+    // nothing is left unsaved.
+    bool Flush();
+    // Runs the unsaved changes inside an open SQL transaction; the error text if one failed.
+    std::optional<std::string> WriteUnsaved();
+    std::optional<std::string> Step(sqlite3_stmt* stmt, int bindResult);
+    const Unsaved* FindUnsaved(std::string_view key) const;
     void Forget(std::string_view key);
+    void WarnOnce(std::string_view key, const std::string& line) const;
     // True when `key` holds a readable value of type `want`, left on the get statement.
     bool Lookup(std::string_view key, PrefType want) const;
     void WarnBadRow(std::string_view key, std::string_view why) const;
@@ -95,6 +135,16 @@ class PreferenceStore {
     std::string label_;
     // Bad rows already reported, so a key read every frame warns once.
     mutable std::set<std::string, std::less<>> warnedKeys_;
+    std::map<std::string, Unsaved, std::less<>> unsaved_;
+    // A DeleteAll not on disk yet; it goes before the changes in unsaved_.
+    bool deleteAllPending_ = false;
+    int openTransactions_ = 0;
+    // The last flush failed and said so; the next failures stay quiet until one succeeds.
+    bool failing_ = false;
+    bool hadWriteFailure_ = false;
+    // In memory in place of a file that could not be used: nothing written is kept.
+    bool standIn_ = false;
+    bool readOnly_ = false;
 };
 
 // The first free name `<file>.damaged-<YYYYmmdd-HHMMSS>[-N]` (local time) in the file's folder;
