@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include "core/game_events.h"
 #include "core/game_manager.h"
@@ -6,6 +10,7 @@
 #include "progress/data_manager.h"
 #include "progress/diamond_manager.h"
 #include "support/game_fixture.h"
+#include "support/sqlite_faults.h"
 
 namespace {
 
@@ -167,6 +172,46 @@ TEST_F(GameFlow, ThePassIsStoredBeforeTheResultScreenSoQuittingThereOpensTheNext
     EXPECT_EQ(GameManager::currentLevel, 2);
     EXPECT_EQ(boardLevel(), 2);
     EXPECT_EQ(DiamondManager::Instance()->GetDiamond(), 20);
+}
+
+// A game whose progress lives in a file of its own, for runs that end abruptly.
+class GameOnDisk : public GameFixture {
+  protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "game-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        file_ = dir_ / "prefs.db";
+    }
+    void TearDown() override {
+        GameFixture::TearDown();
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::filesystem::path dir_, file_;
+};
+
+// The child passes level 1, then is killed right after one of the writes of passing level 2.
+TEST_F(GameOnDisk, AKillDuringAPassLeavesTheLevelAndTheDiamondsInStep) {
+    for (int killAfter : {1, 2, 3}) {
+        SCOPED_TRACE(killAfter);
+        std::filesystem::remove_all(dir_);
+        EXPECT_EXIT(
+            {
+                sqlite_faults::WatchInserts();
+                BootAndStart(ShippedDataRoot(), engine::PreferenceStore::Open(file_));
+                GameManager::Instance()->LevelPassed(true);
+                GameManager::Instance()->NextLevel();
+                sqlite_faults::KillAfterInserts(killAfter);
+                GameManager::Instance()->LevelPassed(true);
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        auto store = engine::PreferenceStore::Open(file_);
+        EXPECT_EQ(store->GetInt("Level", 1), 2);
+        EXPECT_EQ(store->GetInt("Diamond_Amount", 10), 20);
+        EXPECT_EQ(store->GetInt("Giving_Diamond_Amount", 10), 20);
+    }
 }
 
 }  // namespace

@@ -6,16 +6,19 @@
 
 #include <bit>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "engine/log/log.h"
+#include "support/sqlite_faults.h"
 
 namespace engine {
 namespace {
@@ -338,8 +341,11 @@ TEST_F(TempFolder, WriteSurvivesTheProcessDyingRightAfterDeathTest) {
     EXPECT_TRUE(log_.lines().empty());
 }
 
-TEST_F(FreshStore, FailedWritesReturnFalseLogAndKeepTheOldValue) {
+// The game goes on with what it wrote; the file keeps its last committed state until it takes
+// the changes again.
+TEST_F(FreshStore, ARefusedWriteIsKeptInMemorySaidOnceAndSavedAtTheNextWrite) {
     ASSERT_TRUE(store_->SetInt("coins", 10));
+    ASSERT_TRUE(store_->SetInt("gems", 1));
     RunSql(file_,
            "CREATE TRIGGER no_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'disk "
            "says no'); END;"
@@ -349,30 +355,216 @@ TEST_F(FreshStore, FailedWritesReturnFalseLogAndKeepTheOldValue) {
     struct Case {
         const char* name;
         std::function<bool(PreferenceStore&)> write;
-        bool namesKey = true;
+        std::function<bool(const PreferenceStore&)> readsBack;
     };
     const std::vector<Case> cases = {
-        {"SetInt", [](PreferenceStore& s) { return s.SetInt("coins", 20); }},
-        {"SetFloat", [](PreferenceStore& s) { return s.SetFloat("coins", 2.0f); }},
-        {"SetString", [](PreferenceStore& s) { return s.SetString("coins", "many"); }},
-        {"DeleteKey", [](PreferenceStore& s) { return s.DeleteKey("coins"); }},
-        {"DeleteAll", [](PreferenceStore& s) { return s.DeleteAll(); }, false},
+        {"SetInt", [](PreferenceStore& s) { return s.SetInt("coins", 20); },
+         [](const PreferenceStore& s) { return s.GetInt("coins") == 20; }},
+        {"SetFloat", [](PreferenceStore& s) { return s.SetFloat("coins", 2.0f); },
+         [](const PreferenceStore& s) {
+             return s.GetFloat("coins") == 2.0f && s.GetInt("coins", -1) == -1;
+         }},
+        {"SetString", [](PreferenceStore& s) { return s.SetString("coins", "many"); },
+         [](const PreferenceStore& s) { return s.GetString("coins") == "many"; }},
+        {"DeleteKey", [](PreferenceStore& s) { return s.DeleteKey("coins"); },
+         [](const PreferenceStore& s) { return !s.HasKey("coins") && s.HasKey("gems"); }},
+        {"DeleteAll", [](PreferenceStore& s) { return s.DeleteAll(); },
+         [](const PreferenceStore& s) { return !s.HasKey("gems") && s.Entries().empty(); }},
+        {"SetInt after DeleteAll", [](PreferenceStore& s) { return s.SetInt("coins", 50); },
+         [](const PreferenceStore& s) {
+             return s.GetInt("coins") == 50 && s.GetInt("gems", -1) == -1 &&
+                    s.Entries().size() == 1;
+         }},
     };
     for (const auto& c : cases) {
-        log_.Clear();
         EXPECT_FALSE(c.write(*store_)) << c.name;
-        ASSERT_EQ(log_.lines().size(), 1u) << c.name;
-        EXPECT_EQ(log_.lines()[0].level, LogLevel::Error) << c.name;
-        EXPECT_TRUE(log_.Contains(file_.string())) << c.name;
-        EXPECT_TRUE(log_.Contains("disk says no")) << c.name;
-        EXPECT_EQ(log_.Contains("'coins'"), c.namesKey) << c.name;
-        EXPECT_EQ(store_->GetInt("coins"), 10) << c.name;
+        EXPECT_TRUE(c.readsBack(*store_)) << c.name;
+        EXPECT_EQ(QueryText(file_, "SELECT value FROM prefs WHERE key = 'coins'"), "10") << c.name;
+        EXPECT_EQ(QueryText(file_, "SELECT value FROM prefs WHERE key = 'gems'"), "1") << c.name;
     }
+    ASSERT_EQ(log_.lines().size(), 1u) << "one line for the whole failing spell";
+    EXPECT_EQ(log_.lines()[0].level, LogLevel::Error);
+    EXPECT_TRUE(log_.Contains(file_.string() + ": could not save preferences (disk says no)"));
+    EXPECT_TRUE(store_->HadWriteFailure());
+    EXPECT_TRUE(store_->HasUnsavedChanges());
 
     RunSql(file_, "DROP TRIGGER no_insert; DROP TRIGGER no_delete;");
-    EXPECT_TRUE(store_->SetInt("coins", 30));
+    EXPECT_TRUE(store_->SetInt("other", 3));
+    EXPECT_FALSE(store_->HasUnsavedChanges());
+    EXPECT_EQ(log_.Count(file_.string() + ": preferences saved again"), 1);
+    EXPECT_TRUE(store_->HadWriteFailure()) << "the spell is remembered";
     Reopen();
-    EXPECT_EQ(store_->GetInt("coins"), 30);
+    auto entries = store_->Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].key, "coins");
+    EXPECT_EQ(entries[0].value, "50");
+    EXPECT_EQ(entries[1].key, "other");
+    EXPECT_FALSE(store_->HadWriteFailure());
+}
+
+// A store on a disk that fills up under it.
+class FullDiskStore : public TempFolder {
+  protected:
+    void SetUp() override {
+        TempFolder::SetUp();
+        store_ = PreferenceStore::Open(file_);
+        ASSERT_TRUE(store_->SetInt("coins", 10));
+        ASSERT_TRUE(store_->SetInt("level", 1));
+    }
+    void TearDown() override {
+        store_.reset();
+        TempFolder::TearDown();
+    }
+    std::string OnDisk(const std::string& key) {
+        return QueryText(file_, "SELECT value FROM prefs WHERE key = '" + key + "'");
+    }
+
+    sqlite_faults::FullDisk disk_;
+    std::unique_ptr<PreferenceStore> store_;
+};
+
+TEST_F(FullDiskStore, TheFileKeepsItsLastStateAndTheGameItsNewValuesUntilThereIsRoom) {
+    disk_.Fill(true);
+    for (int level = 2; level <= 5; ++level) {
+        EXPECT_FALSE(store_->SetInt("level", level));
+        EXPECT_FALSE(store_->SetInt("coins", level * 10));
+    }
+    EXPECT_EQ(store_->GetInt("level"), 5);
+    EXPECT_EQ(store_->GetInt("coins"), 50);
+    EXPECT_EQ(OnDisk("level"), "1");
+    EXPECT_EQ(OnDisk("coins"), "10");
+    EXPECT_EQ(Errors(log_), 1);
+    EXPECT_TRUE(log_.Contains("could not save preferences (database or disk is full)"));
+    EXPECT_TRUE(store_->HadWriteFailure());
+
+    disk_.Fill(false);
+    EXPECT_TRUE(store_->SetInt("level", 6));
+    EXPECT_EQ(OnDisk("level"), "6");
+    EXPECT_EQ(OnDisk("coins"), "50") << "the retry takes the older unsaved change too";
+    EXPECT_EQ(Errors(log_), 1);
+}
+
+TEST_F(FullDiskStore, ChangesLeftUnsavedAreTriedOnceMoreWhenTheStoreCloses) {
+    disk_.Fill(true);
+    EXPECT_FALSE(store_->SetInt("level", 2));
+    disk_.Fill(false);
+    store_.reset();
+    EXPECT_EQ(OnDisk("level"), "2");
+}
+
+TEST_F(FullDiskStore, ATransactionLandsWholeOrNotAtAll) {
+    for (bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full disk" : "room on disk");
+        disk_.Fill(full);
+        {
+            PreferenceStore::Transaction pass(*store_);
+            EXPECT_TRUE(store_->SetInt("level", 7));
+            {
+                PreferenceStore::Transaction nested(*store_);
+                EXPECT_TRUE(store_->SetInt("coins", 70));
+            }
+            EXPECT_TRUE(store_->SetString("note", "passed"));
+            EXPECT_EQ(OnDisk("coins"), "10") << "a nested transaction waits for the outer one";
+            EXPECT_EQ(store_->GetInt("coins"), 70);
+            EXPECT_EQ(store_->GetString("note"), "passed");
+        }
+        EXPECT_EQ(store_->HasUnsavedChanges(), full);
+        EXPECT_EQ(OnDisk("level"), full ? "1" : "7");
+        EXPECT_EQ(OnDisk("coins"), full ? "10" : "70");
+        EXPECT_EQ(OnDisk("note"), full ? "<error>" : "passed");
+    }
+}
+
+// The child commits a first state, then dies inside a transaction right after one of its
+// statements: no destructor, no rollback, no close.
+TEST_F(TempFolder, AKillInsideATransactionLeavesNoneOfItsWrites) {
+    for (int killAfter : {1, 2, 3}) {
+        SCOPED_TRACE(killAfter);
+        EXPECT_EXIT(
+            {
+                sqlite_faults::WatchInserts();
+                auto store = PreferenceStore::Open(file_);
+                for (const char* key : {"a", "b", "c"})
+                    store->SetInt(key, 1);
+                sqlite_faults::KillAfterInserts(killAfter);
+                {
+                    PreferenceStore::Transaction together(*store);
+                    for (const char* key : {"a", "b", "c"})
+                        store->SetInt(key, 2);
+                }
+                std::_Exit(0);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        auto store = PreferenceStore::Open(file_);
+        for (const char* key : {"a", "b", "c"})
+            EXPECT_EQ(store->GetInt(key), 1) << key;
+    }
+}
+
+// What is in the folder, with every file's bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = ReadBytes(entry.path());
+    return files;
+}
+
+TEST_F(TempFolder, AReadOnlyOpenReadsAndChangesNothing) {
+    {
+        auto writer = PreferenceStore::Open(file_);
+        writer->SetInt("Level", 4);
+        writer->SetString("use_skin", "3");
+    }
+    const fs::path folder = file_.parent_path();
+    const auto before = Snapshot(folder);
+    ASSERT_EQ(before.size(), 1u) << "a closed store is one file";
+    // Root ignores the bits, so the snapshot is what proves nothing was written.
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    log_.Clear();
+    std::string error;
+    auto store = PreferenceStore::OpenReadOnly(file_, error);
+    ASSERT_NE(store, nullptr) << error;
+    auto entries = store->Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].value, "4");
+    EXPECT_EQ(entries[1].value, "3");
+    EXPECT_FALSE(store->SetInt("Level", 5));
+    EXPECT_FALSE(store->DeleteAll());
+    store.reset();
+    EXPECT_EQ(Errors(log_), 2);
+    EXPECT_EQ(log_.CountContaining("the store is read-only"), 2);
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(Snapshot(folder), before);
+}
+
+TEST_F(TempFolder, AReadOnlyOpenSeesWhatTheRunningGameCommitted) {
+    auto game = PreferenceStore::Open(file_);
+    ASSERT_TRUE(game->SetInt("Level", 9));
+    ASSERT_GT(fs::file_size(file_.string() + "-wal"), 0u) << "the change is still in the log";
+    const std::string mainFile = ReadBytes(file_);
+    std::string error;
+    auto store = PreferenceStore::OpenReadOnly(file_, error);
+    ASSERT_NE(store, nullptr) << error;
+    EXPECT_EQ(store->GetInt("Level"), 9);
+    store.reset();
+    EXPECT_EQ(ReadBytes(file_), mainFile);
+    EXPECT_TRUE(game->SetInt("Level", 10)) << "the game's store still works";
+}
+
+TEST_F(TempFolder, AReadOnlyOpenReportsDamageAndLeavesTheFileWhereItIs) {
+    const std::vector<std::string> contents = {
+        "not a preference file", "SQLite format 3"s + '\0' + "cut short",
+        "SQLite format 3"s + '\0' + std::string(4000, '\xff')};
+    for (const auto& bytes : contents) {
+        WriteBytes(file_, bytes);
+        const auto before = Snapshot(file_.parent_path());
+        std::string error;
+        EXPECT_EQ(PreferenceStore::OpenReadOnly(file_, error), nullptr);
+        EXPECT_EQ(error.rfind(file_.string() + ": preference file is damaged (", 0), 0u) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_EQ(Snapshot(file_.parent_path()), before);
+    }
+    EXPECT_TRUE(log_.lines().empty()) << "the caller reports it";
 }
 
 TEST_F(FreshStore, NaNIsRefusedAndTheOldValueKept) {

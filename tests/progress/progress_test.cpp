@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <climits>
+#include <filesystem>
+#include <functional>
+#include <string>
 
 #include "core/game_events.h"
+#include "core/game_manager.h"
+#include "core/level_manager.h"
 #include "progress/data_manager.h"
 #include "progress/diamond_manager.h"
 #include "support/game_fixture.h"
+#include "support/sqlite_faults.h"
 
 namespace {
 
@@ -33,23 +40,94 @@ TEST_F(StoredProgress, AFreshStoreReadsTheDefaultsWithoutWritingThem) {
     EXPECT_TRUE(prefs().Entries().empty());
 }
 
-TEST_F(StoredProgress, AnyValueWrittenIsReadBackAsItIsAndClearingRestoresTheDefaults) {
-    for (int value : {0, -5, 1, INT_MAX, INT_MIN}) {
-        DataManager::Level(value);
+TEST_F(StoredProgress, SaneValuesAreReadBackAsWrittenAndClearingRestoresTheDefaults) {
+    log_.Clear();
+    for (int value : {0, 1, 37, DataManager::kMaxLevel}) {
         DataManager::DiamondAmount(value);
         DataManager::GivingDiamond(value);
         DataManager::BuyDiamond(value);
-        EXPECT_EQ(DataManager::Level(), value);
         EXPECT_EQ(DataManager::DiamondAmount(), value);
         EXPECT_EQ(DataManager::GivingDiamond(), value);
         EXPECT_EQ(DataManager::BuyDiamond(), value);
     }
-    EXPECT_EQ(prefs().GetInt("Level", 99), INT_MIN) << "stored under the shared key";
+    for (int value : {1, 2, DataManager::kMaxLevel}) {
+        DataManager::Level(value);
+        EXPECT_EQ(DataManager::Level(), value);
+    }
+    DataManager::DiamondAmount(DataManager::kMaxDiamonds);
+    EXPECT_EQ(DataManager::DiamondAmount(), DataManager::kMaxDiamonds);
+    EXPECT_EQ(prefs().GetInt("Level", 99), DataManager::kMaxLevel) << "stored under the shared key";
+    EXPECT_TRUE(log_.lines().empty());
     prefs().DeleteAll();
     EXPECT_EQ(DataManager::Level(), 1);
     EXPECT_EQ(DataManager::DiamondAmount(), 10);
     EXPECT_EQ(DataManager::GivingDiamond(), 10);
     EXPECT_EQ(DataManager::BuyDiamond(), 0);
+}
+
+// Values no play can reach come from a damaged file: each reads as the nearest sane one with
+// one warning naming the key and the value, however often it is read.
+TEST_F(StoredProgress, StoredValuesOutsideTheSaneRangeReadAsTheNearestWithOneWarning) {
+    const struct {
+        const char* key;
+        int stored;
+        std::function<int()> read;
+        int expected;
+    } cases[] = {
+        {"Level", INT_MAX, [] { return DataManager::Level(); }, DataManager::kMaxLevel},
+        {"Level", DataManager::kMaxLevel + 1, [] { return DataManager::Level(); },
+         DataManager::kMaxLevel},
+        {"Level", 0, [] { return DataManager::Level(); }, 1},
+        {"Level", -3, [] { return DataManager::Level(); }, 1},
+        {"Level", INT_MIN, [] { return DataManager::Level(); }, 1},
+        {"Diamond_Amount", -1, [] { return DataManager::DiamondAmount(); }, 0},
+        {"Diamond_Amount", INT_MAX, [] { return DataManager::DiamondAmount(); },
+         DataManager::kMaxDiamonds},
+        {"Giving_Diamond_Amount", -10, [] { return DataManager::GivingDiamond(); }, 0},
+        {"Buy_Diamond_Amount", INT_MIN, [] { return DataManager::BuyDiamond(); }, 0},
+        {"Buy_Diamond_Amount", DataManager::kMaxDiamonds + 1,
+         [] { return DataManager::BuyDiamond(); }, DataManager::kMaxDiamonds},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+        prefs().SetInt(c.key, c.stored);
+        log_.Clear();
+        EXPECT_EQ(c.read(), c.expected);
+        EXPECT_EQ(c.read(), c.expected);
+        ASSERT_EQ(log_.lines().size(), 1u);
+        EXPECT_EQ(log_.lines()[0].level, engine::LogLevel::Warning);
+        EXPECT_TRUE(
+            log_.Contains("'" + std::string(c.key) + "' holds " + std::to_string(c.stored)));
+        EXPECT_EQ(prefs().GetInt(c.key), c.stored) << "reading does not rewrite the file";
+    }
+}
+
+TEST_F(StoredProgress, WritesOutsideTheSaneRangeStoreTheNearestWithAWarning) {
+    DataManager::Level(DataManager::kMaxLevel + 1);
+    EXPECT_EQ(prefs().GetInt("Level"), DataManager::kMaxLevel);
+    DataManager::DiamondAmount(-5);
+    EXPECT_EQ(prefs().GetInt("Diamond_Amount"), 0);
+    EXPECT_EQ(log_.CountContaining("DataManager: \"Level\" cannot be 1000001"), 1);
+    EXPECT_EQ(log_.CountContaining("DataManager: \"Diamond_Amount\" cannot be -5"), 1);
+}
+
+// The stored level a damaged file gave once overflowed when the next level was computed.
+TEST_F(StoredProgress, TheLargestStoredLevelStillBuildsABoardAndPassesWithoutOverflow) {
+    engine_.reset();
+    auto store = engine::PreferenceStore::OpenInMemory();
+    store->SetInt("Level", INT_MAX);
+    BootAndStart(ShippedDataRoot(), std::move(store));
+    GameManager* game = GameManager::Instance();
+    EXPECT_EQ(game->currentLevel, DataManager::kMaxLevel);
+    ASSERT_NE(LevelManager::Instance()->CurrentLevelModel(), nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+        game->LevelPassed(true);
+        EXPECT_EQ(prefs().GetInt("Level"), DataManager::kMaxLevel);
+        game->NextLevel();
+        EXPECT_EQ(game->currentLevel, DataManager::kMaxLevel);
+        EXPECT_NE(LevelManager::Instance()->CurrentLevelModel(), nullptr);
+    }
+    EXPECT_EQ(log_.CountContaining("'Level' holds 2147483647"), 1);
 }
 
 class Wallet : public GameFixture {
@@ -106,15 +184,72 @@ TEST_F(Wallet, AffordingTheExactBalanceIsAllowed) {
         EXPECT_EQ(wallet().CanAfford(c.cost), c.affordable) << c.cost;
 }
 
-TEST_F(Wallet, CountersStopAtTheirLimitsInsteadOfWrapping) {
+TEST_F(Wallet, CountersStopAtTheSaneBoundsInsteadOfWrapping) {
     auto store = engine::PreferenceStore::OpenInMemory();
-    store->SetInt("Diamond_Amount", INT_MAX - 5);
+    store->SetInt("Diamond_Amount", DataManager::kMaxDiamonds - 5);
     BootAndStart(ShippedDataRoot(), std::move(store));
     wallet().AddDiamond(10, false, false);
-    EXPECT_EQ(wallet().GetDiamond(), INT_MAX);
+    EXPECT_EQ(wallet().GetDiamond(), DataManager::kMaxDiamonds);
     EXPECT_EQ(log_.CountContaining("DiamondManager: the balance would overflow"), 1);
     wallet().SpendDiamond(INT_MIN);
-    EXPECT_EQ(wallet().GetDiamond(), INT_MAX);
+    EXPECT_EQ(wallet().GetDiamond(), DataManager::kMaxDiamonds);
+    wallet().SpendDiamond(INT_MAX);
+    EXPECT_EQ(wallet().GetDiamond(), 0);
+    EXPECT_EQ(log_.CountContaining("DiamondManager: the balance would fall below 0"), 1);
+    EXPECT_EQ(log_.CountContaining("DataManager:"), 0) << "nothing out of range is written";
+}
+
+// A store on a disk that fills up while the game runs.
+class FullDiskGame : public GameFixture {
+  protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "progress-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        file_ = dir_ / "prefs.db";
+        BootAndStart(ShippedDataRoot(), engine::PreferenceStore::Open(file_));
+    }
+    void TearDown() override {
+        GameFixture::TearDown();
+        std::filesystem::remove_all(dir_);
+    }
+    // What a fresh look at the file finds.
+    int OnDisk(const std::string& key, int absent) {
+        return engine::PreferenceStore::Open(file_)->GetInt(key, absent);
+    }
+
+    DiamondManager& wallet() { return *DiamondManager::Instance(); }
+
+    sqlite_faults::FullDisk disk_;
+    std::filesystem::path dir_, file_;
+};
+
+TEST_F(FullDiskGame, PassingLevelsGoesOnInMemoryAndTheFileStaysConsistent) {
+    GameManager* game = GameManager::Instance();
+    game->LevelPassed(true);
+    game->NextLevel();
+    disk_.Fill(true);
+    for (int pass = 0; pass < 3; ++pass) {
+        game->LevelPassed(true);
+        game->NextLevel();
+        engine().RunFrames(2);
+    }
+    EXPECT_EQ(game->currentLevel, 5);
+    EXPECT_EQ(DataManager::Level(), 5);
+    EXPECT_EQ(wallet().GetDiamond(), 50);
+    EXPECT_EQ(wallet().GetGivingDiamond(), 50);
+    EXPECT_NE(LevelManager::Instance()->CurrentLevelModel(), nullptr);
+    EXPECT_EQ(log_.CountContaining("could not save preferences"), 1);
+    EXPECT_TRUE(prefs().HadWriteFailure());
+    EXPECT_EQ(OnDisk("Level", -1), 2);
+    EXPECT_EQ(OnDisk("Diamond_Amount", -1), 20);
+    EXPECT_EQ(OnDisk("Giving_Diamond_Amount", -1), 20);
+
+    disk_.Fill(false);
+    wallet().AddDiamond(100, false, true);
+    EXPECT_EQ(OnDisk("Level", -1), 5);
+    EXPECT_EQ(OnDisk("Diamond_Amount", -1), 150);
+    EXPECT_EQ(OnDisk("Giving_Diamond_Amount", -1), 150);
 }
 
 TEST_F(Wallet, TheWalletKeepsItsCountersWhenTheStoreIsClearedUnderIt) {

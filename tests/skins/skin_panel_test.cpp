@@ -1,7 +1,10 @@
 #include "skins/skin_panel.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <csignal>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -19,6 +22,7 @@
 #include "skins/skin_manager.h"
 #include "skins/skin_test.h"
 #include "support/game_fixture.h"
+#include "support/sqlite_faults.h"
 #include "ui/panel_manager.h"
 
 namespace {
@@ -34,7 +38,8 @@ class Shop : public GameFixture {
         data_ = std::make_unique<TempDataRoot>();
         data_->WriteSheet("Skin", sheet);
         data_->WriteSheet("LevelDesign", TempDataRoot::LevelSheet(12));
-        auto store = engine::PreferenceStore::OpenInMemory();
+        auto store = storeFile_.empty() ? engine::PreferenceStore::OpenInMemory()
+                                        : engine::PreferenceStore::Open(storeFile_);
         store->SetInt("Diamond_Amount", diamonds);
         for (const auto& name : owned)
             store->SetInt("skin_unlock_" + name, 1);
@@ -52,6 +57,8 @@ class Shop : public GameFixture {
         return cells;
     }
     std::string Bg(SkinItem* cell) { return cell->m_bg->sprite(); }
+    // Where Open keeps the store; in memory when empty.
+    std::filesystem::path storeFile_;
     int Diamonds() { return DiamondManager::Instance()->GetDiamond(); }
     int SelectedCommon() {
         auto cells = Cells(SkinType::Common);
@@ -160,6 +167,44 @@ TEST_F(Shop, TheRollWinsTheLockedCellAtStepsMinusOneAndChargesOnceAtTheEnd) {
         }
     }
     EXPECT_EQ(stepsSeen.size(), 8u) << "the seeds cover every step count from 16 to 23";
+}
+
+// The child is killed right after one of the writes of a random unlock, or left to finish.
+TEST_F(Shop, AKillDuringAPurchaseLeavesTheSkinItsSelectionAndItsPriceInStep) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "shop-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    storeFile_ = dir / "prefs.db";
+    for (int killAfter : {1, 2, 3, 0}) {
+        SCOPED_TRACE(killAfter);
+        std::filesystem::remove(storeFile_);
+        auto purchase = [&] {
+            sqlite_faults::WatchInserts();
+            Open(3, 1000);
+            sqlite_faults::KillAfterInserts(killAfter);
+            shop_->OnBtnRandomUnlockSkin();
+            engine().RunSeconds(4.0f);
+            std::_Exit(shop_->IsRandomUnlocking() ? 1 : 0);
+        };
+        if (killAfter > 0)
+            EXPECT_EXIT(purchase(), ::testing::KilledBySignal(SIGKILL), "");
+        else
+            EXPECT_EXIT(purchase(), ::testing::ExitedWithCode(0), "");
+        auto store = engine::PreferenceStore::Open(storeFile_);
+        int owned = store->GetInt("skin_unlock_2") + store->GetInt("skin_unlock_3");
+        std::string inUse = store->GetString("use_skin", "1");
+        int diamonds = store->GetInt("Diamond_Amount");
+        if (killAfter > 0) {
+            EXPECT_EQ(owned, 0);
+            EXPECT_EQ(inUse, "1");
+            EXPECT_EQ(diamonds, 1000);
+        } else {
+            EXPECT_EQ(owned, 1);
+            EXPECT_EQ(store->GetInt("skin_unlock_" + inUse), 1);
+            EXPECT_EQ(diamonds, 850);
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Shop, DuringARollCellsAreRefusedAndLockedCellsFlashTheRollLook) {

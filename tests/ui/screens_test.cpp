@@ -5,6 +5,7 @@
 #include "app/qa/autoplay.h"
 #include "audio/audio_manager.h"
 #include "core/camera_manager.h"
+#include "core/game_events.h"
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "engine/audio/null_audio_backend.h"
@@ -171,11 +172,14 @@ TEST_F(Screens, ASkipVideoThatFailsChangesNothing) {
 }
 
 TEST_F(Screens, TheCounterShowsWhateverBalanceItIsSent) {
-    for (int balance : {0, -15, 1234567}) {
+    for (int balance : {0, 15, 1234567}) {
         DiamondManager::Instance()->SpendDiamond(DiamondManager::Instance()->GetDiamond() -
                                                  balance);
         EXPECT_EQ(ui().coinText->text(), std::to_string(balance));
     }
+    // The wallet never goes below 0, but the counter shows whatever it is sent.
+    GameEvents::SendDiamondValueChangedEvent(-15);
+    EXPECT_EQ(ui().coinText->text(), "-15");
 }
 
 TEST_F(Screens, TheBoardTakesNoTouchThatStartsOnASelectedButton) {
