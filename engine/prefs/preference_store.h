@@ -75,7 +75,8 @@ class PreferenceStore {
     // Each write outside a Transaction is its own durable transaction. When the file refuses
     // it (a full disk, an I/O error), the file keeps its last committed state, one error line
     // says so, reads go on seeing the new value and every later write retries the unsaved ones
-    // first; false until they are on disk. NaN cannot be stored and is refused.
+    // first; false until they are on disk. Inside a Transaction a write only queues and gives
+    // true. NaN cannot be stored and is refused.
     bool SetInt(std::string_view key, int value);
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);
@@ -114,8 +115,8 @@ class PreferenceStore {
     bool Prepare();
     bool Save(std::string_view key, Value value);
     bool Refuse(std::string_view action, std::string_view why);
-    // Writes every unsaved change in one transaction unless a Transaction is open; true when
-    // nothing is left unsaved.
+    // Writes every unsaved change in one transaction unless a Transaction is open; false when
+    // the file refused them.
     bool Flush();
     // Runs the unsaved changes inside an open SQL transaction; the error text if one failed.
     std::optional<std::string> WriteUnsaved();

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "engine/prefs/preference_store.h"
@@ -61,6 +63,94 @@ TEST_F(Cli, ADamagedStoreIsMovedAsideAndTheGameStillRuns) {
         if (entry.path().filename().string().rfind("prefs.db.damaged-", 0) == 0)
             ++moved;
     EXPECT_EQ(moved, 1);
+}
+
+// What is in the folder, with every file's bytes.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in),
+                                                   std::istreambuf_iterator<char>()};
+    }
+    return files;
+}
+
+TEST_F(Cli, PrefsOnlyReadsEvenFromAFolderItCannotWrite) {
+    auto folder = home_ / "ro";
+    {
+        auto store = engine::PreferenceStore::Open(folder / "prefs.db");
+        store->SetInt("Level", 4);
+    }
+    const auto before = Snapshot(folder);
+    // Root ignores the bits, so the run may not write a single byte either (ulimit -f 0); the
+    // snapshot proves nothing was written.
+    std::filesystem::permissions(
+        folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    Outcome run =
+        RunCommand("ulimit -f 0; trap '' XFSZ; '" SPINDLE_BIN_DIR "/spindle' prefs --prefs '" +
+                   (folder / "prefs.db").string() + "'");
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "Level\tint\t4\n");
+    EXPECT_EQ(Snapshot(folder), before);
+}
+
+TEST_F(Cli, PrefsReportsADamagedFileInOneLineAndLeavesItWhereItIs) {
+    auto file = home_ / "prefs.db";
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (int i = 0; i < 64; ++i)
+            out << "this is not a preference file\n";
+    }
+    const auto before = Snapshot(home_);
+    Outcome run = Spindle("prefs --prefs '" + file.string() + "'");
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.output,
+              "error: " + file.string() + ": preference file is damaged (not a SQLite database)\n");
+    EXPECT_EQ(Snapshot(home_), before);
+}
+
+TEST_F(Cli, PrefsOfAMissingFilePrintsAndCreatesNothing) {
+    Outcome run = Spindle("prefs --prefs '" + (home_ / "none" / "prefs.db").string() + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "");
+    EXPECT_TRUE(std::filesystem::is_empty(home_));
+}
+
+// 40 KiB of room for the files the run writes (ulimit counts 512-byte blocks): the disk fills
+// up some levels in.
+TEST_F(Cli, ARunWhoseProgressCouldNotBeSavedSaysSoOnceAndEndsNonZero) {
+    auto file = home_ / "prefs.db";
+    {
+        auto store = engine::PreferenceStore::Open(file);
+        store->SetInt("Level", 5);
+        store->SetInt("Diamond_Amount", 40);
+        store->SetInt("Giving_Diamond_Amount", 40);
+    }
+    Outcome run = RunCommand("ulimit -f 80; trap '' XFSZ; '" SPINDLE_BIN_DIR
+                             "/spindle' --headless --autoplay 30 --prefs '" +
+                             file.string() + "'");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("autoplay: level 34 solved"), std::string::npos)
+        << "the game played on";
+    std::size_t first = run.output.find("could not save preferences");
+    ASSERT_NE(first, std::string::npos) << run.output.substr(run.output.size() - 2000);
+    EXPECT_EQ(run.output.find("could not save preferences", first + 1), std::string::npos);
+
+    auto store = engine::PreferenceStore::Open(file);
+    int level = store->GetInt("Level");
+    EXPECT_GT(level, 5);
+    EXPECT_LT(level, 35) << "some passes were lost to the full disk";
+    EXPECT_EQ(store->GetInt("Diamond_Amount"), 40 + 10 * (level - 5));
+    EXPECT_EQ(store->GetInt("Giving_Diamond_Amount"), 40 + 10 * (level - 5));
+}
+
+TEST_F(Cli, ARunWithEveryWriteSavedEndsZero) {
+    Outcome run = Spindle("--headless --autoplay 2");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Spindle("prefs").output,
+              "Diamond_Amount\tint\t30\nGiving_Diamond_Amount\tint\t30\nLevel\tint\t3\n");
 }
 
 TEST_F(Cli, HelpDocumentsEveryOptionAndBadOptionsAreRefused) {
