@@ -163,7 +163,8 @@ int main(int argc, char** argv) {
         ->default_str("450x800");
 
     auto* prefsCommand = app.add_subcommand(
-        "prefs", "Print every stored preference as key<TAB>int|float|string<TAB>value, by key");
+        "prefs",
+        "Print every stored preference as key<TAB>int|float|string<TAB>value, by key; only reads");
     prefsCommand->add_option("--prefs", prefsPath, "Preference file to read");
 
     CLI11_PARSE(app, argc, argv);
