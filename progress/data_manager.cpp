@@ -12,7 +12,9 @@ struct Bounds {
 };
 
 constexpr Bounds kLevelBounds{1, DataManager::kMaxLevel};
-constexpr Bounds kDiamondBounds{0, DataManager::kMaxDiamonds};
+// A balance may go below 0 (an unchecked spend, a negative debug grant); only values no play
+// can reach are damage.
+constexpr Bounds kDiamondBounds{-DataManager::kMaxDiamonds, DataManager::kMaxDiamonds};
 
 int Read(const std::string& key, int defaultValue, Bounds bounds) {
     engine::Engine* e = engine::Engine::TryCurrent();

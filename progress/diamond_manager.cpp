@@ -6,18 +6,17 @@
 
 namespace {
 
-// A counter stops at the bounds of a sane store rather than wrapping into a wrong balance or
-// going below nothing.
+// A counter stops at the bounds of a sane store rather than wrapping into a wrong balance.
 int Clamp(long long sum, const char* what) {
     if (sum > DataManager::kMaxDiamonds) {
         engine::log::Warning(std::string("DiamondManager: ") + what + " would overflow; kept at " +
                              std::to_string(DataManager::kMaxDiamonds));
         return DataManager::kMaxDiamonds;
     }
-    if (sum < 0) {
-        engine::log::Warning(std::string("DiamondManager: ") + what +
-                             " would fall below 0; kept at 0");
-        return 0;
+    if (sum < -DataManager::kMaxDiamonds) {
+        engine::log::Warning(std::string("DiamondManager: ") + what + " would underflow; kept at " +
+                             std::to_string(-DataManager::kMaxDiamonds));
+        return -DataManager::kMaxDiamonds;
     }
     return static_cast<int>(sum);
 }

@@ -42,7 +42,7 @@ TEST_F(StoredProgress, AFreshStoreReadsTheDefaultsWithoutWritingThem) {
 
 TEST_F(StoredProgress, SaneValuesAreReadBackAsWrittenAndClearingRestoresTheDefaults) {
     log_.Clear();
-    for (int value : {0, 1, 37, DataManager::kMaxLevel}) {
+    for (int value : {-DataManager::kMaxDiamonds, -5, 0, 1, 37, DataManager::kMaxLevel}) {
         DataManager::DiamondAmount(value);
         DataManager::GivingDiamond(value);
         DataManager::BuyDiamond(value);
@@ -80,11 +80,14 @@ TEST_F(StoredProgress, StoredValuesOutsideTheSaneRangeReadAsTheNearestWithOneWar
         {"Level", 0, [] { return DataManager::Level(); }, 1},
         {"Level", -3, [] { return DataManager::Level(); }, 1},
         {"Level", INT_MIN, [] { return DataManager::Level(); }, 1},
-        {"Diamond_Amount", -1, [] { return DataManager::DiamondAmount(); }, 0},
+        {"Diamond_Amount", -DataManager::kMaxDiamonds - 1,
+         [] { return DataManager::DiamondAmount(); }, -DataManager::kMaxDiamonds},
         {"Diamond_Amount", INT_MAX, [] { return DataManager::DiamondAmount(); },
          DataManager::kMaxDiamonds},
-        {"Giving_Diamond_Amount", -10, [] { return DataManager::GivingDiamond(); }, 0},
-        {"Buy_Diamond_Amount", INT_MIN, [] { return DataManager::BuyDiamond(); }, 0},
+        {"Giving_Diamond_Amount", INT_MIN, [] { return DataManager::GivingDiamond(); },
+         -DataManager::kMaxDiamonds},
+        {"Buy_Diamond_Amount", INT_MIN, [] { return DataManager::BuyDiamond(); },
+         -DataManager::kMaxDiamonds},
         {"Buy_Diamond_Amount", DataManager::kMaxDiamonds + 1,
          [] { return DataManager::BuyDiamond(); }, DataManager::kMaxDiamonds},
     };
@@ -105,10 +108,13 @@ TEST_F(StoredProgress, StoredValuesOutsideTheSaneRangeReadAsTheNearestWithOneWar
 TEST_F(StoredProgress, WritesOutsideTheSaneRangeStoreTheNearestWithAWarning) {
     DataManager::Level(DataManager::kMaxLevel + 1);
     EXPECT_EQ(prefs().GetInt("Level"), DataManager::kMaxLevel);
-    DataManager::DiamondAmount(-5);
-    EXPECT_EQ(prefs().GetInt("Diamond_Amount"), 0);
+    DataManager::Level(0);
+    EXPECT_EQ(prefs().GetInt("Level"), 1);
+    DataManager::DiamondAmount(-DataManager::kMaxDiamonds - 5);
+    EXPECT_EQ(prefs().GetInt("Diamond_Amount"), -DataManager::kMaxDiamonds);
     EXPECT_EQ(log_.CountContaining("DataManager: \"Level\" cannot be 1000001"), 1);
-    EXPECT_EQ(log_.CountContaining("DataManager: \"Diamond_Amount\" cannot be -5"), 1);
+    EXPECT_EQ(log_.CountContaining("DataManager: \"Level\" cannot be 0"), 1);
+    EXPECT_EQ(log_.CountContaining("DataManager: \"Diamond_Amount\" cannot be -1000000005"), 1);
 }
 
 // The stored level a damaged file gave once overflowed when the next level was computed.
@@ -193,9 +199,11 @@ TEST_F(Wallet, CountersStopAtTheSaneBoundsInsteadOfWrapping) {
     EXPECT_EQ(log_.CountContaining("DiamondManager: the balance would overflow"), 1);
     wallet().SpendDiamond(INT_MIN);
     EXPECT_EQ(wallet().GetDiamond(), DataManager::kMaxDiamonds);
+    wallet().SpendDiamond(DataManager::kMaxDiamonds + 15);
+    EXPECT_EQ(wallet().GetDiamond(), -15) << "an unchecked spend may leave a debt";
     wallet().SpendDiamond(INT_MAX);
-    EXPECT_EQ(wallet().GetDiamond(), 0);
-    EXPECT_EQ(log_.CountContaining("DiamondManager: the balance would fall below 0"), 1);
+    EXPECT_EQ(wallet().GetDiamond(), -DataManager::kMaxDiamonds);
+    EXPECT_EQ(log_.CountContaining("DiamondManager: the balance would underflow"), 1);
     EXPECT_EQ(log_.CountContaining("DataManager:"), 0) << "nothing out of range is written";
 }
 

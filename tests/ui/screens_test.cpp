@@ -172,14 +172,11 @@ TEST_F(Screens, ASkipVideoThatFailsChangesNothing) {
 }
 
 TEST_F(Screens, TheCounterShowsWhateverBalanceItIsSent) {
-    for (int balance : {0, 15, 1234567}) {
+    for (int balance : {0, -15, 1234567}) {
         DiamondManager::Instance()->SpendDiamond(DiamondManager::Instance()->GetDiamond() -
                                                  balance);
         EXPECT_EQ(ui().coinText->text(), std::to_string(balance));
     }
-    // The wallet never goes below 0, but the counter shows whatever it is sent.
-    GameEvents::SendDiamondValueChangedEvent(-15);
-    EXPECT_EQ(ui().coinText->text(), "-15");
 }
 
 TEST_F(Screens, TheBoardTakesNoTouchThatStartsOnASelectedButton) {
