@@ -24,6 +24,7 @@ void ScreenScaler::OnScreenSizeChanged() {
 void ScreenScaler::Fit() {
     const auto& screen = engine().screen();
     fittedFor_ = screen;
+    matchedWidth_ = false;
     cameraDelta_ = 0.0f;
     engine::CanvasScaler* scaler = canvasScaler.get();
     if (!scaler || screen.width <= 0 || defaultScale.x <= 0.0f)
@@ -33,6 +34,7 @@ void ScreenScaler::Fit() {
     if (r <= d)
         return;
     scaler->SetMatchWidthOrHeight(0.0f);
+    matchedWidth_ = true;
     engine::GameObject* cameraObject = engine().scene().Find("Main Camera");
     mainCamera =
         engine::RefTo(cameraObject ? cameraObject->GetComponent<engine::Camera>() : nullptr);
@@ -51,8 +53,9 @@ void ScreenScaler::Fit() {
 }
 
 void ScreenScaler::Unfit() {
-    if (engine::CanvasScaler* scaler = canvasScaler.get())
+    if (engine::CanvasScaler* scaler = canvasScaler.get(); scaler && matchedWidth_)
         scaler->SetMatchWidthOrHeight(templateMatch_);
+    matchedWidth_ = false;
     engine::Camera* camera = mainCamera.get();
     if (!camera || cameraDelta_ == 0.0f)
         return;

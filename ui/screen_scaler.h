@@ -26,12 +26,13 @@ class ScreenScaler : public engine::Component {
 
   private:
     void Fit();
-    // Takes back what the last fit changed: the template's match, and this instance's share of
-    // the camera's widening (other instances add their own).
+    // Takes back what the last fit changed: the match (to the template's), and this instance's
+    // share of the camera's widening (other instances add their own).
     void Unfit();
 
     float templateMatch_ = 0.0f;
     engine::Screen fittedFor_;
+    bool matchedWidth_ = false;
     float cameraDelta_ = 0.0f;  // added by the last fit, to the size or to the field of view
     bool deltaOnOrthographicSize_ = false;
 };
