@@ -10,14 +10,31 @@ void ScreenScaler::Awake() {
     if (!scaler)
         return;
     defaultScale = scaler->referenceResolution();
+    templateMatch_ = scaler->matchWidthOrHeight();
+    Fit();
+}
+
+void ScreenScaler::OnScreenSizeChanged() {
+    if (!canvasScaler || engine().screen() == fittedFor_)
+        return;
+    Unfit();
+    Fit();
+}
+
+void ScreenScaler::Fit() {
     const auto& screen = engine().screen();
-    if (screen.width <= 0 || defaultScale.x <= 0.0f)
+    fittedFor_ = screen;
+    matchedWidth_ = false;
+    cameraDelta_ = 0.0f;
+    engine::CanvasScaler* scaler = canvasScaler.get();
+    if (!scaler || screen.width <= 0 || defaultScale.x <= 0.0f)
         return;
     float r = static_cast<float>(screen.height) / static_cast<float>(screen.width);
     float d = defaultScale.y / defaultScale.x;
     if (r <= d)
         return;
     scaler->SetMatchWidthOrHeight(0.0f);
+    matchedWidth_ = true;
     engine::GameObject* cameraObject = engine().scene().Find("Main Camera");
     mainCamera =
         engine::RefTo(cameraObject ? cameraObject->GetComponent<engine::Camera>() : nullptr);
@@ -25,8 +42,26 @@ void ScreenScaler::Awake() {
     if (!camera)
         return;
     float delta = (r - d) / RATIO_STEP;
-    if (camera->orthographic())
-        camera->SetOrthographicSize(camera->orthographicSize() + delta);
+    deltaOnOrthographicSize_ = camera->orthographic();
+    if (deltaOnOrthographicSize_) {
+        cameraDelta_ = delta;
+        camera->SetOrthographicSize(camera->orthographicSize() + cameraDelta_);
+    } else {
+        cameraDelta_ = delta * FIELD_OF_VIEW_PER_STEP;
+        camera->SetFieldOfView(camera->fieldOfView() + cameraDelta_);
+    }
+}
+
+void ScreenScaler::Unfit() {
+    if (engine::CanvasScaler* scaler = canvasScaler.get(); scaler && matchedWidth_)
+        scaler->SetMatchWidthOrHeight(templateMatch_);
+    matchedWidth_ = false;
+    engine::Camera* camera = mainCamera.get();
+    if (!camera || cameraDelta_ == 0.0f)
+        return;
+    if (deltaOnOrthographicSize_)
+        camera->SetOrthographicSize(camera->orthographicSize() - cameraDelta_);
     else
-        camera->SetFieldOfView(camera->fieldOfView() + delta * FIELD_OF_VIEW_PER_STEP);
+        camera->SetFieldOfView(camera->fieldOfView() - cameraDelta_);
+    cameraDelta_ = 0.0f;
 }

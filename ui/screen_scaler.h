@@ -1,10 +1,12 @@
-// Fits a canvas, and the main camera, to screens taller than the design resolution.
+// Fits a canvas, and the main camera, to screens taller than the design resolution; fits them
+// again when the screen's size changes, so a resized window looks as a start at its new size.
 #pragma once
 
 #include <glm/glm.hpp>
 
 #include "engine/object/component.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/screen.h"
 #include "engine/ui/canvas.h"
 
 class ScreenScaler : public engine::Component {
@@ -20,4 +22,17 @@ class ScreenScaler : public engine::Component {
 
   protected:
     void Awake() override;
+    void OnScreenSizeChanged() override;
+
+  private:
+    void Fit();
+    // Takes back what the last fit changed: the match (to the template's), and this instance's
+    // share of the camera's widening (other instances add their own).
+    void Unfit();
+
+    float templateMatch_ = 0.0f;
+    engine::Screen fittedFor_;
+    bool matchedWidth_ = false;
+    float cameraDelta_ = 0.0f;  // added by the last fit, to the size or to the field of view
+    bool deltaOnOrthographicSize_ = false;
 };

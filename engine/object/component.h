@@ -66,6 +66,10 @@ class Component : public Object {
     virtual void Update() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // The screen's size has changed since the last frame (a window resized, a phone turned):
+    // called at the start of the next frame on every awoken component, before Start, the UI and
+    // Update, so whatever was fitted to the old size can fit itself again.
+    virtual void OnScreenSizeChanged() {}
 
   private:
     friend class GameObject;

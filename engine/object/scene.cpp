@@ -85,6 +85,16 @@ std::vector<GameObject*> Scene::roots() const {
     return result;
 }
 
+void Scene::NotifyScreenSizeChanged() {
+    // As in RunUpdates: components added by a handler wake at the new size and are left out.
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->awoken_ && !c->destroying_ && !c->gameObject().isDestroying())
+            c->OnScreenSizeChanged();
+    }
+}
+
 void Scene::RunStarts() {
     // A Start may wake further components; they start in the same pass.
     while (!pendingStart_.empty()) {

@@ -59,6 +59,7 @@ class Scene {
     std::size_t objectCount() const { return objects_.size(); }
 
     // Frame phases, called by the engine in this order.
+    void NotifyScreenSizeChanged();
     void RunStarts();
     void RunUpdates();
     void FlushDestroyed();

@@ -20,6 +20,7 @@ Engine::Engine(EngineOptions options)
       resources_(*this, dataRoot_ / "Resources"),
       coroutines_(time_),
       screen_{options.screenWidth, options.screenHeight},
+      notifiedScreen_(screen_),
       scene_(std::make_unique<Scene>(*this)),
       ui_(std::make_unique<UiSystem>(*this)) {
     if (g_current)
@@ -64,6 +65,11 @@ bool Engine::LoadScene(std::string_view path) {
 
 void Engine::Step(float unscaledDelta) {
     time_.Advance(unscaledDelta);
+    // Whoever sets the screen (the window, a test) is heard here, before anything lays out.
+    if (screen_ != notifiedScreen_) {
+        notifiedScreen_ = screen_;
+        scene_->NotifyScreenSizeChanged();
+    }
     input_.BeginFrame();
     scene_->RunStarts();
     ui_->Process();

@@ -73,7 +73,8 @@ class Engine {
     // Replaces the scene by the scene resource at `path` (objects marked to survive stay).
     bool LoadScene(std::string_view path);
 
-    // One frame: Start, UI pointer events, Update, timed sequences, tweens, deferred destruction.
+    // One frame: the screen-size notice when the screen changed since the last frame, Start, UI
+    // pointer events, Update, timed sequences, tweens, deferred destruction.
     // The touches given for the frame are gone when it ends.
     void Step(float unscaledDelta);
     void StepFixed() { Step(fixedDeltaTime_); }
@@ -96,6 +97,7 @@ class Engine {
     CoroutineScheduler coroutines_;
     TweenManager tweens_;
     Screen screen_;
+    Screen notifiedScreen_;  // the size the scene last heard of
     Application application_;
     Random random_;
     AndroidVibratorStandIn androidVibrator_{time_};

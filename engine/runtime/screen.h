@@ -12,6 +12,8 @@ struct Screen {
         return static_cast<float>(width > 0 ? width : 1) /
                static_cast<float>(height > 0 ? height : 1);
     }
+
+    friend bool operator==(const Screen&, const Screen&) = default;
 };
 
 }  // namespace engine

@@ -20,6 +20,13 @@ float CanvasScaleFactor(glm::vec2 screenPixels, glm::vec2 referenceResolution, f
     return std::exp2(std::lerp(logWidth, logHeight, std::clamp(match, 0.0f, 1.0f)));
 }
 
+float CanvasFitFactor(glm::vec2 screenPixels, glm::vec2 referenceResolution) {
+    if (!(screenPixels.x > 0.0f && screenPixels.y > 0.0f && referenceResolution.x > 0.0f &&
+          referenceResolution.y > 0.0f))
+        return 1.0f;
+    return std::min(screenPixels.x / referenceResolution.x, screenPixels.y / referenceResolution.y);
+}
+
 float Canvas::scaleFactor() const {
     const auto* scaler = GetComponent<CanvasScaler>();
     if (scaler && scaler->enabled())
@@ -40,16 +47,29 @@ void Canvas::Fields(FieldVisitor& f) {
     f.Field("sortingOrder", sortingOrder_);
 }
 
+void CanvasScaler::SetScreenMatchMode(ScreenMatchMode mode) {
+    mode_ = mode;
+    modeName_ = mode == ScreenMatchMode::Expand ? "Expand" : "MatchWidthOrHeight";
+}
+
 void CanvasScaler::SetMatchWidthOrHeight(float match) {
     match_ = std::clamp(match, 0.0f, 1.0f);
 }
 
 float CanvasScaler::scaleFactor() const {
     const Screen& screen = engine().screen();
-    return CanvasScaleFactor(glm::vec2(screen.width, screen.height), referenceResolution_, match_);
+    const glm::vec2 pixels(screen.width, screen.height);
+    if (mode_ == ScreenMatchMode::Expand)
+        return CanvasFitFactor(pixels, referenceResolution_);
+    return CanvasScaleFactor(pixels, referenceResolution_, match_);
 }
 
 void CanvasScaler::Awake() {
+    if (modeName_ != "Expand" && modeName_ != "MatchWidthOrHeight")
+        log::Warning("CanvasScaler on " + gameObject().name() + ": unknown screenMatchMode \"" +
+                     modeName_ + "\"; matching width or height");
+    SetScreenMatchMode(modeName_ == "Expand" ? ScreenMatchMode::Expand
+                                             : ScreenMatchMode::MatchWidthOrHeight);
     if (!(match_ >= 0.0f && match_ <= 1.0f)) {
         log::Warning("CanvasScaler on " + gameObject().name() +
                      ": matchWidthOrHeight must be within 0..1; clamped");
@@ -60,6 +80,7 @@ void CanvasScaler::Awake() {
 void CanvasScaler::Fields(FieldVisitor& f) {
     f.Field("referenceResolution", referenceResolution_);
     f.Field("matchWidthOrHeight", match_);
+    f.Field("screenMatchMode", modeName_);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/object/component.h"
 
@@ -12,6 +13,10 @@ namespace engine {
 // Scale-with-screen-size: 2^lerp(log2(w / refW), log2(h / refH), match), match in 0..1
 // (0 follows the width, 1 the height). 1 for a degenerate screen or reference.
 float CanvasScaleFactor(glm::vec2 screenPixels, glm::vec2 referenceResolution, float match);
+// The largest factor at which the whole reference rectangle fits on the screen:
+// min(w / refW, h / refH), so the canvas is never narrower or shorter than the reference. 1 for a
+// degenerate screen or reference.
+float CanvasFitFactor(glm::vec2 screenPixels, glm::vec2 referenceResolution);
 
 // Covers the whole screen: its size in canvas units is the screen in pixels over the scale
 // factor. A canvas nested in another is a layer of its own, sorted by its own order, and takes
@@ -41,6 +46,12 @@ class Canvas : public Component {
 class CanvasScaler : public Component {
     ENGINE_COMPONENT(CanvasScaler)
   public:
+    // How the factor follows the screen: by the width/height match, or so that the reference
+    // rectangle fits inside any screen ("screenMatchMode": "MatchWidthOrHeight" or "Expand").
+    enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
+
+    ScreenMatchMode screenMatchMode() const { return mode_; }
+    void SetScreenMatchMode(ScreenMatchMode mode);
     glm::vec2 referenceResolution() const { return referenceResolution_; }
     void SetReferenceResolution(glm::vec2 resolution) { referenceResolution_ = resolution; }
     float matchWidthOrHeight() const { return match_; }
@@ -57,6 +68,8 @@ class CanvasScaler : public Component {
   private:
     glm::vec2 referenceResolution_{1080.0f, 1920.0f};
     float match_ = 0.0f;
+    ScreenMatchMode mode_ = ScreenMatchMode::MatchWidthOrHeight;
+    std::string modeName_ = "MatchWidthOrHeight";  // as the template wrote it
 };
 
 }  // namespace engine

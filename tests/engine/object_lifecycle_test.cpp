@@ -24,6 +24,7 @@ struct Hooks {
     std::function<void(Component&)> start = {};
     std::function<void(Component&)> update = {};
     std::function<void(Component&)> destroy = {};
+    std::function<void(Component&)> screen = {};
 };
 
 // Notes every lifecycle call as "Call:label".
@@ -41,6 +42,7 @@ class Recorder : public Component {
     void Update() override { Note("Update", hooks_.update); }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy", hooks_.destroy); }
+    void OnScreenSizeChanged() override { Note("OnScreenSizeChanged", hooks_.screen); }
 
   private:
     void Note(const char* call, const std::function<void(Component&)>& hook = {}) {
@@ -85,6 +87,41 @@ TEST_F(FreshScene, WakesAtCreationAndStartsEveryoneBeforeTheFirstUpdate) {
     EXPECT_THAT(Take(), ElementsAre("Start:A", "Start:B", "Update:A", "Update:B"));
     engine.StepFixed();
     EXPECT_THAT(Take(), ElementsAre("Update:A", "Update:B"));
+}
+
+// ---- screen size -------------------------------------------------------------------------------
+
+TEST_F(FreshScene, AChangedScreenIsHeardOnceAtTheStartOfTheNextFrameByEveryAwokenComponent) {
+    Spawn("A");
+    Recorder* hidden = Spawn("Hidden");
+    hidden->gameObject().SetActive(false);  // awoken once, inactive now: still hears it
+    GameObject* sleeper = scene.CreateGameObject("Sleeper");
+    sleeper->SetActive(false);
+    sleeper->AddComponent<Recorder>(journal, "Sleeper");  // never awoken: wakes at the new size
+    engine.StepFixed();
+    Take();
+
+    engine.screen() = {800, 600};
+    EXPECT_THAT(Take(), ElementsAre()) << "nothing hears it inside the assignment";
+    engine.StepFixed();
+    EXPECT_THAT(Take(),
+                ElementsAre("OnScreenSizeChanged:A", "OnScreenSizeChanged:Hidden", "Update:A"));
+    engine.StepFixed();
+    EXPECT_THAT(Take(), ElementsAre("Update:A")) << "heard once";
+
+    engine.screen() = {800, 600};
+    engine.StepFixed();
+    EXPECT_THAT(Take(), ElementsAre("Update:A")) << "the same size again is no change";
+}
+
+TEST_F(FreshScene, AComponentAddedWhileTheScreenChangeIsHeardWaitsForTheNextChange) {
+    Spawn("A", {.screen = [&](Component&) { Spawn("B"); }});
+    engine.StepFixed();
+    Take();
+    engine.screen() = {1080, 2340};
+    engine.StepFixed();
+    EXPECT_THAT(Take(), ElementsAre("OnScreenSizeChanged:A", "Awake:B", "OnEnable:B", "Start:B",
+                                    "Update:A", "Update:B"));
 }
 
 TEST_F(FreshScene, ComponentCreatedDuringUpdateStartsNextFrame) {

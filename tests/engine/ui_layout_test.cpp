@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 
 #include "engine/runtime/engine.h"
@@ -235,12 +236,54 @@ INSTANTIATE_TEST_SUITE_P(
         ScalerCase{720, 1280, 0.5f, 2.0f / 3.0f}, ScalerCase{1440, 2560, 0.0f, 4.0f / 3.0f},
         ScalerCase{1440, 2560, 1.0f, 4.0f / 3.0f}, ScalerCase{1440, 2560, 0.5f, 4.0f / 3.0f}));
 
+struct FitCase {
+    int width;
+    int height;
+    float factor;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height;
+}
+
+class FitFactor : public ::testing::TestWithParam<FitCase> {};
+
+// The reference rectangle fits inside every screen: the canvas is the reference widened or
+// heightened, never cut.
+TEST_P(FitFactor, FitsTheReferenceInsideTheScreen) {
+    const FitCase& c = GetParam();
+    EXPECT_NEAR(CanvasFitFactor(glm::vec2(c.width, c.height), {1080.0f, 1920.0f}), c.factor, 1e-5f);
+
+    Engine engine{WithScreen(c.width, c.height)};
+    GameObject* o = engine.scene().CreateGameObject("Canvas");
+    auto* canvas = o->AddComponent<Canvas>();
+    auto* scaler = o->AddComponent<CanvasScaler>();
+    scaler->SetMatchWidthOrHeight(1.0f);  // ignored when expanding
+    scaler->SetScreenMatchMode(CanvasScaler::ScreenMatchMode::Expand);
+    EXPECT_NEAR(canvas->scaleFactor(), c.factor, 1e-5f);
+    const glm::vec2 size = canvas->size();
+    EXPECT_GE(size.x, 1080.0f - kTolerance);
+    EXPECT_GE(size.y, 1920.0f - kTolerance);
+    EXPECT_TRUE(std::abs(size.x - 1080.0f) < 0.01f || std::abs(size.y - 1920.0f) < 0.01f)
+        << size.x << "x" << size.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FitFactor,
+                         ::testing::Values(FitCase{1080, 1920, 1.0f}, FitCase{1080, 2340, 1.0f},
+                                           FitCase{1080, 2400, 1.0f},
+                                           FitCase{1536, 2048, 2048.0f / 1920.0f},
+                                           FitCase{1920, 1080, 1080.0f / 1920.0f},
+                                           FitCase{800, 600, 600.0f / 1920.0f},
+                                           FitCase{450, 800, 450.0f / 1080.0f}));
+
 TEST(CanvasScalerFactor, DegenerateSizesAndMatchOutOfRange) {
     EXPECT_EQ(CanvasScaleFactor({0.0f, 1920.0f}, {1080.0f, 1920.0f}, 0.0f), 1.0f);
     EXPECT_EQ(CanvasScaleFactor({1080.0f, 1920.0f}, {0.0f, 0.0f}, 0.0f), 1.0f);
     // Match is held to 0..1.
     EXPECT_NEAR(CanvasScaleFactor({1080.0f, 2340.0f}, {1080.0f, 1920.0f}, 3.0f), 1.21875f, 1e-5f);
     EXPECT_NEAR(CanvasScaleFactor({1080.0f, 2340.0f}, {1080.0f, 1920.0f}, -1.0f), 1.0f, 1e-5f);
+    EXPECT_EQ(CanvasFitFactor({0.0f, 1920.0f}, {1080.0f, 1920.0f}), 1.0f);
+    EXPECT_EQ(CanvasFitFactor({1080.0f, 1920.0f}, {1080.0f, 0.0f}), 1.0f);
 }
 
 TEST(CanvasScalerOnTallScreen, MatchChangedAtRunTimeMovesCornerElements) {

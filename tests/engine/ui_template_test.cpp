@@ -175,6 +175,30 @@ TEST_F(PanelTemplate, FieldsReachTheUiComponents) {
     EXPECT_FALSE(log.Contains("unknown component type"));
 }
 
+TEST_F(PanelTemplate, ALayerCanvasCanFitItsReferenceInsideTheScreen) {
+    files.Write("Prefabs/UI/FitLayer.json", R"({"name": "FitLayer", "components": [
+        {"type": "Canvas"},
+        {"type": "CanvasScaler", "referenceResolution": [1080, 1920], "screenMatchMode": "Expand"}
+    ]})");
+    files.Write("Prefabs/UI/OddLayer.json", R"({"name": "OddLayer", "components": [
+        {"type": "Canvas"},
+        {"type": "CanvasScaler", "matchWidthOrHeight": 1, "screenMatchMode": "Stretch"}
+    ]})");
+    engine.screen() = {1920, 1080};
+    GameObject* fit = engine.resources().Instantiate("Prefabs/UI/FitLayer");
+    ASSERT_NE(fit, nullptr);
+    EXPECT_EQ(fit->GetComponent<CanvasScaler>()->screenMatchMode(),
+              CanvasScaler::ScreenMatchMode::Expand);
+    EXPECT_NEAR(fit->GetComponent<Canvas>()->scaleFactor(), 1080.0f / 1920.0f, 1e-5f);
+
+    GameObject* odd = engine.resources().Instantiate("Prefabs/UI/OddLayer");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->GetComponent<CanvasScaler>()->screenMatchMode(),
+              CanvasScaler::ScreenMatchMode::MatchWidthOrHeight);
+    EXPECT_EQ(log.CountContaining("unknown screenMatchMode \"Stretch\""), 1);
+    EXPECT_NEAR(odd->GetComponent<Canvas>()->scaleFactor(), 1080.0f / 1920.0f, 1e-5f);
+}
+
 TEST_F(PanelTemplate, OnClickCallsRunByNameBeforeTheListeners) {
     GameObject* panel = OpenPanel();
     // Found when clicked, so the scene object may come after the panel.

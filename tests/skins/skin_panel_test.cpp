@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "app/qa/finger.h"
@@ -225,6 +229,69 @@ TEST_F(Shop, DuringARollCellsAreRefusedAndLockedCellsFlashTheRollLook) {
     engine().RunSeconds(3.0f);
     for (SkinItem* cell : cells)
         EXPECT_NE(Bg(cell), "Textures/Skin/UI/ItemNotUnlockRandomBg") << "no flash is left behind";
+}
+
+// The rounded rectangles of an SVG picture as "x y width height rx", in document order.
+std::vector<std::string> RoundedRects(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> rects;
+    const std::regex rect(R"(<rect\b[^>]*>)");
+    auto attribute = [](const std::string& element, const char* name) {
+        std::smatch m;
+        std::regex pattern(std::string("\\s") + name + R"re(="([^"]*)")re");
+        return std::regex_search(element, m, pattern) ? m[1].str() : std::string("0");
+    };
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect); it != std::sregex_iterator();
+         ++it) {
+        const std::string element = it->str();
+        rects.push_back(attribute(element, "x") + " " + attribute(element, "y") + " " +
+                        attribute(element, "width") + " " + attribute(element, "height") + " " +
+                        attribute(element, "rx"));
+    }
+    return rects;
+}
+
+TEST_F(Shop, TheRollOverlayHasThePanelsShapeAndDimsAllButTheCells) {
+    Open(6, 1000, {"2"});
+    auto* panel = shop_->panel->GetComponent<engine::Image>();
+    auto* overlay = shop_->randomUnlockBottomMask->GetComponent<engine::Image>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(overlay, nullptr);
+    shop_->OnBtnRandomUnlockSkin();
+    engine().RunSeconds(0.3f);
+    ASSERT_TRUE(shop_->randomUnlockBottomMask->activeInHierarchy());
+
+    const engine::UiRect bounds = panel->ScreenRect();
+    const engine::UiRect band = overlay->ScreenRect();
+    EXPECT_LT(glm::distance(band.min, bounds.min) + glm::distance(band.max, bounds.max), 1e-3f)
+        << "the overlay covers the panel exactly";
+    // Drawn from one outline: the overlay's only shape is the panel's body, corners and all.
+    const auto overlayFile = engine().ui().SpriteFile(overlay->sprite());
+    const auto panelFile = engine().ui().SpriteFile(panel->sprite());
+    ASSERT_TRUE(overlayFile && panelFile);
+    auto outline = RoundedRects(*overlayFile);
+    auto body = RoundedRects(*panelFile);
+    ASSERT_EQ(outline.size(), 1u);
+    EXPECT_NE(std::find(body.begin(), body.end(), outline[0]), body.end())
+        << outline[0] << " is not an outline of the panel";
+
+    // Above the panel's buttons, which it keeps from the finger, and below the rolling cells.
+    std::map<const engine::GameObject*, std::size_t> order;
+    const auto entries = engine().ui().GraphicsBackToFront();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        order[&entries[i].graphic->gameObject()] = i;
+    const std::size_t mask = order.at(&overlay->gameObject());
+    for (const engine::Button* button :
+         {shop_->closeBtn.get(), shop_->unlockRandomBtn.get(), shop_->freeDiamondBtn.get()}) {
+        EXPECT_LT(order.at(&button->gameObject()), mask) << button->gameObject().name();
+        glm::vec2 centre = button->GetComponent<engine::Image>()->ScreenRect().center();
+        EXPECT_EQ(engine().ui().Raycast(centre), &overlay->gameObject());
+    }
+    for (SkinItem* cell : Cells(SkinType::Common))
+        EXPECT_GT(order.at(&cell->gameObject()), mask);
+    engine().RunSeconds(3.0f);
+    EXPECT_FALSE(shop_->randomUnlockBottomMask->activeInHierarchy());
 }
 
 TEST_F(Shop, ARollWithNothingLockedEndsAtOnceWithoutCharge) {

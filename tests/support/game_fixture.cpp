@@ -40,3 +40,11 @@ void GameFixture::Boot(const std::filesystem::path& dataRoot,
                                prefs ? std::move(prefs) : engine::PreferenceStore::OpenInMemory());
     ASSERT_TRUE(LoadMainScene(*engine_));
 }
+
+void GameFixture::BootOnScreen(int width, int height,
+                               std::unique_ptr<engine::PreferenceStore> prefs) {
+    engine_ = CreateGameEngine(ShippedDataRoot(),
+                               prefs ? std::move(prefs) : engine::PreferenceStore::OpenInMemory());
+    engine_->screen() = {width, height};
+    ASSERT_TRUE(LoadMainScene(*engine_));
+}

@@ -39,6 +39,9 @@ class GameFixture : public ::testing::Test {
     // Creates the engine and loads the main scene, without running a frame yet.
     void Boot(const std::filesystem::path& dataRoot = ShippedDataRoot(),
               std::unique_ptr<engine::PreferenceStore> prefs = nullptr);
+    // Boot on a screen of that size from the start, as the window sets it before the scene loads.
+    void BootOnScreen(int width, int height,
+                      std::unique_ptr<engine::PreferenceStore> prefs = nullptr);
     // Boot, then the first frame.
     void BootAndStart(const std::filesystem::path& dataRoot = ShippedDataRoot(),
                       std::unique_ptr<engine::PreferenceStore> prefs = nullptr) {

@@ -50,6 +50,70 @@ TEST_F(UiEffects, ScreenScalerWidensTheCameraOnTallerScreensOnly) {
     }
 }
 
+// A bare engine with a camera named as the scene names it and one fitted canvas.
+class FittedCanvas : public ::testing::Test {
+  protected:
+    struct Fit {
+        float fieldOfView, orthographicSize, match;
+    };
+    void Start(glm::ivec2 screen, bool orthographic) {
+        engine_.reset();
+        engine::EngineOptions options;
+        options.screenWidth = screen.x;
+        options.screenHeight = screen.y;
+        engine_ = std::make_unique<engine::Engine>(std::move(options));
+        camera_ = engine_->scene().CreateGameObject("Main Camera")->AddComponent<engine::Camera>();
+        camera_->SetOrthographic(orthographic);
+        camera_->SetFieldOfView(60.0f);
+        camera_->SetOrthographicSize(5.0f);
+        engine::GameObject* canvas = engine_->scene().CreateGameObject("Canvas");
+        canvas->AddComponent<engine::Canvas>();
+        scaler_ = canvas->AddComponent<engine::CanvasScaler>();
+        scaler_->SetMatchWidthOrHeight(1.0f);
+        canvas->AddComponent<ScreenScaler>();
+        engine_->StepFixed();
+    }
+    Fit Now() const {
+        return {camera_->fieldOfView(), camera_->orthographicSize(), scaler_->matchWidthOrHeight()};
+    }
+    std::unique_ptr<engine::Engine> engine_;
+    engine::Camera* camera_ = nullptr;
+    engine::CanvasScaler* scaler_ = nullptr;
+};
+
+TEST_F(FittedCanvas, AfterAResizeCanvasAndCameraAreThoseOfAStartAtTheNewSize) {
+    const struct {
+        glm::ivec2 from, to;
+        bool orthographic;
+    } cases[] = {
+        {{1080, 2340}, {800, 600}, false},   {{1080, 2340}, {800, 600}, true},
+        {{1080, 1920}, {1080, 2340}, false}, {{1080, 2400}, {1080, 2340}, true},
+        {{1920, 1080}, {1080, 2400}, false}, {{1080, 2340}, {1536, 2048}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from.y) + " to " + std::to_string(c.to.x) + "x" +
+                     std::to_string(c.to.y) + (c.orthographic ? " orthographic" : ""));
+        Start(c.to, c.orthographic);
+        const Fit fresh = Now();
+        Start(c.from, c.orthographic);
+        engine_->screen() = {c.to.x, c.to.y};
+        engine_->StepFixed();
+        const Fit resized = Now();
+        EXPECT_NEAR(resized.fieldOfView, fresh.fieldOfView, 1e-4f);
+        EXPECT_NEAR(resized.orthographicSize, fresh.orthographicSize, 1e-4f);
+        EXPECT_EQ(resized.match, fresh.match);
+        engine_->StepFixed();
+        EXPECT_NEAR(Now().fieldOfView, fresh.fieldOfView, 1e-4f) << "fitted once per change";
+    }
+    // A start at 1080x2340 widens 60 to 70.234 (size 5 to 6.0234); back at 1080x1920 it is 60.
+    Start({1080, 2340}, false);
+    EXPECT_NEAR(Now().fieldOfView, 70.2339f, 1e-3f);
+    engine_->screen() = {1080, 1920};
+    engine_->StepFixed();
+    EXPECT_NEAR(Now().fieldOfView, 60.0f, 1e-4f);
+    EXPECT_EQ(Now().match, 1.0f) << "the template's match again";
+}
+
 TEST_F(UiEffects, ARisingMessageShowsItsTextAndLeavesWhenItsAnimationEnds) {
     BootAndStart();
     engine::Transform* control = &engine().scene().Find("UI/MainUI/SkinsButton")->transform();

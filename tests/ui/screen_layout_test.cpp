@@ -1,0 +1,326 @@
+// Every screen and panel of the real main scene, on the phone, tablet and window sizes we ship
+// for: what is drawn stays on the screen, buttons do not overlap, a panel sits cleanly over the
+// HUD, and a resized window lays out as a start at its new size.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/game_manager.h"
+#include "engine/object/game_object.h"
+#include "engine/object/scene.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/scroll_snap.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
+#include "skins/skin_panel.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+struct ScreenSize {
+    int width, height;
+};
+
+// 9:16, 9:19.5, 9:20, 3:4, a 16:9 landscape window, the 4:3 window we screenshot at, and the
+// default window.
+constexpr ScreenSize kSizes[] = {{1080, 1920}, {1080, 2340}, {1080, 2400}, {1536, 2048},
+                                 {1920, 1080}, {800, 600},   {450, 800}};
+
+std::string Name(ScreenSize s) {
+    return std::to_string(s.width) + "x" + std::to_string(s.height);
+}
+
+// Half a pixel of rounding is not a layout fault.
+constexpr float kSlack = 0.5f;
+
+bool Inside(const engine::UiRect& inner, const engine::UiRect& outer) {
+    return inner.min.x >= outer.min.x - kSlack && inner.min.y >= outer.min.y - kSlack &&
+           inner.max.x <= outer.max.x + kSlack && inner.max.y <= outer.max.y + kSlack;
+}
+
+bool Overlap(const engine::UiRect& a, const engine::UiRect& b) {
+    return a.min.x < b.max.x - kSlack && b.min.x < a.max.x - kSlack && a.min.y < b.max.y - kSlack &&
+           b.min.y < a.max.y - kSlack;
+}
+
+std::string Show(const engine::UiRect& r) {
+    return "(" + std::to_string(r.min.x) + ", " + std::to_string(r.min.y) + ")-(" +
+           std::to_string(r.max.x) + ", " + std::to_string(r.max.y) + ")";
+}
+
+std::string PathOf(const engine::GameObject& object) {
+    std::string path = object.name();
+    for (const engine::Transform* t = object.transform().parent(); t; t = t->parent())
+        path = t->gameObject().name() + "/" + path;
+    return path;
+}
+
+bool IsAncestor(const engine::GameObject& above, const engine::GameObject& below) {
+    for (const engine::Transform* t = below.transform().parent(); t; t = t->parent())
+        if (&t->gameObject() == &above)
+            return true;
+    return false;
+}
+
+// A button or a text drawn this frame.
+struct Drawn {
+    const engine::GameObject* object = nullptr;
+    std::string path;
+    engine::UiRect rect;  // screen pixels
+    bool button = false;
+    // Drawn after the last full-screen backdrop: what the player sees and can press. What lies
+    // behind a modal panel's dimmed backdrop counts as hidden.
+    bool visible = true;
+    // Clipped away by its scroll view (a shop page not shown), or cut by the view's edge.
+    bool clipped = false;
+    bool cut = false;
+};
+
+class ScreenLayout : public GameFixture {
+  protected:
+    void Start(ScreenSize size, int storedLevel) {
+        engine_.reset();
+        auto prefs = engine::PreferenceStore::OpenInMemory();
+        prefs->SetInt("Level", storedLevel);
+        BootOnScreen(size.width, size.height, std::move(prefs));
+        engine().StepFixed();
+    }
+    engine::UiRect ScreenRect() const {
+        return {glm::vec2(0.0f), glm::vec2(engine_->screen().width, engine_->screen().height)};
+    }
+    bool Press(const char* path) {
+        engine::GameObject* object = engine().scene().Find(path);
+        return object && engine().ui().ClickObject(*object);
+    }
+    SkinPanel* Shop() { return engine().scene().FindObjectOfType<SkinPanel>(); }
+
+    std::vector<Drawn> Collect() {
+        const auto entries = engine().ui().GraphicsBackToFront();
+        const engine::UiRect screen = ScreenRect();
+        auto isBackdrop = [&](const engine::UiGraphicEntry& e) {
+            return e.alpha > 0.0f && e.blocksRaycasts && e.graphic->raycastTarget() &&
+                   Inside(screen, e.layout.screenRect());
+        };
+        std::size_t firstVisible = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (isBackdrop(entries[i]))
+                firstVisible = i + 1;
+        std::vector<Drawn> drawn;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const auto& e = entries[i];
+            const engine::GameObject& object = e.graphic->gameObject();
+            const auto* text = dynamic_cast<const engine::Text*>(e.graphic);
+            const bool button = object.GetComponent<engine::Selectable>() != nullptr;
+            if (e.alpha <= 0.0f || isBackdrop(e) || (!button && !(text && !text->text().empty())))
+                continue;
+            Drawn d{&object, PathOf(object), e.layout.screenRect(), button, i >= firstVisible};
+            if (const auto* view = object.GetComponentInParent<engine::ScrollSnap>()) {
+                const engine::UiRect port =
+                    engine::ComputeUiLayout(view->gameObject()).screenRect();
+                d.clipped = !Overlap(d.rect, port);
+                d.cut = !d.clipped && !Inside(d.rect, port);
+            }
+            drawn.push_back(d);
+        }
+        return drawn;
+    }
+
+    // What is drawn stays on the screen and no page is cut by its view; buttons the player sees
+    // do not overlap; with a modal body given, nothing behind the backdrop straddles its edge.
+    void ExpectClean(const engine::GameObject* modalBody = nullptr) {
+        const auto drawn = Collect();
+        const engine::UiRect screen = ScreenRect();
+        int buttons = 0;
+        for (const Drawn& d : drawn) {
+            if (d.clipped)
+                continue;
+            buttons += d.button && d.visible;
+            EXPECT_TRUE(Inside(d.rect, screen)) << d.path << " at " << Show(d.rect);
+            EXPECT_FALSE(d.cut) << d.path << " is cut by its scroll view";
+        }
+        EXPECT_GT(buttons, 0) << "the screen shows buttons";
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+                const Drawn& a = drawn[i];
+                const Drawn& b = drawn[j];
+                if (!a.button || !b.button || !a.visible || !b.visible || a.clipped || b.clipped ||
+                    IsAncestor(*a.object, *b.object) || IsAncestor(*b.object, *a.object))
+                    continue;
+                EXPECT_FALSE(Overlap(a.rect, b.rect))
+                    << a.path << " " << Show(a.rect) << " overlaps " << b.path << " "
+                    << Show(b.rect);
+            }
+        if (!modalBody)
+            return;
+        const engine::UiRect body = engine::ComputeUiLayout(*modalBody).screenRect();
+        for (const Drawn& d : drawn) {
+            if (!d.visible && Overlap(d.rect, body)) {
+                EXPECT_TRUE(Inside(d.rect, body))
+                    << d.path << " " << Show(d.rect) << " peeks out from under the panel "
+                    << Show(body);
+            }
+        }
+    }
+};
+
+TEST_F(ScreenLayout, EveryScreenAndPanelFitsEverySize) {
+    struct Screen {
+        const char* name;
+        int storedLevel;
+        std::function<const engine::GameObject*()> open;  // the modal body or null
+    };
+    const Screen screens[] = {
+        {"main", 2, [] { return nullptr; }},
+        {"guide", 1, [] { return nullptr; }},
+        {"playing", 2,
+         [this] {
+             GameManager::Instance()->StartGame();
+             engine().StepFixed();
+             return nullptr;
+         }},
+        {"result", 2,
+         [this] {
+             GameManager::Instance()->StartGame();
+             GameManager::Instance()->LevelPassed();
+             engine().RunSeconds(2.0f);  // the result and then its next-level button
+             return nullptr;
+         }},
+        {"settings", 1,
+         [this]() -> const engine::GameObject* {
+             EXPECT_TRUE(Press("UI/MainUI/SettingsButton"));
+             return engine().scene().Find("UI/SettingsUI/Panel");
+         }},
+    };
+    for (ScreenSize size : kSizes) {
+        for (const Screen& screen : screens) {
+            SCOPED_TRACE(std::string(screen.name) + " on " + Name(size));
+            Start(size, screen.storedLevel);
+            const engine::GameObject* body = screen.open();
+            ExpectClean(body);
+        }
+        // The shop opens from the main screen of level 1 (with the guide) on each of its pages.
+        for (int page = 0; page < 3; ++page) {
+            SCOPED_TRACE("shop page " + std::to_string(page) + " on " + Name(size));
+            Start(size, 1);
+            ASSERT_TRUE(Press("UI/MainUI/SkinsButton"));
+            engine().StepFixed();
+            SkinPanel* shop = Shop();
+            ASSERT_NE(shop, nullptr);
+            shop->magneticScrollRect->ChangePage(page);
+            engine().StepFixed();
+            ExpectClean(shop->panel.get());
+        }
+    }
+}
+
+TEST_F(ScreenLayout, ThePlayingButtonsStandWhereNoMainScreenButtonStood) {
+    for (ScreenSize size : kSizes) {
+        SCOPED_TRACE(Name(size));
+        Start(size, 2);
+        std::vector<Drawn> main;
+        for (const Drawn& d : Collect())
+            if (d.button && d.visible)
+                main.push_back(d);
+        ASSERT_GE(main.size(), 3u) << "settings, skins and skip";
+        GameManager::Instance()->StartGame();
+        engine().StepFixed();
+        int playing = 0;
+        for (const Drawn& d : Collect()) {
+            if (!d.button || !d.visible)
+                continue;
+            ++playing;
+            for (const Drawn& m : main)
+                EXPECT_FALSE(Overlap(d.rect, m.rect))
+                    << d.path << " stands where " << m.path << " stood on the main screen";
+        }
+        EXPECT_EQ(playing, 2) << "restart and retry";
+    }
+}
+
+TEST_F(ScreenLayout, TheRefreshButtonSaysItRestartsTheLevel) {
+    Start({1080, 1920}, 2);
+    engine::GameObject* refresh = engine().scene().Find("UI/PlayingUI/RefreshButton");
+    ASSERT_NE(refresh, nullptr);
+    engine::Transform* label = refresh->transform().Find("Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->gameObject().GetComponent<engine::Text>()->text(), "RETRY");
+    EXPECT_EQ(refresh->GetComponent<engine::Image>()->sprite(), "Textures/UI/Retry");
+    EXPECT_TRUE(engine().ui().SpriteFile("Textures/UI/Retry").has_value());
+}
+
+// Everything a layout decides: each UI object's screen rectangle, each canvas's factor, and the
+// main camera.
+struct LayoutSnapshot {
+    std::map<std::string, engine::UiRect> rects;
+    std::map<std::string, float> factors;
+    float fieldOfView = 0.0f, orthographicSize = 0.0f;
+    glm::vec3 cameraPosition{0.0f};
+};
+
+LayoutSnapshot Snapshot(engine::Scene& scene) {
+    LayoutSnapshot s;
+    std::function<void(const engine::GameObject&, const std::string&)> walk =
+        [&](const engine::GameObject& o, const std::string& key) {
+            if (o.GetComponent<engine::RectTransform>() || o.GetComponent<engine::Canvas>())
+                s.rects[key] = engine::ComputeUiLayout(o).screenRect();
+            if (const auto* canvas = o.GetComponent<engine::Canvas>())
+                s.factors[key] = canvas->scaleFactor();
+            int index = 0;
+            for (const engine::Transform* child : o.transform().children())
+                walk(child->gameObject(),
+                     key + "/" + std::to_string(index++) + ":" + child->gameObject().name());
+        };
+    for (const engine::GameObject* root : scene.roots())
+        walk(*root, root->name());
+    const auto* camera = engine::Camera::main(scene);
+    if (camera) {
+        s.fieldOfView = camera->fieldOfView();
+        s.orthographicSize = camera->orthographicSize();
+        s.cameraPosition = camera->transform().position();
+    }
+    return s;
+}
+
+TEST_F(ScreenLayout, AResizedWindowLaysOutAsAStartAtItsNewSize) {
+    const struct {
+        ScreenSize from, to;
+    } resizes[] = {
+        {{1080, 2340}, {800, 600}}, {{800, 600}, {1080, 2400}}, {{1920, 1080}, {1080, 1920}}};
+    for (const auto& r : resizes) {
+        SCOPED_TRACE(Name(r.from) + " to " + Name(r.to));
+        // The same frames in both runs, so that looping animations stand at the same point.
+        auto run = [&](ScreenSize start, bool resize) {
+            Start(start, 1);
+            engine().RunFrames(5);
+            EXPECT_TRUE(Press("UI/MainUI/SkinsButton"));
+            engine().RunFrames(5);
+            if (resize)
+                engine().screen() = {r.to.width, r.to.height};
+            engine().RunFrames(5);
+            return Snapshot(engine().scene());
+        };
+        const LayoutSnapshot fresh = run(r.to, false);
+        const LayoutSnapshot resized = run(r.from, true);
+        EXPECT_NEAR(resized.fieldOfView, fresh.fieldOfView, 1e-4f);
+        EXPECT_NEAR(resized.orthographicSize, fresh.orthographicSize, 1e-4f);
+        EXPECT_NEAR(glm::distance(resized.cameraPosition, fresh.cameraPosition), 0.0f, 1e-4f);
+        EXPECT_EQ(resized.factors, fresh.factors);
+        ASSERT_EQ(resized.rects.size(), fresh.rects.size());
+        for (const auto& [key, rect] : fresh.rects) {
+            auto it = resized.rects.find(key);
+            ASSERT_NE(it, resized.rects.end()) << key;
+            EXPECT_LT(
+                glm::distance(it->second.min, rect.min) + glm::distance(it->second.max, rect.max),
+                1e-2f)
+                << key << ": " << Show(it->second) << " after the resize, " << Show(rect)
+                << " from a start";
+        }
+    }
+}
+
+}  // namespace
