@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/game_bootstrap.h"
+#include "game/game_bootstrap.h"
 #include "core/holder.h"
 #include "core/level_manager.h"
 #include "core/torus.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/game_bootstrap.h"
+#include "game/game_bootstrap.h"
 #include "core/holder.h"
 #include "core/level.h"
 #include "core/level_manager.h"

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "app/qa/finger.h"
-#include "core/game_bootstrap.h"
+#include "game/game_bootstrap.h"
 #include "core/game_manager.h"
 #include "core/holder.h"
 #include "core/input_manager.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game_bootstrap.h"
+#include "game/game_bootstrap.h"
 #include "core/holder.h"
 #include "core/torus.h"
 #include "engine/log/log.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <random>
 
-#include "core/game_bootstrap.h"
+#include "game/game_bootstrap.h"
 #include "engine/log/log.h"
 
 namespace {
