@@ -1,4 +1,5 @@
-// spindle: the game. Headless runs drive the same scene at a fixed time step for QA and tests.
+// spindle: the game. Headless runs and scripted window runs drive the same scene at a fixed time
+// step, so QA and tests can replay them.
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
@@ -146,21 +147,23 @@ int main(int argc, char** argv) {
                "tap H, drag H1 H2 (holders by board index from 0), touch "
                "began|moved|stationary|ended|cancelled X Y (pixels, origin bottom-left), click "
                "PATH (press the button at PATH, e.g. UI/PlayingUI/RestartButton or "
-               "PanelLayer1/Skin/SkinPanel/Panel/CloseButton), screenshot FILE (window only: a "
-               "PNG of the frame), log TEXT; a bad line exits 2 naming FILE:LINE")
+               "PanelLayer1/Skin/SkinPanel/Panel/CloseButton; siblings sharing a name are "
+               "Name[N]), screenshot FILE (window only: a PNG of the frame), log TEXT; a bad line "
+               "exits 2 naming FILE:LINE")
             ->excludes(framesOption)
             ->excludes(autoplayOption);
     std::uint32_t seedValue = 0;
-    auto* seedOption = app.add_option("--seed", seedValue,
-                                      "Seed of the random generator (skin rolls), 0 to 4294967295, "
-                                      "so a run can be replayed; without it a fresh seed is "
-                                      "drawn. The seed in use is logged as \"random seed N\"")
-                           ->check(kSeedNumber);
+    auto* seedOption =
+        app.add_option("--seed", seedValue,
+                       "Seed of the random generator (skin rolls), so a run can be replayed; "
+                       "without it a fresh one is drawn from the system's entropy. Every run logs "
+                       "the seed in use as \"random seed N\"")
+            ->check(kSeedNumber);
 
     std::string sceneName = "Main";
     app.add_option("--scene", sceneName,
-                   "Scene to open, from data/Resources/Scenes (Main, or SkinTest to look at "
-                   "every ring skin)")
+                   "Scene to open, from data/Resources/Scenes, in every mode (Main, or SkinTest "
+                   "to look at every ring skin)")
         ->default_val("Main");
     std::filesystem::path screenshot;
     std::pair<int, int> windowSize{450, 800};

@@ -50,6 +50,7 @@ struct OpenScreen {
     const char* name;
     std::string reach;  // scenario lines that open it, from the main screen of level 1
     std::vector<std::string> buttons;
+    std::string scene = "Main";
 };
 
 const std::vector<OpenScreen>& Screens() {
@@ -71,17 +72,19 @@ const std::vector<OpenScreen>& Screens() {
         {"shop, Common page", openShop, ShopPage(0, 5)},
         {"shop, Rare page", openShop + Swipe(900, 180), ShopPage(1, 6)},
         {"shop, Legendary page", openShop + Swipe(900, 180) + Swipe(900, 180), ShopPage(2, 5)},
+        {"skin viewer", "", {"UI/Prev", "UI/Next"}, "SkinTest"},
     };
     return screens;
 }
 
 class ClickPaths : public ::testing::Test {
   protected:
-    // Level 1 on a fresh store, then the scenario; "" when every line ran.
-    std::string Play(const std::string& text) {
+    // The scene on a fresh store (level 1 in the main one), then the scenario; "" when every
+    // line ran.
+    std::string Play(const std::string& text, const std::string& scene = "Main") {
         game_ = CreateGameEngine(SPINDLE_DATA_DIR, engine::PreferenceStore::OpenInMemory(), 7u);
-        if (!LoadMainScene(*game_))
-            return "no main scene";
+        if (!LoadNamedScene(*game_, scene))
+            return "no scene " + scene;
         game_->StepFixed();
         auto parsed = qa::ParseScenario(text, "reach");
         return parsed.scenario ? qa::RunScenario(*game_, *parsed.scenario) : parsed.error;
@@ -93,7 +96,7 @@ class ClickPaths : public ::testing::Test {
 
 TEST_F(ClickPaths, TheButtonsAFingerCanPressOnEachScreenAreTheListedOnes) {
     for (const OpenScreen& screen : Screens()) {
-        ASSERT_EQ(Play(screen.reach), "") << screen.name;
+        ASSERT_EQ(Play(screen.reach, screen.scene), "") << screen.name;
         std::set<std::string> pressable;
         for (engine::Button* button : game_->scene().FindObjectsOfType<engine::Button>()) {
             if (!qa::PressPoint(*game_, button->gameObject()))
@@ -111,7 +114,7 @@ TEST_F(ClickPaths, TheButtonsAFingerCanPressOnEachScreenAreTheListedOnes) {
 TEST_F(ClickPaths, EveryListedButtonAnswersClick) {
     for (const OpenScreen& screen : Screens())
         for (const std::string& path : screen.buttons)
-            EXPECT_EQ(Play(screen.reach + "click " + path + "\n"), "")
+            EXPECT_EQ(Play(screen.reach + "click " + path + "\n", screen.scene), "")
                 << screen.name << ": " << path;
 }
 
