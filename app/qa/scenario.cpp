@@ -14,7 +14,6 @@
 #include "engine/log/log.h"
 #include "engine/object/scene.h"
 #include "engine/ui/selectable.h"
-#include "engine/ui/ui_system.h"
 
 namespace qa {
 namespace {
