@@ -1,16 +1,19 @@
-// spindle: the game. Headless runs drive the same scene at a fixed time step for QA and tests.
+// spindle: the game. Headless runs and scripted window runs drive the same scene at a fixed time
+// step, so QA and tests can replay them.
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/qa/autoplay.h"
 #include "app/qa/scenario.h"
 #include "app/window_main.h"
-#include "core/game_bootstrap.h"
 #include "engine/log/log.h"
+#include "game/game_bootstrap.h"
 
 namespace {
 
@@ -52,9 +55,33 @@ bool ProgressSaved(engine::Engine& running) {
     return !running.prefs().HadWriteFailure();
 }
 
+// A seed as the log writes it: plain decimal digits within 32 bits, so a logged one pastes back.
+const CLI::Validator kSeedNumber(
+    [](std::string& text) -> std::string {
+        constexpr std::uint64_t kMax = UINT32_MAX;
+        if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != text.npos ||
+            std::stoull(text) > kMax)
+            return "expected a whole number from 0 to " + std::to_string(kMax) + ", not " + text;
+        return {};
+    },
+    "0..4294967295");
+
+// The script is checked before the game starts: a typo on the last line wastes no run.
+std::optional<qa::Scenario> LoadScript(const std::filesystem::path& script, bool headless) {
+    std::string error;
+    auto scenario = qa::LoadScenario(script, error);
+    if (scenario && headless)
+        error = qa::CheckRunsHeadless(*scenario);
+    if (!error.empty()) {
+        std::cerr << error << '\n';
+        return std::nullopt;
+    }
+    return scenario;
+}
+
 int RunHeadless(const std::filesystem::path& dataRoot, const std::filesystem::path& prefsPath,
-                int frames, const std::string& scene) {
-    auto running = CreateGameEngine(dataRoot, engine::PreferenceStore::Open(prefsPath));
+                int frames, const std::string& scene, std::optional<std::uint32_t> seed) {
+    auto running = CreateGameEngine(dataRoot, engine::PreferenceStore::Open(prefsPath), seed);
     if (!LoadNamedScene(*running, scene))
         return 1;
     running->RunFrames(frames);
@@ -62,9 +89,9 @@ int RunHeadless(const std::filesystem::path& dataRoot, const std::filesystem::pa
 }
 
 int RunAutoplay(const std::filesystem::path& dataRoot, const std::filesystem::path& prefsPath,
-                int levels) {
-    auto running = CreateGameEngine(dataRoot, engine::PreferenceStore::Open(prefsPath));
-    if (!LoadMainScene(*running))
+                int levels, const std::string& scene, std::optional<std::uint32_t> seed) {
+    auto running = CreateGameEngine(dataRoot, engine::PreferenceStore::Open(prefsPath), seed);
+    if (!LoadNamedScene(*running, scene))
         return 1;
     qa::AutoplayResult result = qa::Autoplay(*running, levels, std::cout);
     if (!result.ok()) {
@@ -76,19 +103,13 @@ int RunAutoplay(const std::filesystem::path& dataRoot, const std::filesystem::pa
 }
 
 int RunScript(const std::filesystem::path& dataRoot, const std::filesystem::path& prefsPath,
-              const std::filesystem::path& script) {
-    // The script is checked before the game starts: a typo on the last line wastes no run.
-    std::string error;
-    auto scenario = qa::LoadScenario(script, error);
-    if (!scenario) {
-        std::cerr << error << '\n';
-        return 2;
-    }
-    auto running = CreateGameEngine(dataRoot, engine::PreferenceStore::Open(prefsPath));
-    if (!LoadMainScene(*running))
+              const qa::Scenario& scenario, const std::string& scene,
+              std::optional<std::uint32_t> seed) {
+    auto running = CreateGameEngine(dataRoot, engine::PreferenceStore::Open(prefsPath), seed);
+    if (!LoadNamedScene(*running, scene))
         return 1;
     running->StepFixed();  // Start builds the board the first command touches
-    error = qa::RunScenario(*running, *scenario);
+    std::string error = qa::RunScenario(*running, scenario);
     if (!error.empty()) {
         std::cout.flush();
         std::cerr << error << '\n';
@@ -132,25 +153,36 @@ int main(int argc, char** argv) {
     auto* scriptOption =
         app.add_option(
                "--script", script,
-               "Headless: run the scenario FILE, one command a line (# comments): wait "
-               "SECONDS, frames N, tap H, drag H1 H2 (holders by board index from 0), touch "
-               "began|moved|stationary|ended|cancelled X Y (pixels, origin bottom-left), log "
-               "TEXT; a bad line exits 2 naming FILE:LINE")
-            ->needs("--headless")
+               "Run the scenario FILE at the fixed 1/60 s step, in the window (each frame drawn) "
+               "or with --headless; one command a line (# comments): wait SECONDS, frames N, "
+               "tap H, drag H1 H2 (holders by board index from 0), touch "
+               "began|moved|stationary|ended|cancelled X Y (pixels, origin bottom-left), click "
+               "PATH (press the button at PATH, e.g. UI/PlayingUI/RestartButton or "
+               "PanelLayer1/Skin/SkinPanel/Panel/CloseButton; siblings sharing a name are "
+               "Name[N]), screenshot FILE (window only: a PNG of the frame), log TEXT; a bad line "
+               "exits 2 naming FILE:LINE")
             ->excludes(framesOption)
             ->excludes(autoplayOption);
+    std::uint32_t seedValue = 0;
+    auto* seedOption =
+        app.add_option("--seed", seedValue,
+                       "Seed of the random generator (skin rolls), so a run can be replayed; "
+                       "without it a fresh one is drawn from the system's entropy. Every run logs "
+                       "the seed in use as \"random seed N\"")
+            ->check(kSeedNumber);
 
     std::string sceneName = "Main";
     app.add_option("--scene", sceneName,
-                   "Scene to open, from data/Resources/Scenes (Main, or SkinTest to look at "
-                   "every ring skin)")
+                   "Scene to open, from data/Resources/Scenes, in every mode (Main, or SkinTest "
+                   "to look at every ring skin)")
         ->default_val("Main");
     std::filesystem::path screenshot;
     std::pair<int, int> windowSize{450, 800};
     app.add_option(
            "--screenshot", screenshot,
            "Window: write a PNG of the last frame to FILE and exit (with --frames N, frame N)")
-        ->excludes("--headless");
+        ->excludes("--headless")
+        ->excludes(scriptOption);
     app.add_option_function<std::string>(
            "--size",
            [&windowSize](const std::string& text) {
@@ -172,15 +204,21 @@ int main(int argc, char** argv) {
     PrintLogToStdout();
     if (*prefsCommand)
         return PrintPrefs(prefsPath);
+    std::optional<std::uint32_t> seed;
+    if (*seedOption)
+        seed = seedValue;
+    std::optional<qa::Scenario> scenario;
+    if (*scriptOption && !(scenario = LoadScript(script, headless)))
+        return 2;
     if (!headless) {
         // Without --frames the window runs in real time until it is closed.
         int windowFrames = framesOption->count() || !screenshot.empty() ? frames : -1;
         return RunWindow({dataRoot, prefsPath, sceneName, windowSize.first, windowSize.second,
-                          screenshot, windowFrames});
+                          screenshot, windowFrames, scenario ? &*scenario : nullptr, seed});
     }
     if (*autoplayOption)
-        return RunAutoplay(dataRoot, prefsPath, autoplayLevels);
-    if (*scriptOption)
-        return RunScript(dataRoot, prefsPath, script);
-    return RunHeadless(dataRoot, prefsPath, frames, sceneName);
+        return RunAutoplay(dataRoot, prefsPath, autoplayLevels, sceneName, seed);
+    if (scenario)
+        return RunScript(dataRoot, prefsPath, *scenario, sceneName, seed);
+    return RunHeadless(dataRoot, prefsPath, frames, sceneName, seed);
 }

@@ -8,8 +8,8 @@
 #include <iostream>
 #include <thread>
 
-#include "core/game_bootstrap.h"
 #include "engine/log/log.h"
+#include "game/game_bootstrap.h"
 #include "platform/sdl/sdl_audio_backend.h"
 #include "platform/sdl/window_frontend.h"
 
@@ -19,6 +19,55 @@ constexpr int kMaxSide = 16384;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // A stall (a dragged window, a breakpoint) must not fling the game forward.
 constexpr double kMaxStepSeconds = 0.1;
+
+// A scenario's frames in the window: each one drawn and shown as it is stepped, the window's own
+// touches dropped so that a stray mouse cannot change a scripted run.
+class ScenarioFrames : public qa::ScenarioWindow {
+  public:
+    ScenarioFrames(engine::Engine& engine, engine::WindowFrontend& frontend)
+        : engine_(engine), frontend_(frontend) {
+        engine_.SetFrameEndListener([this] { DrawFrame(); });
+    }
+    ~ScenarioFrames() override { engine_.SetFrameEndListener({}); }
+    ScenarioFrames(const ScenarioFrames&) = delete;
+    ScenarioFrames& operator=(const ScenarioFrames&) = delete;
+
+    bool Screenshot(const std::filesystem::path& file, std::string& why) override {
+        frontend_.Render();
+        if (frontend_.SaveScreenshot(file))
+            return true;
+        why = "cannot write the screenshot " + file.string();
+        return false;
+    }
+    bool open() const override { return open_; }
+
+  private:
+    void DrawFrame() {
+        if (!open_)
+            return;
+        open_ = frontend_.window().PumpEvents();
+        frontend_.window().TakeTouches();
+        frontend_.Render();
+        frontend_.Present();
+    }
+
+    engine::Engine& engine_;
+    engine::WindowFrontend& frontend_;
+    bool open_ = true;
+};
+
+int RunScenarioFrames(engine::Engine& engine, engine::WindowFrontend& frontend,
+                      const qa::Scenario& scenario) {
+    ScenarioFrames frames(engine, frontend);
+    engine.StepFixed();  // Start builds the board the first command touches
+    std::string error = qa::RunScenario(engine, scenario, &frames);
+    if (!error.empty()) {
+        std::cout.flush();
+        std::cerr << error << '\n';
+        return 2;
+    }
+    return 0;
+}
 
 std::optional<int> Side(std::string_view text) {
     int value = 0;
@@ -47,8 +96,8 @@ int RunWindow(const WindowRunOptions& options) {
                      "unset); run it with --headless\n";
         return 2;
     }
-    auto running =
-        CreateGameEngine(options.dataRoot, engine::PreferenceStore::Open(options.prefsPath));
+    auto running = CreateGameEngine(options.dataRoot,
+                                    engine::PreferenceStore::Open(options.prefsPath), options.seed);
     engine::WindowConfig config;
     config.width = options.width;
     config.height = options.height;
@@ -67,6 +116,8 @@ int RunWindow(const WindowRunOptions& options) {
     running->audio().SetBackend(std::make_unique<engine::SdlAudioBackend>());
     if (!LoadNamedScene(*running, options.scene))
         return 1;
+    if (options.scenario)
+        return RunScenarioFrames(*running, *frontend, *options.scenario);
 
     const bool fixedSteps = options.frames >= 0;
     if (options.frames == 0 && !options.screenshot.empty()) {

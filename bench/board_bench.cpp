@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/game_bootstrap.h"
 #include "core/holder.h"
 #include "core/level_manager.h"
 #include "core/torus.h"
 #include "engine/log/log.h"
+#include "game/game_bootstrap.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Frame cost of the idle main scene and the cost of reading the level sheet.
 #include <benchmark/benchmark.h>
 
-#include "core/game_bootstrap.h"
 #include "core/level_data.h"
 #include "engine/log/log.h"
 #include "engine/sheet/csv_sheet.h"
+#include "game/game_bootstrap.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/game_bootstrap.h"
 #include "core/holder.h"
 #include "core/level.h"
 #include "core/level_manager.h"
 #include "core/torus.h"
 #include "engine/log/log.h"
+#include "game/game_bootstrap.h"
 #include "platform/sdl/window_frontend.h"
 #include "progress/data_manager.h"
 

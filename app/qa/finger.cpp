@@ -8,8 +8,42 @@
 #include "core/level_manager.h"
 #include "engine/object/game_object.h"
 #include "engine/physics/box_collider.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 
 namespace qa {
+namespace {
+
+// Points tried across an element's rectangle when its centre is covered (a full-screen backdrop
+// under a dialog is pressed where it shows, around the dialog).
+constexpr int kPressGrid = 9;
+
+}  // namespace
+
+std::optional<glm::vec2> PressPoint(engine::Engine& engine, engine::GameObject& element) {
+    if (!element.activeInHierarchy())
+        return std::nullopt;
+    const engine::UiRect rect = engine::ComputeUiLayout(element).screenRect();
+    const engine::Screen& screen = engine.screen();
+    auto pressable = [&](glm::vec2 point) {
+        if (point.x < 0.0f || point.y < 0.0f || point.x >= static_cast<float>(screen.width) ||
+            point.y >= static_cast<float>(screen.height))
+            return false;
+        engine::GameObject* hit = engine.ui().Raycast(point);
+        return hit && (hit == &element || hit->transform().IsChildOf(element.transform()));
+    };
+    if (pressable(rect.center()))
+        return rect.center();
+    for (int row = 0; row < kPressGrid; ++row)
+        for (int column = 0; column < kPressGrid; ++column) {
+            glm::vec2 t{(static_cast<float>(column) + 0.5f) / kPressGrid,
+                        (static_cast<float>(row) + 0.5f) / kPressGrid};
+            glm::vec2 point = rect.min + rect.size() * t;
+            if (pressable(point))
+                return point;
+        }
+    return std::nullopt;
+}
 
 std::optional<glm::vec2> HolderScreenPoint(engine::Engine& engine, const Holder& holder) {
     (void)engine;

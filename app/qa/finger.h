@@ -14,6 +14,11 @@ namespace qa {
 // Screen point (pixels) of the middle of the holder's touch box; nullopt without a main camera.
 std::optional<glm::vec2> HolderScreenPoint(engine::Engine& engine, const Holder& holder);
 
+// A screen point where a finger would press the UI element: its centre, else another point of
+// its rectangle (on the screen) whose topmost UI target is the element or one of its children.
+// nullopt when it is hidden, covered or off the screen.
+std::optional<glm::vec2> PressPoint(engine::Engine& engine, engine::GameObject& element);
+
 // The holder at `index` on the current board, or nullptr.
 Holder* BoardHolder(int index);
 int BoardHolderCount();

@@ -10,10 +10,10 @@
 #include <utility>
 
 #include "app/qa/finger.h"
+#include "app/qa/object_path.h"
 #include "engine/log/log.h"
 #include "engine/object/scene.h"
 #include "engine/ui/selectable.h"
-#include "engine/ui/ui_system.h"
 
 namespace qa {
 namespace {
@@ -21,6 +21,8 @@ namespace {
 constexpr std::string_view kSpace = " \t\v\f\r";
 // Echoed tokens are cut short: a fuzzed line may be megabytes of noise.
 constexpr std::size_t kMaxQuoted = 40;
+constexpr const char* kScreenshotNeedsWindow =
+    "screenshot needs the window; run the scenario without --headless";
 
 std::string_view Trim(std::string_view text) {
     auto first = text.find_first_not_of(kSpace);
@@ -208,7 +210,16 @@ std::string ReadCommand(std::string_view line, ScenarioCommand& command) {
         command.text = std::string(path);
         return {};
     }
-    return "unknown command " + Quote(name) + "; use wait, frames, tap, drag, touch, click or log";
+    if (name == "screenshot") {
+        command.kind = Kind::Screenshot;
+        std::string_view file = Trim(Trim(line).substr(name.size()));
+        if (file.empty())
+            return "screenshot needs the name of a PNG file to write";
+        command.text = std::string(file);
+        return {};
+    }
+    return "unknown command " + Quote(name) +
+           "; use wait, frames, tap, drag, touch, click, screenshot or log";
 }
 
 std::string At(const Scenario& scenario, std::size_t line, const std::string& what) {
@@ -270,11 +281,20 @@ ScenarioParse ParseScenario(std::string_view text, std::string_view source) {
     return result;
 }
 
-std::string RunScenario(engine::Engine& engine, const Scenario& scenario) {
+std::string CheckRunsHeadless(const Scenario& scenario) {
+    for (const ScenarioCommand& command : scenario.commands)
+        if (command.kind == ScenarioCommand::Kind::Screenshot)
+            return At(scenario, command.line, kScreenshotNeedsWindow);
+    return {};
+}
+
+std::string RunScenario(engine::Engine& engine, const Scenario& scenario, ScenarioWindow* window) {
     Finger finger(engine);
     TouchPlayer touches;
     using Kind = ScenarioCommand::Kind;
     for (const ScenarioCommand& command : scenario.commands) {
+        if (window && !window->open())
+            return At(scenario, command.line, "the window was closed; the run stops here");
         switch (command.kind) {
             case Kind::Wait:
                 engine.RunSeconds(static_cast<float>(command.seconds));
@@ -302,12 +322,25 @@ std::string RunScenario(engine::Engine& engine, const Scenario& scenario) {
                 engine::log::Info(command.text);
                 break;
             case Kind::Click: {
-                engine::GameObject* target = engine.scene().Find(command.text);
+                engine::GameObject* target = FindObject(engine.scene(), command.text);
                 if (!target || !target->GetComponent<engine::Button>())
                     return At(scenario, command.line, "no button at " + Quote(command.text));
-                if (!engine.ui().ClickObject(*target))
-                    return At(scenario, command.line,
-                              Quote(command.text) + " cannot be pressed: hidden or covered");
+                auto point = PressPoint(engine, *target);
+                if (!point)
+                    return At(
+                        scenario, command.line,
+                        Quote(command.text) + " cannot be pressed: " +
+                            (target->activeInHierarchy() ? "covered or off the screen" : "hidden"));
+                finger.Tap(*point);
+                break;
+            }
+            case Kind::Screenshot: {
+                if (!window)
+                    return At(scenario, command.line, kScreenshotNeedsWindow);
+                std::string why;
+                if (!window->Screenshot(command.text, why))
+                    return At(scenario, command.line, why);
+                engine::log::Info("Screenshot written to " + command.text);
                 break;
             }
         }

@@ -1,5 +1,6 @@
-// Scenario scripts for QA: a session of touches and waits written one command per line, checked
-// as a whole before it runs, then played frame by frame through the scripted finger.
+// Scenario scripts for QA: a session of touches, clicks and waits written one command per line,
+// checked as a whole before it runs, then played frame by frame through the scripted finger,
+// headless or in the window.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +24,7 @@ inline constexpr long long kMaxScenarioFrames = 216'000;
 inline constexpr float kMaxScenarioCoordinate = 1.0e6f;
 
 struct ScenarioCommand {
-    enum class Kind { Wait, Frames, Tap, Drag, Touch, Log, Click };
+    enum class Kind { Wait, Frames, Tap, Drag, Touch, Log, Click, Screenshot };
     Kind kind = Kind::Frames;
     std::size_t line = 0;                                  // 1-based line in the script
     double seconds = 0.0;                                  // Wait
@@ -32,7 +33,7 @@ struct ScenarioCommand {
     int target = 0;                                        // Drag (to)
     engine::TouchPhase phase = engine::TouchPhase::Began;  // Touch
     glm::vec2 point{0.0f};                                 // Touch, screen pixels
-    std::string text;                                      // Log; Click: the object's path
+    std::string text;  // Log; Click: the object's path; Screenshot: the file
 };
 
 struct Scenario {
@@ -46,13 +47,30 @@ struct ScenarioParse {
 };
 
 // Commands: wait SECONDS | frames N | tap H | drag H1 H2 |
-// touch began|moved|stationary|ended|cancelled X Y | log TEXT. `#` starts a comment; blank lines
-// are skipped. Any text gives either a scenario or the first bad line.
+// touch began|moved|stationary|ended|cancelled X Y | click PATH | screenshot FILE | log TEXT.
+// `#` starts a comment; blank lines are skipped. Any text gives either a scenario or the first bad
+// line.
 ScenarioParse ParseScenario(std::string_view text, std::string_view source);
 
-// Plays the commands; holders are checked against the board of the moment. Returns "" when every
-// command ran, else "SOURCE:LINE: what is wrong".
-std::string RunScenario(engine::Engine& engine, const Scenario& scenario);
+// "" when the scenario can run without a window, else "SOURCE:LINE: ..." naming the first command
+// that needs one (a screenshot), so a headless run refuses it before it starts.
+std::string CheckRunsHeadless(const Scenario& scenario);
+
+// What a run in the window offers beyond the headless run.
+class ScenarioWindow {
+  public:
+    virtual ~ScenarioWindow() = default;
+    // Writes a PNG of the frame as it stands; false with the reason in `why`.
+    virtual bool Screenshot(const std::filesystem::path& file, std::string& why) = 0;
+    // False once the player has closed the window; the run stops there.
+    virtual bool open() const = 0;
+};
+
+// Plays the commands; holders are checked against the board of the moment, click paths against
+// the objects of the moment (see FindObject). Returns "" when every command ran, else
+// "SOURCE:LINE: what is wrong". Without a window a screenshot is an error.
+std::string RunScenario(engine::Engine& engine, const Scenario& scenario,
+                        ScenarioWindow* window = nullptr);
 
 // Reads `path` into a scenario, or nullopt with the reason in `error`.
 std::optional<Scenario> LoadScenario(const std::filesystem::path& path, std::string& error);

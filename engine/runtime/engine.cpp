@@ -26,6 +26,7 @@ Engine::Engine(EngineOptions options)
     if (g_current)
         log::Error("Engine: a second engine was created while one is running");
     g_current = this;
+    random_.Seed(options.randomSeed ? *options.randomSeed : Random::EntropySeed());
     registry_.Register<BoxCollider>();
     registry_.Register<Camera>();
     registry_.Register<MeshRenderer>();
@@ -79,6 +80,8 @@ void Engine::Step(float unscaledDelta) {
     audio_.Update(time_.unscaledDeltaTime);
     scene_->FlushDestroyed();
     input_.EndFrame();
+    if (frameEndListener_)
+        frameEndListener_();
 }
 
 void Engine::RunSeconds(float seconds) {

@@ -4,8 +4,11 @@
 // no component to ask.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/audio/audio.h"
 #include "engine/coroutine/scheduler.h"
@@ -33,6 +36,9 @@ struct EngineOptions {
     std::unique_ptr<PreferenceStore> prefs;  // in memory when not given
     int screenWidth = 1080;                  // pixels
     int screenHeight = 1920;
+    // The random generator's seed; a fresh one from the system's entropy when not given, so that
+    // no two launches roll alike. random().seed() tells the one in use.
+    std::optional<std::uint32_t> randomSeed;
 };
 
 class Engine {
@@ -85,6 +91,11 @@ class Engine {
     // Steps fixed frames until `seconds` of scaled time have passed.
     void RunSeconds(float seconds);
 
+    // Called at the end of every frame (empty for none): a window draws scripted frames through it.
+    void SetFrameEndListener(std::function<void()> listener) {
+        frameEndListener_ = std::move(listener);
+    }
+
   private:
     std::filesystem::path dataRoot_;
     float fixedDeltaTime_;
@@ -106,6 +117,7 @@ class Engine {
     EventSystem eventSystem_{input_};
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<UiSystem> ui_;  // after the scene: it reads the scene and the event system
+    std::function<void()> frameEndListener_;
 };
 
 }  // namespace engine

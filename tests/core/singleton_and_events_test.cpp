@@ -2,9 +2,9 @@
 
 #include "core/game_events.h"
 #include "core/mono_singleton.h"
-#include "core/register_components.h"
 #include "engine/log/log.h"
 #include "engine/runtime/engine.h"
+#include "game/register_components.h"
 
 namespace {
 

@@ -164,14 +164,25 @@ TEST_F(OwnSheet, ASortedBoardIsPassedByPuttingARingBackAndADeadEndFailsNamingThe
     EXPECT_NE(StoredPrefs().find("Level=2 "), std::string::npos);
 }
 
+TEST_F(FreshStore, AutoplayPlaysInTheSceneAskedFor) {
+    // The skin viewer has no board: autoplay says so instead of playing the main scene.
+    Outcome run = Spindle("--headless --autoplay 1 --scene SkinTest");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("autoplay: level 1: there is no board\n"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("holderCount"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("solved in"), std::string::npos) << run.output;
+}
+
 TEST_F(FreshStore, HelpDocumentsTheQaOptionsAndTheirMisuseIsRefused) {
     Outcome help = Spindle("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--autoplay", "--script", "solved in M moves", "FILE:LINE"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     for (const char* args :
-         {"--autoplay 2", "--script x.txt", "--headless --autoplay 0", "--headless --autoplay many",
-          "--headless --autoplay 2 --frames 10", "--headless --autoplay 2 --script x.txt"})
+         {"--autoplay 2", "--script x.txt --screenshot y.png", "--headless --autoplay 0",
+          "--headless --autoplay many", "--headless --autoplay 2 --frames 10",
+          "--headless --autoplay 2 --script x.txt"})
         EXPECT_NE(Spindle(args).status, 0) << args;
     EXPECT_FALSE(std::filesystem::exists(StoreFile()));
 }

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/prefs/preference_store.h"
 #include "support/spindle_process.h"
@@ -153,10 +155,48 @@ TEST_F(Cli, ARunWithEveryWriteSavedEndsZero) {
               "Diamond_Amount\tint\t30\nGiving_Diamond_Amount\tint\t30\nLevel\tint\t3\n");
 }
 
+// The seeds a run logged as "random seed N", in order.
+std::vector<std::string> LoggedSeeds(const std::string& output) {
+    std::vector<std::string> seeds;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("random seed ", 0) == 0)
+            seeds.push_back(line.substr(std::string("random seed ").size()));
+    return seeds;
+}
+
+TEST_F(Cli, EveryRunLogsItsSeedOnceAndTwoLaunchesDrawDifferentSeeds) {
+    // Two seeds from the system's entropy are equal once in four billion launches.
+    Outcome first = Spindle("--headless --frames 1");
+    Outcome second = Spindle("--headless --frames 1");
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_EQ(second.status, 0) << second.output;
+    auto a = LoggedSeeds(first.output), b = LoggedSeeds(second.output);
+    ASSERT_EQ(a.size(), 1u) << first.output;
+    ASSERT_EQ(b.size(), 1u) << second.output;
+    EXPECT_NE(a[0], b[0]);
+    EXPECT_EQ(first.output.rfind("random seed ", 0), 0u) << "the first line: " << first.output;
+}
+
+TEST_F(Cli, AGivenSeedIsTheOneInUseAndOnlyDecimal32BitSeedsAreTaken) {
+    for (const char* seed : {"12345", "0", "4294967295"}) {
+        Outcome run = Spindle(std::string("--headless --frames 1 --seed ") + seed);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(LoggedSeeds(run.output), std::vector<std::string>{seed}) << run.output;
+    }
+    for (const char* seed : {"-1", "4294967296", "99999999999", "0x10", "12a", "1e3", "+5", "''"}) {
+        Outcome run = Spindle(std::string("--headless --frames 1 --seed ") + seed);
+        EXPECT_NE(run.status, 0) << seed;
+        EXPECT_NE(run.output.find("--seed"), std::string::npos) << seed << ": " << run.output;
+        EXPECT_TRUE(LoggedSeeds(run.output).empty()) << seed << ": refused before the run";
+    }
+}
+
 TEST_F(Cli, HelpDocumentsEveryOptionAndBadOptionsAreRefused) {
     Outcome help = Spindle("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--headless", "--frames", "--prefs", "--data", "prefs"})
+    for (const char* option : {"--headless", "--frames", "--prefs", "--data", "prefs", "--seed",
+                               "--scene", "--script", "click PATH", "screenshot FILE"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     EXPECT_NE(Spindle("--frames -3 --headless").status, 0);
     EXPECT_NE(Spindle("--no-such-option").status, 0);

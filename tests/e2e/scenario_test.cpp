@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "app/qa/finger.h"
-#include "core/game_bootstrap.h"
 #include "core/holder.h"
+#include "engine/prefs/preference_store.h"
+#include "game/game_bootstrap.h"
 #include "support/spindle_process.h"
 
 namespace {
@@ -136,7 +137,12 @@ TEST_F(ScenarioRun, AMistakeStopsTheRunWithStatusTwoNamingFileAndLine) {
         {"log   # nothing to say", "log needs a text"},
         {"click", "click needs the path of a button"},
         {"click UI/NoSuchButton", "no button at \"UI/NoSuchButton\""},
-        {"click UI/PlayingUI/RestartButton", "\"UI/PlayingUI/RestartButton\" cannot be pressed"},
+        {"click UI/PlayingUI/RestartButton",
+         "\"UI/PlayingUI/RestartButton\" cannot be pressed: hidden"},
+        {"click UI/LevelText", "no button at \"UI/LevelText\""},
+        {"click PanelLayer1/Skin/SkinPanel/Panel/CloseButton", "no button at"},  // shop not open
+        {"screenshot", "screenshot needs the name of a PNG file"},
+        {"screenshot shot.png", "screenshot needs the window; run the scenario without --headless"},
     };
     for (const Case& c : cases) {
         auto path = WriteScript("bad.txt", std::string("# a mistake on line 3\nframes 2\n") +
@@ -163,6 +169,73 @@ TEST_F(ScenarioRun, ClicksPressButtonsThroughTheScreen) {
     EXPECT_NE(run.output.find("restarted"), std::string::npos);
     Outcome prefs = Spindle("prefs");
     EXPECT_NE(prefs.output.find("volume\tfloat\t0\n"), std::string::npos) << prefs.output;
+}
+
+TEST_F(ScenarioRun, AScreenshotIsRefusedHeadlessBeforeTheGameStarts) {
+    auto path = WriteScript("shot.txt", "log scenario: started\nframes 2\nscreenshot main.png\n");
+    Outcome run = RunScript(path);
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_EQ(run.output, path.string() +
+                              ":3: screenshot needs the window; run the scenario without "
+                              "--headless\n");
+    EXPECT_FALSE(std::filesystem::exists("main.png"));
+}
+
+TEST_F(ScenarioRun, TheSceneAskedForIsTheOneTheScriptPlays) {
+    // "UI/Next" is the skin viewer's button; the main scene has none.
+    auto path = WriteScript("viewer.txt", "click UI/Next\nlog scenario: next skin\n");
+    Outcome viewer = Spindle("--headless --scene SkinTest --script '" + path.string() + "'");
+    EXPECT_EQ(viewer.status, 0) << viewer.output;
+    EXPECT_NE(viewer.output.find("scenario: next skin"), std::string::npos) << viewer.output;
+    EXPECT_EQ(viewer.output.find("holderCount"), std::string::npos) << viewer.output;
+    Outcome main = RunScript(path);
+    EXPECT_EQ(main.status, 2) << main.output;
+    EXPECT_NE(main.output.find(":1: no button at \"UI/Next\""), std::string::npos) << main.output;
+}
+
+// Shop rolls from a store of 1000 diamonds: the seed the run logged, and every roll step.
+struct Rolls {
+    std::string seed;
+    std::vector<std::string> steps;
+};
+
+class SeededRolls : public ScenarioRun {
+  protected:
+    Rolls Roll(const std::string& seedOption) {
+        auto store = home_ / ("rolls-" + std::to_string(runs_++) + ".db");
+        engine::PreferenceStore::Open(store)->SetInt("Diamond_Amount", 1000);
+        Outcome run = Spindle("--headless --prefs '" + store.string() + "' --script '" +
+                              (kScenarios / "shop_roll.txt").string() + "' " + seedOption);
+        EXPECT_EQ(run.status, 0) << run.output;
+        Rolls rolls;
+        auto seeds = LinesStartingWith(run.output, {"random seed "});
+        EXPECT_EQ(seeds.size(), 1u) << run.output;
+        if (!seeds.empty())
+            rolls.seed = seeds.front().substr(std::string("random seed ").size());
+        rolls.steps = LinesStartingWith(run.output, {"当前滚动到：", "scenario: "});
+        // Two rolls of 16 to 23 steps each: the store held enough for both.
+        std::size_t steps = rolls.steps.size() - 4;
+        EXPECT_GE(steps, 32u) << run.output;
+        EXPECT_LE(steps, 46u) << run.output;
+        return rolls;
+    }
+    int runs_ = 0;
+};
+
+TEST_F(SeededRolls, AGivenSeedRollsTheSameEveryTime) {
+    Rolls first = Roll("--seed 12345");
+    Rolls again = Roll("--seed 12345");
+    EXPECT_EQ(first.seed, "12345");
+    EXPECT_EQ(first.steps, again.steps);
+}
+
+TEST_F(SeededRolls, ALaunchWithoutASeedRollsFromAFreshOneThatReplaysIt) {
+    Rolls first = Roll("");
+    Rolls second = Roll("");
+    ASSERT_FALSE(first.seed.empty());
+    EXPECT_NE(first.seed, second.seed) << "equal once in four billion launches";
+    EXPECT_EQ(Roll("--seed " + first.seed).steps, first.steps);
+    EXPECT_EQ(Roll("--seed " + second.seed).steps, second.steps);
 }
 
 TEST_F(ScenarioRun, AMissingScriptIsRefusedBeforeTheGameStarts) {

@@ -13,7 +13,6 @@
 #include <set>
 
 #include "app/qa/finger.h"
-#include "core/game_bootstrap.h"
 #include "core/game_manager.h"
 #include "core/holder.h"
 #include "core/input_manager.h"
@@ -21,6 +20,7 @@
 #include "core/torus.h"
 #include "engine/ui/scroll_snap.h"
 #include "engine/ui/ui_system.h"
+#include "game/game_bootstrap.h"
 #include "progress/diamond_manager.h"
 #include "skins/skin_item.h"
 #include "skins/skin_manager.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <random>
 
-#include "core/game_bootstrap.h"
+#include "game/game_bootstrap.h"
 
 TempDataRoot::TempDataRoot() {
     std::random_device seed;
@@ -36,8 +36,8 @@ std::string TempDataRoot::LevelSheet(int count) {
 
 void GameFixture::Boot(const std::filesystem::path& dataRoot,
                        std::unique_ptr<engine::PreferenceStore> prefs) {
-    engine_ = CreateGameEngine(dataRoot,
-                               prefs ? std::move(prefs) : engine::PreferenceStore::OpenInMemory());
+    engine_ = CreateGameEngine(
+        dataRoot, prefs ? std::move(prefs) : engine::PreferenceStore::OpenInMemory(), kSeed);
     ASSERT_TRUE(LoadMainScene(*engine_));
 }
 

@@ -1,9 +1,10 @@
 // Fixtures that bring up the real game headless: the shipped data (or a copy with its own
-// sheets), the main scene, an in-memory preference store, a captured log.
+// sheets), the main scene, an in-memory preference store, a fixed random seed, a captured log.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -34,6 +35,9 @@ class TempDataRoot {
 
 class GameFixture : public ::testing::Test {
   protected:
+    // Every fixture run draws the same random numbers: a test never depends on entropy.
+    static constexpr std::uint32_t kSeed = 20240611u;
+
     void TearDown() override { engine_.reset(); }
 
     // Creates the engine and loads the main scene, without running a frame yet.

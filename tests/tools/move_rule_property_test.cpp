@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/game_bootstrap.h"
 #include "core/holder.h"
 #include "core/torus.h"
 #include "engine/log/log.h"
 #include "engine/object/game_object.h"
+#include "game/game_bootstrap.h"
 #include "tools/solver/solver.h"
 
 namespace {

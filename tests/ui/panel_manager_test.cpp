@@ -5,8 +5,8 @@
 #include <fstream>
 #include <random>
 
-#include "core/game_bootstrap.h"
 #include "engine/log/log.h"
+#include "game/game_bootstrap.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/register_components.h"
+#include "game/register_components.h"
 
 #include "audio/audio_manager.h"
 #include "core/camera_manager.h"

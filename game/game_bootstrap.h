@@ -1,17 +1,22 @@
-// Brings up the engine with the game's components and loads the main scene; shared by the
-// executable, the tests and the benchmarks.
+// The game's assembly: brings up the engine with every component of the game and loads its
+// scenes; shared by the executable, the tests and the benchmarks.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/runtime/engine.h"
 
 inline constexpr const char* kMainScene = "Scenes/Main";
 
+// `seed` seeds the engine's random generator; without one it comes from the system's entropy.
+// Logs the seed in use as "random seed N".
 std::unique_ptr<engine::Engine> CreateGameEngine(const std::filesystem::path& dataRoot,
-                                                 std::unique_ptr<engine::PreferenceStore> prefs);
+                                                 std::unique_ptr<engine::PreferenceStore> prefs,
+                                                 std::optional<std::uint32_t> seed = std::nullopt);
 // Loads the main scene; false (with a log line) when it is missing.
 bool LoadMainScene(engine::Engine& engine);
 // Loads "Scenes/" + name (the main scene is "Main"); false with a log line when it is missing.

@@ -1,13 +1,20 @@
-#include "core/game_bootstrap.h"
+#include "game/game_bootstrap.h"
 
-#include "core/register_components.h"
+#include <string>
+
+#include "engine/log/log.h"
+#include "game/register_components.h"
 
 std::unique_ptr<engine::Engine> CreateGameEngine(const std::filesystem::path& dataRoot,
-                                                 std::unique_ptr<engine::PreferenceStore> prefs) {
+                                                 std::unique_ptr<engine::PreferenceStore> prefs,
+                                                 std::optional<std::uint32_t> seed) {
     engine::EngineOptions options;
     options.dataRoot = dataRoot;
     options.prefs = std::move(prefs);
+    options.randomSeed = seed;
     auto running = std::make_unique<engine::Engine>(std::move(options));
+    // Whatever the mode, the log says how to replay the run's rolls (--seed N).
+    engine::log::Info("random seed " + std::to_string(running->random().seed()));
     RegisterGameComponents(running->components());
     running->layers().Define(8, "Ground");
     return running;
