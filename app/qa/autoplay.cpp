@@ -82,8 +82,9 @@ LevelRun PlayLevel(engine::Engine& engine, GameManager& game) {
         levelkit::Solution solved = levelkit::Solve(board);
         if (solved.status != levelkit::Solution::Status::Solved) {
             run.error = solved.status == levelkit::Solution::Status::Unsolvable
-                            ? "the board cannot be solved"
-                            : "the solver gave up on the board";
+                            ? std::string("the board cannot be solved")
+                            : std::string("the solver stopped: ") +
+                                  levelkit::ToString(solved.status);
             run.error += " after " + std::to_string(run.moves) + " moves";
             return run;
         }

@@ -67,6 +67,10 @@ struct Reader {
     bool have_header = false;
     bool bad_header = false;
     bool out_of_memory = false;
+    bool full = false;                 // kMaxSheetRows read; the rest is left
+    std::size_t long_cell = 0;         // size of a cell over kMaxCellBytes in this record
+
+    bool Stopped() const { return out_of_memory || bad_header || full; }
 
     std::string Where(std::size_t line) const {
         return sheet.source + ": line " + std::to_string(line) + ": ";
@@ -75,6 +79,14 @@ struct Reader {
     void FinishRecord() {
         std::vector<std::string> record = std::move(cells);
         cells.clear();
+        if (long_cell != 0) {
+            log::Error(Where(record_line) + "a cell of " + std::to_string(long_cell) +
+                       " bytes is longer than " + std::to_string(kMaxCellBytes) +
+                       (have_header ? "; row skipped" : " in the header row"));
+            bad_header = !have_header;
+            long_cell = 0;
+            return;
+        }
         if (!have_header) {
             have_header = true;
             bool any_name = false;
@@ -93,17 +105,25 @@ struct Reader {
                        " cells, found " + std::to_string(record.size()));
             return;
         }
+        if (sheet.rows.size() >= kMaxSheetRows) {
+            log::Error(Where(record_line) + "more than " + std::to_string(kMaxSheetRows) +
+                       " rows; this row and the rest are not read");
+            full = true;
+            return;
+        }
         sheet.rows.push_back(SheetRow{ToLine(record_line), std::move(record)});
     }
 };
 
 void OnCell(void* data, std::size_t size, void* user) {
     auto* reader = static_cast<Reader*>(user);
-    if (reader->out_of_memory || reader->bad_header)
+    if (reader->Stopped())
         return;
     try {
-        // An empty cell may arrive with a null buffer.
-        if (size == 0)
+        if (size > kMaxCellBytes) {
+            reader->long_cell = size;
+            reader->cells.emplace_back();
+        } else if (size == 0)  // an empty cell may arrive with a null buffer
             reader->cells.emplace_back();
         else
             reader->cells.emplace_back(static_cast<const char*>(data), size);
@@ -115,7 +135,7 @@ void OnCell(void* data, std::size_t size, void* user) {
 void OnRecord(int, void* user) {
     auto* reader = static_cast<Reader*>(user);
     reader->between_records = true;
-    if (reader->out_of_memory || reader->bad_header)
+    if (reader->Stopped())
         return;
     try {
         reader->FinishRecord();
@@ -182,7 +202,7 @@ std::optional<Sheet> ParseSheet(std::string_view text, std::string_view name,
         const std::size_t size = next - pos;
         const std::size_t done =
             csv_parse(parser.get(), text.data() + pos, size, OnCell, OnRecord, &reader);
-        if (reader.out_of_memory || reader.bad_header)
+        if (reader.Stopped())
             break;
         if (done != size) {
             log::Error(reader.Where(line) + Reason(csv_error(parser.get()), false));
@@ -194,7 +214,7 @@ std::optional<Sheet> ParseSheet(std::string_view text, std::string_view name,
             ++line;
     }
 
-    if (!failed && !reader.out_of_memory && !reader.bad_header &&
+    if (!failed && !reader.Stopped() &&
         csv_fini(parser.get(), OnCell, OnRecord, &reader) != 0) {
         // The open quote is somewhere in the last record; its first line is the useful pointer.
         log::Error(reader.Where(reader.record_line) + Reason(csv_error(parser.get()), true));
@@ -236,6 +256,11 @@ std::optional<Sheet> LoadSheet(const std::filesystem::path& path) {
         // A directory, for one, opens fine and fails here.
         if (got < sizeof buffer && std::ferror(file.get()))
             return fail("cannot read file", errno);
+        if (text.size() + got > kMaxSheetBytes) {
+            log::Error(source + ": the file is larger than " + std::to_string(kMaxSheetBytes) +
+                       " bytes");
+            return std::nullopt;
+        }
         text.append(buffer, got);
         if (got < sizeof buffer)
             break;
