@@ -67,8 +67,8 @@ struct Reader {
     bool have_header = false;
     bool bad_header = false;
     bool out_of_memory = false;
-    bool full = false;                 // kMaxSheetRows read; the rest is left
-    std::size_t long_cell = 0;         // size of a cell over kMaxCellBytes in this record
+    bool full = false;          // kMaxSheetRows read; the rest is left
+    std::size_t long_cell = 0;  // size of a cell over kMaxCellBytes in this record
 
     bool Stopped() const { return out_of_memory || bad_header || full; }
 
@@ -85,6 +85,8 @@ struct Reader {
                        (have_header ? "; row skipped" : " in the header row"));
             bad_header = !have_header;
             long_cell = 0;
+            if (have_header)
+                sheet.skippedLines.push_back(ToLine(record_line));
             return;
         }
         if (!have_header) {
@@ -103,12 +105,14 @@ struct Reader {
         if (record.size() != sheet.header.size()) {
             log::Error(Where(record_line) + "expected " + std::to_string(sheet.header.size()) +
                        " cells, found " + std::to_string(record.size()));
+            sheet.skippedLines.push_back(ToLine(record_line));
             return;
         }
         if (sheet.rows.size() >= kMaxSheetRows) {
             log::Error(Where(record_line) + "more than " + std::to_string(kMaxSheetRows) +
                        " rows; this row and the rest are not read");
             full = true;
+            sheet.skippedLines.push_back(ToLine(record_line));
             return;
         }
         sheet.rows.push_back(SheetRow{ToLine(record_line), std::move(record)});
@@ -214,8 +218,7 @@ std::optional<Sheet> ParseSheet(std::string_view text, std::string_view name,
             ++line;
     }
 
-    if (!failed && !reader.Stopped() &&
-        csv_fini(parser.get(), OnCell, OnRecord, &reader) != 0) {
+    if (!failed && !reader.Stopped() && csv_fini(parser.get(), OnCell, OnRecord, &reader) != 0) {
         // The open quote is somewhere in the last record; its first line is the useful pointer.
         log::Error(reader.Where(reader.record_line) + Reason(csv_error(parser.get()), true));
         failed = true;

@@ -27,6 +27,9 @@ class Sheet {
     std::string source;  // the file path or name used in log lines
     std::vector<std::string> header;
     std::vector<SheetRow> rows;  // data rows in file order
+    // Lines of records that were logged and left out (wrong cell count, an overlong cell, the
+    // first row past kMaxSheetRows), in file order.
+    std::vector<int> skippedLines;
 
     // Index of a header column, or nullopt.
     std::optional<std::size_t> Column(std::string_view name) const;

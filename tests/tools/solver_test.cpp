@@ -217,9 +217,9 @@ TEST(Validate, ReportsEachProblemADesignerShouldFix) {
          7,
          {"colour -2 places no ring", "holder 1 has an empty slot"}},
         {"more holders than a board shows",
-         std::vector<std::vector<int>>(11, {0, 0}),
+         std::vector<std::vector<int>>(10, {0, 0}),
          7,
-         {"11 holders, more than the 10"}},
+         {"10 holders, more than the 9"}},
         {"a holder taller than a board shows",
          {std::vector<int>(500'000, 1), {0}},
          7,
@@ -298,14 +298,15 @@ TEST(Solve, RefusesBoardsBeyondTheGamesLimits) {
     Board fifty;
     for (int h = 0; h < 50; ++h) {
         fifty.capacity.push_back(4);
-        fifty.rings.push_back(h < 48 ? std::vector<int>{h % 12 + 1, (h + 5) % 12 + 1} : std::vector<int>{});
+        fifty.rings.push_back(h < 48 ? std::vector<int>{h % 12 + 1, (h + 5) % 12 + 1}
+                                     : std::vector<int>{});
     }
     const struct {
         const char* what;
         Board board;
         const char* reason;
     } cases[] = {
-        {"fifty holders", fifty, "50 holders, more than the 10"},
+        {"fifty holders", fifty, "50 holders, more than the 9"},
         {"a 500,000-slot holder", MakeBoard({500'000, 2}, {{1, 1}, {1}}), "capacity 500000"},
         {"a negative capacity", MakeBoard({-1, 2}, {{}, {1}}), "capacity -1"},
         {"more rings than a holder shows", MakeBoard({2, 2}, {std::vector<int>(9, 1), {}}),
@@ -322,7 +323,7 @@ TEST(Solve, RefusesBoardsBeyondTheGamesLimits) {
         EXPECT_STREQ(levelkit::ToString(solution.status), "too large");
     }
     // The largest board the game builds is still searched.
-    const Board widest = MakeBoard(std::vector<int>(10, 8), std::vector<std::vector<int>>(10, {1}));
+    const Board widest = MakeBoard(std::vector<int>(9, 8), std::vector<std::vector<int>>(9, {1}));
     EXPECT_TRUE(levelkit::FitsLimits(widest));
     EXPECT_EQ(levelkit::Solve(widest).status, Status::Unsolvable);
 }
