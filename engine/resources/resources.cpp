@@ -52,8 +52,10 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
     }
     auto text = LoadText(path, ".json");
     if (!text) {
-        log::Error("Resources: missing template \"" + std::string(path) + "\" (" + file->string() +
-                   ")");
+        // A file that is there but too large has been reported by LoadText.
+        if (!std::filesystem::is_regular_file(*file))
+            log::Error("Resources: missing template \"" + std::string(path) + "\" (" +
+                       file->string() + ")");
         return nullptr;
     }
     auto tmpl = std::make_shared<Template>();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/config_manager.h"
 #include "core/level_data.h"
 #include "core/level_manager.h"
@@ -267,6 +270,42 @@ TEST_F(LevelCatalogue, BuildingABoardReplacesTheOldOneAtTheEndOfTheFrame) {
     EXPECT_EQ(levels().CurrentLevelModel()->gameObject().name(), "IconLevel");
     engine().StepFixed();
     EXPECT_EQ(parent.childCount(), 1);
+}
+
+// The shipped resources with "Prefabs/IconLevel" replaced by `text`.
+void ReplaceIconTemplate(const TempDataRoot& data, const std::string& text) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = ShippedDataRoot() / "Resources";
+    const fs::path resources = data.path() / "Resources";
+    fs::remove(resources);
+    fs::create_directories(resources / "Prefabs");
+    for (const auto& entry : fs::directory_iterator(shipped))
+        if (entry.path().filename() != "Prefabs")
+            fs::create_symlink(entry.path(), resources / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(shipped / "Prefabs"))
+        if (entry.path().filename() != "IconLevel.json")
+            fs::create_symlink(entry.path(), resources / "Prefabs" / entry.path().filename());
+    std::ofstream(resources / "Prefabs" / "IconLevel.json") << text;
+}
+
+TEST_F(LevelCatalogue, AnIconTemplateWithoutItsBoardComponentBuildsNoBoard) {
+    data_.WriteSheet("LevelDesign", TempDataRoot::LevelSheet(12));
+    ReplaceIconTemplate(data_,
+                        R"({"name": "IconLevel", "children": [{"prefab": "Prefabs/Torus"}]})");
+    BootAndStart(data_.path());
+    engine::Transform& parent = *levels().levelParent;
+    log_.Clear();
+    levels().CreateIconLevel();
+    EXPECT_EQ(log_.CountContaining("\"Prefabs/IconLevel\" has no Level component"), 1);
+    EXPECT_EQ(levels().CurrentLevelModel(), nullptr);
+    EXPECT_EQ(levels().CurrentLevelBean(), nullptr);
+    engine().RunFrames(2);
+    EXPECT_EQ(parent.childCount(), 0) << "the copy that is no board is taken away";
+
+    // A normal board is built again afterwards.
+    levels().CreateLevel(1);
+    ASSERT_NE(levels().CurrentLevelModel(), nullptr);
+    EXPECT_EQ(levels().CurrentLevelModel()->holders().size(), 3u);
 }
 
 }  // namespace
