@@ -216,6 +216,11 @@ TEST_F(LevelCatalogue, TheJsonFileFailsSafely) {
     const std::string deep = "[{\"no\": 0}, {\"no\": 1, \"data\": " + std::string(100'000, '[') +
                              std::string(100'000, ']') + "}]";
     cases.push_back({deep, "Levels.json: values nested deeper than 64 levels", 0});
+    std::string tall = "[{\"no\": 0}, {\"no\": 1, \"data\": [[1";
+    for (int slot = 1; slot < 500'000; ++slot)
+        tall += ",0";
+    cases.push_back(
+        {tall + "]]}]", "element 1: level 2: holder 1 has 500000 slots, more than the 8", 1});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));
         TempDataRoot data;
