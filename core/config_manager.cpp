@@ -1,6 +1,7 @@
 #include "core/config_manager.h"
 
 #include <charconv>
+#include <climits>
 
 #include "engine/resources/fields.h"
 
@@ -47,7 +48,11 @@ std::vector<LevelDesign> ConfigManager::GetLevelDesignList() const {
         engine::log::Error(sheet->source + ": the header needs the columns LEVEL and Data");
         return rows;
     }
+    // The sheet reader has reported the rows it left out; levels stop before the first of them.
+    const int stopLine = sheet->skippedLines.empty() ? INT_MAX : sheet->skippedLines.front();
     for (const auto& row : sheet->rows) {
+        if (row.line > stopLine)
+            break;
         const std::string& levelText = row.cells[*levelColumn];
         LevelDesign design;
         auto [end, error] =

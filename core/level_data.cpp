@@ -1,10 +1,16 @@
 #include "core/level_data.h"
 
-#include <cstdint>
+#include "core/board_limits.h"
+#include "engine/resources/json_reader.h"
 
 std::optional<HolderList> HoldersFromJson(const nlohmann::json& value, std::string& error) {
     if (!value.is_array()) {
         error = "expected an array of holders";
+        return std::nullopt;
+    }
+    if (value.size() > static_cast<std::size_t>(BoardLimits::MAX_HOLDERS)) {
+        error = std::to_string(value.size()) + " holders, more than the " +
+                std::to_string(BoardLimits::MAX_HOLDERS) + " a board can show";
         return std::nullopt;
     }
     HolderList holders;
@@ -15,16 +21,22 @@ std::optional<HolderList> HoldersFromJson(const nlohmann::json& value, std::stri
             error = "holder " + std::to_string(h + 1) + " is not an array";
             return std::nullopt;
         }
+        if (holder.size() > static_cast<std::size_t>(BoardLimits::MAX_CAPACITY)) {
+            error = "holder " + std::to_string(h + 1) + " has " + std::to_string(holder.size()) +
+                    " slots, more than the " + std::to_string(BoardLimits::MAX_CAPACITY) +
+                    " a holder can show";
+            return std::nullopt;
+        }
         std::vector<int> ids;
         ids.reserve(holder.size());
         for (const auto& id : holder) {
-            if (!id.is_number_integer() || id.get<long long>() < INT32_MIN ||
-                id.get<long long>() > INT32_MAX) {
-                error =
-                    "holder " + std::to_string(h + 1) + " holds " + id.dump() + ", not a colour id";
+            auto number = engine::IntFromJson(id);
+            if (!number) {
+                error = "holder " + std::to_string(h + 1) + " holds " + engine::JsonSnippet(id) +
+                        ", not a colour id";
                 return std::nullopt;
             }
-            ids.push_back(id.get<int>());
+            ids.push_back(*number);
         }
         holders.push_back(std::move(ids));
     }
@@ -32,19 +44,10 @@ std::optional<HolderList> HoldersFromJson(const nlohmann::json& value, std::stri
 }
 
 std::optional<HolderList> ParseHolders(std::string_view text, std::string& error) {
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded()) {
-        // Parse again with exceptions for the reader's own message (position included).
-        try {
-            value = nlohmann::json::parse(text);
-        } catch (const nlohmann::json::parse_error& e) {
-            error = e.what();
-        }
-        if (error.empty())
-            error = "invalid JSON";
+    auto value = engine::ParseJsonText(text, error);
+    if (!value)
         return std::nullopt;
-    }
-    return HoldersFromJson(value, error);
+    return HoldersFromJson(*value, error);
 }
 
 int CapacityOf(const HolderList& holders) {

@@ -2,19 +2,20 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 
 #include "core/config_manager.h"
 #include "core/level_data.h"
 #include "core/torus.h"
 #include "engine/resources/fields.h"
+#include "engine/resources/json_reader.h"
+#include "engine/resources/text_file.h"
 #include "progress/data_manager.h"
 
 namespace {
 
 // Level numbers of "Levels.json" come as a number or as a string of digits.
 std::optional<int> ParseNo(const nlohmann::json& no) {
-    std::string text = no.is_string() ? no.get<std::string>() : no.dump();
+    std::string text = no.is_string() ? no.get<std::string>() : no.is_number() ? no.dump() : "";
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || text.empty())
@@ -47,9 +48,17 @@ bool LevelManager::AddLevel(int level, std::vector<std::vector<int>> holders,
         return false;
     }
     const ConfigManager* config = ConfigManager::Instance();
-    for (const auto& holder : holders) {
-        for (int id : holder) {
-            if (config && !config->IsKnownColorId(id)) {
+    for (std::size_t h = 0; h < holders.size(); ++h) {
+        for (std::size_t slot = 0; slot < holders[h].size(); ++slot) {
+            int& id = holders[h][slot];
+            if (id < 0) {
+                // An id of 0 or less places no ring; only ids past the table are wrong.
+                engine::log::Warning(where + ": level " + std::to_string(level) + ": holder " +
+                                     std::to_string(h + 1) + " slot " + std::to_string(slot + 1) +
+                                     ": colour id " + std::to_string(id) +
+                                     " places no ring; read as an empty slot");
+                id = 0;
+            } else if (config && !config->IsKnownColorId(id)) {
                 engine::log::Error(where + ": level " + std::to_string(level) + " uses colour id " +
                                    std::to_string(id) + ", outside the colour table of " +
                                    std::to_string(config->torusColors.size()));
@@ -98,18 +107,19 @@ void LevelManager::LoadDataFromExcel() {
 
 void LevelManager::LoadDataFromTxt() {
     auto file = engine().streamingAssetsPath() / "Levels.json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        engine::log::Error(file.string() + ": cannot open the level file");
+    const engine::JsonLimits limits;
+    std::string error;
+    auto text = engine::ReadTextFile(file, limits.maxBytes, error);
+    if (!text) {
+        engine::log::Error(file.string() + ": cannot open the level file (" + error + ")");
         return;
     }
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/false);
-    } catch (const nlohmann::json::parse_error& e) {
-        engine::log::Error(file.string() + ": " + e.what());
+    auto parsed = engine::ParseJsonText(*text, error, limits);
+    if (!parsed) {
+        engine::log::Error(file.string() + ": " + error);
         return;
     }
+    const nlohmann::json& root = *parsed;
     if (!root.is_array())
         return;
     engine::log::Info("levelCount : " + std::to_string(root.size()));
@@ -124,13 +134,13 @@ void LevelManager::LoadDataFromTxt() {
         }
         HolderList holders;
         if (auto data = element.find("data"); data != element.end() && data->is_array()) {
-            std::string error;
-            auto parsed = HoldersFromJson(*data, error);
-            if (!parsed) {
-                engine::log::Error(where + ": level " + std::to_string(*no + 1) + ": " + error);
+            std::string dataError;
+            auto read = HoldersFromJson(*data, dataError);
+            if (!read) {
+                engine::log::Error(where + ": level " + std::to_string(*no + 1) + ": " + dataError);
                 return;
             }
-            holders = std::move(*parsed);
+            holders = std::move(*read);
         }
         if (!AddLevel(*no + 1, std::move(holders), where))
             return;
@@ -182,8 +192,10 @@ void LevelManager::CreateLevel(int level) {
     engine::GameObject* board =
         engine().resources().Instantiate("Prefabs/Level", levelParent.get());
     Level* model = board ? board->GetComponent<Level>() : nullptr;
-    if (board && !model)
+    if (board && !model) {
         engine::log::Error("LevelManager: \"Prefabs/Level\" has no Level component");
+        engine().scene().Destroy(board);
+    }
     _currentLevelModel = engine::RefTo(model);
     if (model)
         model->Init(_currentLevelBean);
@@ -194,8 +206,12 @@ void LevelManager::CreateIconLevel() {
     engine::GameObject* board =
         engine().resources().Instantiate("Prefabs/IconLevel", levelParent.get());
     Level* model = board ? board->GetComponent<Level>() : nullptr;
-    if (board && !model)
+    if (board && !model) {
+        // Without its board component the copy is no board: take it away again.
         engine::log::Error("LevelManager: \"Prefabs/IconLevel\" has no Level component");
+        engine().scene().Destroy(board);
+        board = nullptr;
+    }
     _currentLevelModel = engine::RefTo(model);
     if (!board)
         return;

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -13,6 +12,9 @@
 #include <vector>
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
+#include "engine/resources/json_reader.h"
+#include "engine/resources/text_file.h"
 #include "engine/sheet/csv_sheet.h"
 #include "tools/solver/solver.h"
 
@@ -22,10 +24,14 @@ using Slots = std::vector<std::vector<int>>;
 
 // The colour table lives in the main scene; the first torusColors array found there counts.
 std::optional<int> ColourCountFromScene(const std::filesystem::path& dataRoot) {
-    std::ifstream in(dataRoot / "Resources" / "Scenes" / "Main.json");
-    if (!in)
+    const engine::JsonLimits limits;
+    std::string error;
+    const auto text = engine::ReadTextFile(dataRoot / "Resources" / "Scenes" / "Main.json",
+                                           limits.maxBytes, error);
+    // The reader bounds the nesting, so the walk below cannot run out of stack.
+    const auto scene = text ? engine::ParseJsonText(*text, error, limits) : std::nullopt;
+    if (!scene)
         return std::nullopt;
-    const auto scene = nlohmann::json::parse(in, nullptr, false);
     std::optional<int> found;
     auto walk = [&](auto&& self, const nlohmann::json& node) -> void {
         if (found)
@@ -41,29 +47,32 @@ std::optional<int> ColourCountFromScene(const std::filesystem::path& dataRoot) {
                 self(self, child);
         }
     };
-    walk(walk, scene);
+    walk(walk, *scene);
     return found;
 }
 
 std::optional<Slots> SlotsFromCell(const std::string& text, std::string& error) {
-    const auto value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded() || !value.is_array()) {
+    const auto value = engine::ParseJsonText(text, error);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_array()) {
         error = "Data is not a JSON array of holders";
         return std::nullopt;
     }
     Slots slots;
-    for (const auto& holder : value) {
+    for (const auto& holder : *value) {
         if (!holder.is_array()) {
             error = "a holder is not an array";
             return std::nullopt;
         }
         auto& ids = slots.emplace_back();
         for (const auto& id : holder) {
-            if (!id.is_number_integer()) {
-                error = "a slot is not a whole number";
+            const auto number = engine::IntFromJson(id);
+            if (!number) {
+                error = "slot " + engine::JsonSnippet(id) + " is not a whole number";
                 return std::nullopt;
             }
-            ids.push_back(id.get<int>());
+            ids.push_back(*number);
         }
     }
     return slots;
@@ -84,7 +93,7 @@ int SolveSheet(const std::filesystem::path& path, int colourCount, std::size_t l
     const auto levelColumn = sheet->Column("LEVEL");
     const auto dataColumn = sheet->Column("Data");
     if (!levelColumn || !dataColumn) {
-        std::cerr << path.string() << ": needs LEVEL and Data columns\n";
+        std::cerr << engine::Printable(path.string()) << ": needs LEVEL and Data columns\n";
         return 2;
     }
 
@@ -92,8 +101,9 @@ int SolveSheet(const std::filesystem::path& path, int colourCount, std::size_t l
     int solved = 0;
     double totalMs = 0;
     for (const auto& row : sheet->rows) {
-        const std::string level =
-            *levelColumn < row.cells.size() ? row.cells[*levelColumn] : std::string("?");
+        // Cells are the designer's text: print them escaped.
+        const std::string level = engine::Printable(
+            *levelColumn < row.cells.size() ? row.cells[*levelColumn] : std::string("?"));
         std::string error;
         const auto slots = *dataColumn < row.cells.size()
                                ? SlotsFromCell(row.cells[*dataColumn], error)
@@ -101,7 +111,8 @@ int SolveSheet(const std::filesystem::path& path, int colourCount, std::size_t l
         if (!slots) {
             if (error.empty())
                 error = "no Data cell";
-            std::printf("level %3s  line %d: %s\n", level.c_str(), row.line, error.c_str());
+            std::printf("level %3s  line %d: %s\n", level.c_str(), row.line,
+                        engine::Printable(error).c_str());
             ++failures;
             continue;
         }
@@ -116,7 +127,7 @@ int SolveSheet(const std::filesystem::path& path, int colourCount, std::size_t l
         solved += ok ? 1 : 0;
         failures += ok ? 0 : 1;
         std::printf(
-            "level %3s  holders %2zu  capacity %-5s %-10s  moves %3s  states %9zu  %9.3f ms\n",
+            "level %3s  holders %2zu  capacity %-5s %-16s  moves %3s  states %9zu  %9.3f ms\n",
             level.c_str(), board.rings.size(), CapacityText(board).c_str(),
             levelkit::ToString(solution.status),
             ok ? std::to_string(solution.moves.size()).c_str() : "-", solution.statesExplored, ms);
@@ -136,14 +147,15 @@ int main(int argc, char** argv) {
     std::filesystem::path dataRoot = SPINDLE_DATA_DIR;
     std::filesystem::path sheetPath;
     int colours = 0;
-    std::size_t limit = 5'000'000;
+    std::size_t limit = levelkit::kDefaultStateBudget;
 
     auto* solve = app.add_subcommand(
         "solve", "Solve every level of a LevelDesign sheet; exits 1 unless all are solvable");
     solve->add_option("sheet", sheetPath, "LevelDesign CSV (default: the shipped one)");
     solve->add_option("--colours", colours,
                       "Colour ids allowed are 1..N (default: the colour table of the main scene)");
-    solve->add_option("--limit", limit, "Positions to search per level before giving up")
+    solve->add_option("--limit", limit,
+                      "State budget: positions to search per level before giving up")
         ->default_val(limit);
 
     CLI11_PARSE(app, argc, argv);

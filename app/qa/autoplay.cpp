@@ -81,9 +81,10 @@ LevelRun PlayLevel(engine::Engine& engine, GameManager& game) {
         levelkit::Board board = ReadBoard();
         levelkit::Solution solved = levelkit::Solve(board);
         if (solved.status != levelkit::Solution::Status::Solved) {
-            run.error = solved.status == levelkit::Solution::Status::Unsolvable
-                            ? "the board cannot be solved"
-                            : "the solver gave up on the board";
+            run.error =
+                solved.status == levelkit::Solution::Status::Unsolvable
+                    ? std::string("the board cannot be solved")
+                    : std::string("the solver stopped: ") + levelkit::ToString(solved.status);
             run.error += " after " + std::to_string(run.moves) + " moves";
             return run;
         }

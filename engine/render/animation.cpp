@@ -1,15 +1,18 @@
 #include "engine/render/animation.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/log/log.h"
 #include "engine/object/game_object.h"
 #include "engine/resources/fields.h"
+#include "engine/resources/json_reader.h"
 #include "engine/runtime/engine.h"
 
 namespace engine {
 namespace {
+
+// Far more than any authored clip; a bound keeps a damaged file from eating memory.
+constexpr std::size_t kMaxKeys = 10000;
 
 bool ReadKeys(const nlohmann::json& json, const char* curve, std::vector<AnimationKey>& keys,
               std::string& error) {
@@ -20,19 +23,26 @@ bool ReadKeys(const nlohmann::json& json, const char* curve, std::vector<Animati
         error = std::string("\"") + curve + "\" must be an array of [t, x, y, z]";
         return false;
     }
+    if (it->size() > kMaxKeys) {
+        error = std::string("\"") + curve + "\" has " + std::to_string(it->size()) +
+                " keys, more than " + std::to_string(kMaxKeys);
+        return false;
+    }
     for (std::size_t i = 0; i < it->size(); ++i) {
         const auto& key = (*it)[i];
-        bool valid = key.is_array() && key.size() == 4 &&
-                     std::all_of(key.begin(), key.end(), [](const auto& v) {
-                         return v.is_number() && std::isfinite(v.template get<float>());
-                     });
-        if (!valid || key[0].get<float>() < 0.0f) {
+        float v[4] = {};
+        bool valid = key.is_array() && key.size() == 4;
+        for (std::size_t k = 0; valid && k < 4; ++k) {
+            auto number = FloatFromJson(key[k]);
+            valid = number.has_value();
+            v[k] = number.value_or(0.0f);
+        }
+        if (!valid || v[0] < 0.0f) {
             error = std::string("\"") + curve + "\" key " + std::to_string(i) +
-                    " must be [t, x, y, z] with t >= 0, not " + key.dump();
+                    " must be [t, x, y, z] with t >= 0, not " + JsonSnippet(key);
             return false;
         }
-        keys.push_back(
-            {key[0].get<float>(), {key[1].get<float>(), key[2].get<float>(), key[3].get<float>()}});
+        keys.push_back({v[0], {v[1], v[2], v[3]}});
     }
     std::stable_sort(keys.begin(), keys.end(),
                      [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; });
@@ -77,11 +87,12 @@ std::optional<AnimationClip> ParseAnimationClip(std::string name, const nlohmann
     AnimationClip clip;
     clip.name = std::move(name);
     if (auto it = json.find("length"); it != json.end()) {
-        if (!it->is_number() || !(it->get<float>() >= 0.0f) || !std::isfinite(it->get<float>())) {
-            error = "\"length\" must be a number of seconds, not " + it->dump();
+        auto length = FloatFromJson(*it);
+        if (!length || *length < 0.0f) {
+            error = "\"length\" must be a number of seconds, not " + JsonSnippet(*it);
             return std::nullopt;
         }
-        clip.length = it->get<float>();
+        clip.length = *length;
     }
     if (!ReadKeys(json, "position", clip.position, error) ||
         !ReadKeys(json, "rotation", clip.rotation, error) ||
@@ -113,9 +124,9 @@ void Animation::LoadClips() {
             log::Error("Animation on " + gameObject().name() + ": missing clip \"" + path + "\"");
             continue;
         }
-        nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-        std::string error = json.is_discarded() ? "not valid JSON" : "";
-        auto clip = error.empty() ? ParseAnimationClip(name, json, error) : std::nullopt;
+        std::string error;
+        auto json = ParseJsonText(*text, error);
+        auto clip = json ? ParseAnimationClip(name, *json, error) : std::nullopt;
         if (!clip) {
             log::Error("Animation on " + gameObject().name() + ": clip \"" + path + "\": " + error);
             continue;

@@ -1,10 +1,10 @@
 #include "engine/resources/resources.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include "engine/log/log.h"
+#include "engine/resources/json_reader.h"
+#include "engine/resources/text_file.h"
 
 namespace engine {
 
@@ -32,12 +32,13 @@ std::optional<std::string> Resources::LoadText(std::string_view path, std::strin
         log::Error("Resources: refused resource path \"" + std::string(path) + "\"");
         return std::nullopt;
     }
-    std::ifstream in(*file, std::ios::binary);
-    if (!in)
+    if (!std::filesystem::is_regular_file(*file))
         return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string error;
+    auto text = ReadTextFile(*file, JsonLimits{}.maxBytes, error);
+    if (!text)
+        log::Error(file->string() + ": " + error);
+    return text;
 }
 
 std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
@@ -51,19 +52,22 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
     }
     auto text = LoadText(path, ".json");
     if (!text) {
-        log::Error("Resources: missing template \"" + std::string(path) + "\" (" + file->string() +
-                   ")");
+        // A file that is there but too large has been reported by LoadText.
+        if (!std::filesystem::is_regular_file(*file))
+            log::Error("Resources: missing template \"" + std::string(path) + "\" (" +
+                       file->string() + ")");
         return nullptr;
     }
     auto tmpl = std::make_shared<Template>();
     tmpl->path = std::string(path);
     tmpl->file = file->string();
-    try {
-        tmpl->root = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        log::Error(tmpl->file + ": " + e.what());
+    std::string error;
+    auto root = ParseJsonText(*text, error);
+    if (!root) {
+        log::Error(tmpl->file + ": " + error);
         return nullptr;
     }
+    tmpl->root = std::move(*root);
     if (!tmpl->root.is_object()) {
         log::Error(tmpl->file + ": a template must be a JSON object");
         return nullptr;
@@ -101,9 +105,10 @@ std::optional<Color> ColorFromJson(const nlohmann::json& value) {
     if (value.is_array() && (value.size() == 3 || value.size() == 4)) {
         Color c{1.0f};
         for (std::size_t i = 0; i < value.size(); ++i) {
-            if (!value[i].is_number())
+            auto channel = FloatFromJson(value[i]);
+            if (!channel)
                 return std::nullopt;
-            c[static_cast<int>(i)] = value[i].get<float>();
+            c[static_cast<int>(i)] = *channel;
         }
         return c;
     }
@@ -127,10 +132,10 @@ std::shared_ptr<Material> Resources::LoadMaterial(std::string_view path) {
     }
     if (j.contains("transparent") && j["transparent"].is_boolean())
         material->transparent = j["transparent"].get<bool>();
-    if (j.contains("smoothness") && j["smoothness"].is_number())
-        material->smoothness = j["smoothness"].get<float>();
-    if (j.contains("metallic") && j["metallic"].is_number())
-        material->metallic = j["metallic"].get<float>();
+    if (auto it = j.find("smoothness"); it != j.end())
+        material->smoothness = FloatFromJson(*it).value_or(material->smoothness);
+    if (auto it = j.find("metallic"); it != j.end())
+        material->metallic = FloatFromJson(*it).value_or(material->metallic);
     materials_.emplace(std::string(path), material);
     return material;
 }

@@ -6,12 +6,12 @@
 // A field naming an object gives its path inside the template ("." is the template's root);
 // in a scene the path starts at a root object's name.
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 
 #include "engine/log/log.h"
 #include "engine/object/scene.h"
 #include "engine/resources/fields.h"
+#include "engine/resources/json_reader.h"
 #include "engine/resources/resources.h"
 #include "engine/runtime/engine.h"
 
@@ -50,38 +50,28 @@ struct Build {
 
 // Leaves `out` as it was when the value is bad.
 bool ReadVec3(const json& j, glm::vec3& out) {
-    if (j.is_number()) {
-        out = glm::vec3(j.get<float>());
+    if (auto x = FloatFromJson(j)) {
+        out = glm::vec3(*x);
         return true;
     }
     if (!j.is_array() || j.size() != 3)
         return false;
     glm::vec3 v;
     for (std::size_t i = 0; i < 3; ++i) {
-        if (!j[i].is_number())
+        auto x = FloatFromJson(j[i]);
+        if (!x)
             return false;
-        v[static_cast<int>(i)] = j[i].get<float>();
+        v[static_cast<int>(i)] = *x;
     }
     out = v;
     return true;
 }
 
-// Unsigned JSON integers above INT64_MAX would wrap when read as signed: check them apart.
 bool ReadInt(const json& j, int& out) {
-    if (j.is_number_unsigned()) {
-        auto x = j.get<std::uint64_t>();
-        if (x > static_cast<std::uint64_t>(INT32_MAX))
-            return false;
-        out = static_cast<int>(x);
-        return true;
-    }
-    if (!j.is_number_integer())
-        return false;
-    auto x = j.get<std::int64_t>();
-    if (x < INT32_MIN || x > INT32_MAX)
-        return false;
-    out = static_cast<int>(x);
-    return true;
+    auto x = IntFromJson(j);
+    if (x)
+        out = *x;
+    return x.has_value();
 }
 
 class JsonFieldReader final : public FieldVisitor {
@@ -96,8 +86,10 @@ class JsonFieldReader final : public FieldVisitor {
         Read(name, [&](const json& j) { return ReadInt(j, v); });
     }
     void Field(std::string_view name, float& v) override {
-        Read(name,
-             [&](const json& j) { return j.is_number() ? (v = j.get<float>(), true) : false; });
+        Read(name, [&](const json& j) {
+            auto x = FloatFromJson(j);
+            return x ? (v = *x, true) : false;
+        });
     }
     void Field(std::string_view name, std::string& v) override {
         Read(name, [&](const json& j) {
@@ -106,10 +98,11 @@ class JsonFieldReader final : public FieldVisitor {
     }
     void Field(std::string_view name, glm::vec2& v) override {
         Read(name, [&](const json& j) {
-            if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+            if (!j.is_array() || j.size() != 2)
                 return false;
-            v = {j[0].get<float>(), j[1].get<float>()};
-            return true;
+            auto x = FloatFromJson(j[0]);
+            auto y = FloatFromJson(j[1]);
+            return x && y ? (v = {*x, *y}, true) : false;
         });
     }
     void Field(std::string_view name, glm::vec3& v) override {
@@ -236,7 +229,7 @@ class JsonFieldReader final : public FieldVisitor {
         if (it == pc_.fields->end())
             return;
         if (!read(*it))
-            Complain(name, "unexpected value " + it->dump());
+            Complain(name, "unexpected value " + JsonSnippet(*it));
     }
     void Complain(std::string_view field, const std::string& what) const {
         log::Error(build_.tmpl.file + ": " + pc_.where + ": field \"" + std::string(field) +
@@ -276,7 +269,7 @@ void ApplyObjectSettings(Build& build, GameObject& o, const json& j, const std::
         int layer =
             it->is_string() ? build.engine.layers().NameToLayer(it->get<std::string>()) : -1;
         if (layer < 0)
-            warn("unknown layer " + it->dump());
+            warn("unknown layer " + JsonSnippet(*it));
         else
             o.SetLayer(layer);
     }
@@ -320,7 +313,7 @@ GameObject* BuildObject(Build& build, const json& j, Transform* parent, const st
                           ? build.engine.resources().LoadTemplate(it->get<std::string>())
                           : nullptr;
         if (!nested) {
-            log::Error(build.tmpl.file + ": " + where + ": cannot place prefab " + it->dump());
+            log::Error(build.tmpl.file + ": " + where + ": cannot place prefab " + JsonSnippet(*it));
             return nullptr;
         }
         build.nested.push_back(nested);

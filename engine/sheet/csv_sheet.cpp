@@ -67,6 +67,10 @@ struct Reader {
     bool have_header = false;
     bool bad_header = false;
     bool out_of_memory = false;
+    bool full = false;          // kMaxSheetRows read; the rest is left
+    std::size_t long_cell = 0;  // size of a cell over kMaxCellBytes in this record
+
+    bool Stopped() const { return out_of_memory || bad_header || full; }
 
     std::string Where(std::size_t line) const {
         return sheet.source + ": line " + std::to_string(line) + ": ";
@@ -75,6 +79,16 @@ struct Reader {
     void FinishRecord() {
         std::vector<std::string> record = std::move(cells);
         cells.clear();
+        if (long_cell != 0) {
+            log::Error(Where(record_line) + "a cell of " + std::to_string(long_cell) +
+                       " bytes is longer than " + std::to_string(kMaxCellBytes) +
+                       (have_header ? "; row skipped" : " in the header row"));
+            bad_header = !have_header;
+            long_cell = 0;
+            if (have_header)
+                sheet.skippedLines.push_back(ToLine(record_line));
+            return;
+        }
         if (!have_header) {
             have_header = true;
             bool any_name = false;
@@ -91,6 +105,14 @@ struct Reader {
         if (record.size() != sheet.header.size()) {
             log::Error(Where(record_line) + "expected " + std::to_string(sheet.header.size()) +
                        " cells, found " + std::to_string(record.size()));
+            sheet.skippedLines.push_back(ToLine(record_line));
+            return;
+        }
+        if (sheet.rows.size() >= kMaxSheetRows) {
+            log::Error(Where(record_line) + "more than " + std::to_string(kMaxSheetRows) +
+                       " rows; this row and the rest are not read");
+            full = true;
+            sheet.skippedLines.push_back(ToLine(record_line));
             return;
         }
         sheet.rows.push_back(SheetRow{ToLine(record_line), std::move(record)});
@@ -99,11 +121,13 @@ struct Reader {
 
 void OnCell(void* data, std::size_t size, void* user) {
     auto* reader = static_cast<Reader*>(user);
-    if (reader->out_of_memory || reader->bad_header)
+    if (reader->Stopped())
         return;
     try {
-        // An empty cell may arrive with a null buffer.
-        if (size == 0)
+        if (size > kMaxCellBytes) {
+            reader->long_cell = size;
+            reader->cells.emplace_back();
+        } else if (size == 0)  // an empty cell may arrive with a null buffer
             reader->cells.emplace_back();
         else
             reader->cells.emplace_back(static_cast<const char*>(data), size);
@@ -115,7 +139,7 @@ void OnCell(void* data, std::size_t size, void* user) {
 void OnRecord(int, void* user) {
     auto* reader = static_cast<Reader*>(user);
     reader->between_records = true;
-    if (reader->out_of_memory || reader->bad_header)
+    if (reader->Stopped())
         return;
     try {
         reader->FinishRecord();
@@ -182,7 +206,7 @@ std::optional<Sheet> ParseSheet(std::string_view text, std::string_view name,
         const std::size_t size = next - pos;
         const std::size_t done =
             csv_parse(parser.get(), text.data() + pos, size, OnCell, OnRecord, &reader);
-        if (reader.out_of_memory || reader.bad_header)
+        if (reader.Stopped())
             break;
         if (done != size) {
             log::Error(reader.Where(line) + Reason(csv_error(parser.get()), false));
@@ -194,8 +218,7 @@ std::optional<Sheet> ParseSheet(std::string_view text, std::string_view name,
             ++line;
     }
 
-    if (!failed && !reader.out_of_memory && !reader.bad_header &&
-        csv_fini(parser.get(), OnCell, OnRecord, &reader) != 0) {
+    if (!failed && !reader.Stopped() && csv_fini(parser.get(), OnCell, OnRecord, &reader) != 0) {
         // The open quote is somewhere in the last record; its first line is the useful pointer.
         log::Error(reader.Where(reader.record_line) + Reason(csv_error(parser.get()), true));
         failed = true;
@@ -236,6 +259,11 @@ std::optional<Sheet> LoadSheet(const std::filesystem::path& path) {
         // A directory, for one, opens fine and fails here.
         if (got < sizeof buffer && std::ferror(file.get()))
             return fail("cannot read file", errno);
+        if (text.size() + got > kMaxSheetBytes) {
+            log::Error(source + ": the file is larger than " + std::to_string(kMaxSheetBytes) +
+                       " bytes");
+            return std::nullopt;
+        }
         text.append(buffer, got);
         if (got < sizeof buffer)
             break;

@@ -147,6 +147,46 @@ TEST_F(CustomClipTable, AMissingSoundFileIsReportedOnceAndNeverPlayed) {
     EXPECT_EQ(heard().plays().size(), 1u);
 }
 
+// Tables a damaged or hand-edited file can hold: each is refused whole with one line, never
+// half read, never thrown out of the reader, never read into a value it cannot hold.
+TEST_F(CustomClipTable, AnUnreadableTableIsRefusedWithOneLine) {
+    BootWithTable(R"({"audioClips": []})");
+    const struct {
+        const char* what;
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"a number past double", R"({"audioClips": [{"name": "Tap", "volume": 1e400}]})",
+         "number overflow parsing '1e400'"},
+        {"a volume past float", R"({"audioClips": [{"name": "Tap", "volume": 1e300}]})",
+         "entry 0 has a member of the wrong type"},
+        {"an id past int", R"({"audioClips": [{"name": "Tap", "id": 4294967296}]})",
+         "entry 0 has a member of the wrong type"},
+        {"an id with a fraction", R"({"audioClips": [{"name": "Tap"}, {"id": 1e10}]})",
+         "entry 1 has a member of the wrong type"},
+        {"a name that is a number", R"({"audioClips": [{"name": 3}]})", "wrong type"},
+        {"isMain as a number", R"({"audioClips": [{"isMain": 1}]})", "wrong type"},
+        {"no list", R"({"audioClips": {"name": "Tap"}})", "\"audioClips\" is not a list"},
+        {"no object", "[1, 2]", "\"audioClips\" is not a list"},
+        {"an entry that is no object", R"({"audioClips": [[]]})", "entry 0 is not an object"},
+        {"nesting 100,000 deep",
+         "{\"audioClips\": [{\"name\": " + std::string(100'000, '[') + std::string(100'000, ']') +
+             "}]}",
+         "nested deeper than 64 levels"},
+        {"not JSON", "{\"audioClips\": [", "parse error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        data_.Write("Bad.json", c.text);
+        log_.Clear();
+        EXPECT_EQ(AudioClipGroup::Load(engine(), "Bad"), nullptr);
+        ASSERT_EQ(log_.lines().size(), 1u);
+        EXPECT_TRUE(
+            log_.lines()[0].text.starts_with("AudioClipGroup: unreadable clip table \"Bad\": "));
+        EXPECT_NE(log_.lines()[0].text.find(c.reason), std::string::npos) << log_.lines()[0].text;
+    }
+}
+
 TEST_F(CustomClipTable, AMissingTableIsReportedOnceAndNothingPlays) {
     BootAndStart(data_.path());  // no AudioClipGroup.json at all
     EXPECT_EQ(log_.CountContaining("AudioClipGroup"), 1);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "core/board_limits.h"
 #include "core/camera_manager.h"
 #include "core/config_manager.h"
 #include "core/game_events.h"
@@ -157,20 +160,21 @@ TEST_F(Board, TheIconBoardColoursItsRingsOneTwoThreeOne) {
     EXPECT_EQ(LevelManager::Instance()->CurrentLevelBean(), nullptr);
 }
 
-// Every holder of every shipped board, with its sticks and a ring at the drag height, must be on
-// screen on tall and taller phones.
-TEST_F(Board, TheMainCameraFramesEveryBoardOnPortraitScreens) {
-    for (glm::ivec2 screen : {glm::ivec2(1080, 1920), glm::ivec2(1080, 2340)}) {
-        engine_.reset();
-        BootAndStart();
-        engine().screen().width = screen.x;
-        engine().screen().height = screen.y;
+// Every holder of every board in the catalogue, with its sticks and a ring at the drag height,
+// must be on screen on tall and taller phones.
+// `margin` is the share of the width kept clear on either side.
+void ExpectEveryBoardFramed(const std::function<void()>& boot, engine::Engine*& engine,
+                            std::vector<glm::ivec2> screens, float margin) {
+    for (glm::ivec2 screen : screens) {
+        boot();
+        engine->screen().width = screen.x;
+        engine->screen().height = screen.y;
         engine::Camera* camera = CameraManager::Instance()->mainCamera.get();
         ASSERT_NE(camera, nullptr);
         for (const auto& [level, bean] : LevelManager::Instance()->levels()) {
             LevelManager::Instance()->CreateLevel(level);
             float top = 0.34f * static_cast<float>(bean->MaxTouusNumPerHolder()) + 0.2f + 0.15f;
-            for (Holder* holder : board().holders()) {
+            for (Holder* holder : LevelManager::Instance()->CurrentLevelModel()->holders()) {
                 glm::vec3 base = holder->transform().position();
                 for (glm::vec3 corner :
                      {glm::vec3(-0.5f, 0, -0.5f), glm::vec3(0.5f, 0, 0.5f),
@@ -179,15 +183,50 @@ TEST_F(Board, TheMainCameraFramesEveryBoardOnPortraitScreens) {
                     SCOPED_TRACE("level " + std::to_string(level) + " on " +
                                  std::to_string(screen.x) + "x" + std::to_string(screen.y));
                     EXPECT_GT(p.z, 0.0f);
-                    EXPECT_GE(p.x, 0.04f * screen.x);
-                    EXPECT_LE(p.x, 0.96f * screen.x);
+                    EXPECT_GE(p.x, margin * screen.x);
+                    EXPECT_LE(p.x, (1.0f - margin) * screen.x);
                     EXPECT_GE(p.y, 0.12f * screen.y) << "clear of the bottom bar";
                     EXPECT_LE(p.y, 0.80f * screen.y) << "clear of the top bar";
                 }
             }
-            engine().StepFixed();
+            engine->StepFixed();
         }
     }
+}
+
+TEST_F(Board, TheMainCameraFramesEveryBoardOnPortraitScreens) {
+    engine::Engine* running = nullptr;
+    ExpectEveryBoardFramed(
+        [&] {
+            engine_.reset();
+            BootAndStart();
+            running = engine_.get();
+        },
+        running, {{1080, 1920}, {1080, 2340}}, 0.04f);
+}
+
+// The limits the level loader enforces are what the screen shows: the widest and tallest board
+// they allow stays on a 16:9 portrait screen, clear of the bars.
+TEST_F(Board, TheLargestBoardTheLimitsAllowIsOnScreen) {
+    std::string holder = "[";
+    for (int slot = 0; slot < BoardLimits::MAX_CAPACITY; ++slot)
+        holder += slot ? ",1" : "1";
+    holder += "]";
+    std::string data = "[";
+    for (int i = 0; i < BoardLimits::MAX_HOLDERS; ++i)
+        data += (i ? "," : "") + holder;
+    data_.WriteSheet("LevelDesign", "LEVEL,Data\n1,\"" + data + "]\"\n");
+    engine::Engine* running = nullptr;
+    ExpectEveryBoardFramed(
+        [&] {
+            engine_.reset();
+            BootAndStart(data_.path());
+            running = engine_.get();
+            ASSERT_EQ(LevelManager::Instance()->levels().size(), 1u);
+            ASSERT_EQ(LevelManager::Instance()->levels().at(1)->Holders().size(),
+                      static_cast<std::size_t>(BoardLimits::MAX_HOLDERS));
+        },
+        running, {{1080, 1920}}, 0.0f);
 }
 
 TEST_F(Board, TheCameraMovesOutAndBackByItsClips) {

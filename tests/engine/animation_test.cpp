@@ -242,15 +242,24 @@ TEST_F(ClipFiles, BrokenClipsAreReportedAndSkipped) {
     data_.Write("Animations/BeforeStart.json", R"({"rotation": [[-1, 0, 0, 0]]})");
     data_.Write("Animations/WordyLength.json", R"({"length": "long"})");
     data_.Write("Animations/List.json", R"([1, 2])");
+    data_.Write("Animations/Huge.json", R"({"length": 1e400})");
+    data_.Write("Animations/FarKey.json", R"({"scale": [[0, 1, 1e39, 1]]})");
+    // A key nested 100,000 deep used to be dumped into the log line recursively.
+    data_.Write("Animations/Deep.json", "{\"position\": [[0, 0, 0, " + std::string(100'000, '[') +
+                                            std::string(100'000, ']') + "]]}");
     data_.Write("Prefabs/Broken.json", R"({"name": "Broken", "components": [{"type":
         "Animation", "clips": ["Animations/Missing", "Animations/NotJson",
         "Animations/ShortKey", "Animations/BeforeStart", "Animations/WordyLength",
-        "Animations/List", "Animations/Slide"]}]})");
+        "Animations/List", "Animations/Huge", "Animations/FarKey", "Animations/Deep",
+        "Animations/Slide"]}]})");
     Animation* anim = Instantiate("Prefabs/Broken");
     ASSERT_NE(anim, nullptr);
-    for (const char* path :
-         {"Missing", "NotJson", "ShortKey", "BeforeStart", "WordyLength", "List"})
+    for (const char* path : {"Missing", "NotJson", "ShortKey", "BeforeStart", "WordyLength", "List",
+                             "Huge", "FarKey", "Deep"})
         EXPECT_EQ(log_.CountContaining("\"Animations/" + std::string(path) + "\""), 1) << path;
+    EXPECT_EQ(log_.CountContaining("\"Animations/Huge\": [json.exception.out_of_range.406]"), 1);
+    EXPECT_EQ(log_.CountContaining("\"Animations/FarKey\": \"scale\" key 0 must be"), 1);
+    EXPECT_EQ(log_.CountContaining("\"Animations/Deep\": values nested deeper than 64"), 1);
     EXPECT_EQ(anim->clipCount(), 1);
     EXPECT_TRUE(anim->Play("Slide"));
 }

@@ -153,6 +153,44 @@ const SheetCase kSheetCases[] = {
 
 class ParseSheetCase : public testing::TestWithParam<SheetCase> {};
 
+TEST(ParseSheet, AnOverlongCellSkipsItsRowAndIsNoted) {
+    const std::string longCell(kMaxCellBytes + 1, 'x');
+    LogCapture log;
+    const auto sheet = Parse("A,B\n1,a\n2,\"" + longCell + "\"\n3,c\n4,d,extra\n5,e\n");
+    ASSERT_TRUE(sheet.has_value());
+    ASSERT_EQ(sheet->rows.size(), 3u);
+    EXPECT_EQ(sheet->rows[1].cells, (std::vector<std::string>{"3", "c"}));
+    EXPECT_EQ(sheet->skippedLines, (std::vector<int>{3, 5}));
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0].text,
+              At(3) + "a cell of 65537 bytes is longer than 65536; row skipped");
+
+    // A cell right at the bound is kept.
+    const auto atBound = Parse("A\n" + std::string(kMaxCellBytes, 'y') + "\n");
+    ASSERT_TRUE(atBound.has_value());
+    ASSERT_EQ(atBound->rows.size(), 1u);
+    EXPECT_EQ(atBound->rows[0].cells[0].size(), kMaxCellBytes);
+
+    log.Clear();
+    EXPECT_FALSE(Parse(longCell + ",B\n1,2\n").has_value());
+    EXPECT_EQ(log.Count(At(1) + "a cell of 65537 bytes is longer than 65536 in the header row"), 1);
+}
+
+TEST(ParseSheet, RowsPastTheBoundAreNotRead) {
+    std::string text = "A\n";
+    for (std::size_t i = 0; i < kMaxSheetRows + 5; ++i)
+        text += std::to_string(i) + "\n";
+    LogCapture log;
+    const auto sheet = Parse(text);
+    ASSERT_TRUE(sheet.has_value());
+    EXPECT_EQ(sheet->rows.size(), kMaxSheetRows);
+    const int firstLeft = static_cast<int>(kMaxSheetRows) + 2;
+    EXPECT_EQ(sheet->skippedLines, (std::vector<int>{firstLeft}));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].text,
+              At(firstLeft) + "more than 10000 rows; this row and the rest are not read");
+}
+
 TEST_P(ParseSheetCase, ReadsHeaderRowsLinesAndErrors) {
     const SheetCase& c = GetParam();
     LogCapture log;
@@ -334,6 +372,14 @@ TEST_F(SheetDirectory, UnreadableFileLogsItsPath) {
     EXPECT_FALSE(LoadSheet(dir_).has_value());
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(log.lines()[0].text.starts_with(dir_.string() + ": ")) << log.lines()[0].text;
+}
+
+TEST_F(SheetDirectory, AFileLargerThanASheetIsRefused) {
+    const auto path = Write("LevelDesign.csv", "LEVEL,Data\n" + std::string(kMaxSheetBytes, '1'));
+    LogCapture log;
+    EXPECT_FALSE(LoadSheet(path).has_value());
+    EXPECT_EQ(log.Count(path.string() + ": the file is larger than 16777216 bytes"), 1);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(SheetDirectory, EmptyFileHasNoHeaderRow) {

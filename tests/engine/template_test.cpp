@@ -393,6 +393,12 @@ std::pair<std::string, std::string> HolderWith(const std::string& fields) {
              "components": [{"type": "Holder", )" +
                                       fields + "}]}"};
 }
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
 std::pair<std::string, std::string> Bad(const std::string& text) {
     return {"Resources/Bad.json", text};
 }
@@ -412,6 +418,38 @@ INSTANTIATE_TEST_SUITE_P(
                 false,
                 LogLevel::Error,
                 "Bad.json: [json.exception.parse_error"},
+        BadCase{"NumberPastDouble",
+                {Bad(R"({"name": "Bad", "position": [1e400, 0, 0]})")},
+                "Bad",
+                false,
+                LogLevel::Error,
+                "Bad.json: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+        // A value nested this deep used to be dumped into the log line recursively.
+        BadCase{
+            "NestedTooDeeply",
+            {SettingsWith("\"names\": " + std::string(100'000, '[') + std::string(100'000, ']'))},
+            "Bad",
+            false,
+            LogLevel::Error,
+            "Bad.json: values nested deeper than 64 levels"},
+        BadCase{"LongValueCutInTheLine",
+                {SettingsWith(R"("names": [)" + Repeat("1,", 2000) + "1]")},
+                "Bad",
+                true,
+                LogLevel::Error,
+                "field \"names\": unexpected value [" + Repeat("1,", 19) + "1..."},
+        BadCase{"FloatFieldPastFloat",
+                {SettingsWith(R"("speed": 1e300)")},
+                "Bad",
+                true,
+                LogLevel::Error,
+                "field \"speed\": unexpected value 1e+300"},
+        BadCase{"PositionPastFloat",
+                {Bad(R"({"name": "Bad", "position": [0, -1e39, 0]})")},
+                "Bad",
+                true,
+                LogLevel::Error,
+                "\"position\" must be [x, y, z]"},
         BadCase{"NotAnObject",
                 {Bad("[1, 2, 3]")},
                 "Bad",

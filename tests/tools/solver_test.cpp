@@ -190,11 +190,11 @@ TEST(ApplyMove, RefusesIllegalMovesAndLeavesTheBoardAlone) {
 
 // ---- Reading and checking level data ----
 
-TEST(BoardFromSlots, TakesCapacityFromLengthAndRingsFromNonZeroIds) {
-    const Board board = levelkit::BoardFromSlots({{1, 2, 0}, {0, 0}, {3, 0, 4, 0}, {}});
-    EXPECT_EQ(board.capacity, (std::vector<int>{3, 2, 4, 0}));
-    // The gap under the 4 is closed up.
-    EXPECT_EQ(board.rings, (std::vector<std::vector<int>>{{1, 2}, {}, {3, 4}, {}}));
+TEST(BoardFromSlots, TakesCapacityFromLengthAndRingsFromIdsAboveZero) {
+    const Board board = levelkit::BoardFromSlots({{1, 2, 0}, {0, 0}, {3, 0, 4, 0}, {}, {-1, 5}});
+    EXPECT_EQ(board.capacity, (std::vector<int>{3, 2, 4, 0, 2}));
+    // The gap under the 4 is closed up; a negative id is an empty slot like 0.
+    EXPECT_EQ(board.rings, (std::vector<std::vector<int>>{{1, 2}, {}, {3, 4}, {}, {5}}));
 }
 
 struct ValidateCase {
@@ -211,7 +211,19 @@ TEST(Validate, ReportsEachProblemADesignerShouldFix) {
         {"holders of unequal lengths", {{1, 1, 0}, {1, 0}, {0, 0, 0}}, 1, {"holder 2 has 2 slots"}},
         {"an empty slot below a ring", {{1, 0, 1}, {0, 0, 0}}, 1, {"holder 1 has an empty slot"}},
         {"colour above the table", {{1, 8}, {0, 0}}, 7, {"colour 8"}},
-        {"negative colour", {{-1, 1}, {0, 0}}, 7, {"colour -1"}},
+        {"negative colour on top", {{1, -1}, {0, 0}}, 7, {"colour -1 places no ring"}},
+        {"negative colour below a ring",
+         {{-2, 1}, {0, 0}},
+         7,
+         {"colour -2 places no ring", "holder 1 has an empty slot"}},
+        {"more holders than a board shows",
+         std::vector<std::vector<int>>(10, {0, 0}),
+         7,
+         {"10 holders, more than the 9"}},
+        {"a holder taller than a board shows",
+         {std::vector<int>(500'000, 1), {0}},
+         7,
+         {"holder 1 has 500000 slots, more than the 8", "holder 2 has 1 slots"}},
         {"colour at the top of the table", {{7, 1}, {0, 0}}, 7, {}},
         {"several at once",
          {{9, 0, 1}, {0}},
@@ -270,13 +282,50 @@ TEST(Solve, ProvesBoardsUnsolvable) {
     }
 }
 
-TEST(Solve, GivesUpPastTheStateLimit) {
+TEST(Solve, StopsWhenTheStateBudgetRunsOut) {
     const Board board =
         MakeBoard({4, 4, 4, 4, 4}, {{2, 1, 2, 3}, {3, 1, 3, 3}, {2, 1, 2, 1}, {}, {}});
     const Solution capped = levelkit::Solve(board, 20);
-    EXPECT_EQ(capped.status, Status::GaveUp);
+    EXPECT_EQ(capped.status, Status::BudgetExhausted);
+    EXPECT_STREQ(levelkit::ToString(capped.status), "budget exhausted");
     EXPECT_TRUE(capped.moves.empty());
     ExpectSolves(board, levelkit::Solve(board));
+}
+
+// Boards past what the game builds are refused before any search: a 50-holder level used to
+// search for half a minute, a 500,000-slot holder to take gigabytes.
+TEST(Solve, RefusesBoardsBeyondTheGamesLimits) {
+    Board fifty;
+    for (int h = 0; h < 50; ++h) {
+        fifty.capacity.push_back(4);
+        fifty.rings.push_back(h < 48 ? std::vector<int>{h % 12 + 1, (h + 5) % 12 + 1}
+                                     : std::vector<int>{});
+    }
+    const struct {
+        const char* what;
+        Board board;
+        const char* reason;
+    } cases[] = {
+        {"fifty holders", fifty, "50 holders, more than the 9"},
+        {"a 500,000-slot holder", MakeBoard({500'000, 2}, {{1, 1}, {1}}), "capacity 500000"},
+        {"a negative capacity", MakeBoard({-1, 2}, {{}, {1}}), "capacity -1"},
+        {"more rings than a holder shows", MakeBoard({2, 2}, {std::vector<int>(9, 1), {}}),
+         "9 rings"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        EXPECT_FALSE(levelkit::FitsLimits(c.board, &why));
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        const Solution solution = levelkit::Solve(c.board);
+        EXPECT_EQ(solution.status, Status::TooLarge);
+        EXPECT_EQ(solution.statesExplored, 0u);
+        EXPECT_STREQ(levelkit::ToString(solution.status), "too large");
+    }
+    // The largest board the game builds is still searched.
+    const Board widest = MakeBoard(std::vector<int>(9, 8), std::vector<std::vector<int>>(9, {1}));
+    EXPECT_TRUE(levelkit::FitsLimits(widest));
+    EXPECT_EQ(levelkit::Solve(widest).status, Status::Unsolvable);
 }
 
 TEST(Solve, RejectsABoardWithoutACapacityPerHolder) {

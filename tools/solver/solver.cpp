@@ -8,6 +8,8 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "core/board_limits.h"
+
 namespace levelkit {
 
 Board BoardFromSlots(const std::vector<std::vector<int>>& slots) {
@@ -18,7 +20,7 @@ Board BoardFromSlots(const std::vector<std::vector<int>>& slots) {
         board.capacity.push_back(static_cast<int>(holder.size()));
         auto& rings = board.rings.emplace_back();
         for (int id : holder) {
-            if (id != 0)
+            if (id > 0)
                 rings.push_back(id);
         }
     }
@@ -81,8 +83,10 @@ const char* ToString(Solution::Status status) {
             return "solved";
         case Solution::Status::Unsolvable:
             return "unsolvable";
-        case Solution::Status::GaveUp:
-            return "gave up";
+        case Solution::Status::BudgetExhausted:
+            return "budget exhausted";
+        case Solution::Status::TooLarge:
+            return "too large";
     }
     return "?";
 }
@@ -391,7 +395,7 @@ Solution Search::Run() {
         return {Solution::Status::Solved, {}, 1};
     if (positions_ > std::numeric_limits<std::uint16_t>::max() ||
         colourIndex_.size() >= std::numeric_limits<Cell>::max()) {
-        return {Solution::Status::GaveUp, {}, 0};
+        return {Solution::Status::TooLarge, {}, 0};
     }
     const std::size_t limit =
         std::min<std::size_t>(limit_, std::numeric_limits<std::uint32_t>::max() - 1);
@@ -462,7 +466,7 @@ Solution Search::Run() {
                     if (!isNew && (closed_[c] || depth_[c] <= depth + 1))
                         continue;
                     if (isNew && stored_ > limit)
-                        return {Solution::Status::GaveUp, {}, stored_};
+                        return {Solution::Status::BudgetExhausted, {}, stored_};
                     parent_[c] = s;
                     moveFrom_[c] = static_cast<std::uint16_t>(from);
                     moveTo_[c] = static_cast<std::uint16_t>(to);
@@ -477,16 +481,48 @@ Solution Search::Run() {
 
 }  // namespace
 
-Solution Solve(const Board& board, std::size_t stateLimit) {
+bool FitsLimits(const Board& board, std::string* why) {
+    auto refuse = [&](std::string reason) {
+        if (why)
+            *why = std::move(reason);
+        return false;
+    };
+    if (board.rings.size() > static_cast<std::size_t>(BoardLimits::MAX_HOLDERS))
+        return refuse(std::to_string(board.rings.size()) + " holders, more than the " +
+                      std::to_string(BoardLimits::MAX_HOLDERS) + " a board can show");
+    for (std::size_t h = 0; h < board.rings.size(); ++h) {
+        const int capacity = h < board.capacity.size() ? board.capacity[h] : 0;
+        if (capacity < 0 || capacity > BoardLimits::MAX_CAPACITY ||
+            board.rings[h].size() > static_cast<std::size_t>(BoardLimits::MAX_CAPACITY))
+            return refuse("holder " + std::to_string(h + 1) + " has capacity " +
+                          std::to_string(capacity) + " and " +
+                          std::to_string(board.rings[h].size()) + " rings; a holder can show 0 to " +
+                          std::to_string(BoardLimits::MAX_CAPACITY));
+    }
+    return true;
+}
+
+Solution Solve(const Board& board, std::size_t stateBudget) {
     if (board.capacity.size() != board.rings.size())
         throw std::invalid_argument("board needs one capacity per holder");
-    return Search(board, stateLimit).Run();
+    if (!FitsLimits(board))
+        return {Solution::Status::TooLarge, {}, 0};
+    return Search(board, stateBudget).Run();
 }
 
 std::vector<std::string> Validate(const std::vector<std::vector<int>>& slots, int colourCount) {
     std::vector<std::string> problems;
+    if (slots.size() > static_cast<std::size_t>(BoardLimits::MAX_HOLDERS))
+        problems.push_back(std::to_string(slots.size()) + " holders, more than the " +
+                           std::to_string(BoardLimits::MAX_HOLDERS) + " a board can show");
     for (std::size_t h = 0; h < slots.size(); ++h) {
         const std::string holder = "holder " + std::to_string(h + 1);
+        if (slots[h].size() > static_cast<std::size_t>(BoardLimits::MAX_CAPACITY)) {
+            problems.push_back(holder + " has " + std::to_string(slots[h].size()) +
+                               " slots, more than the " +
+                               std::to_string(BoardLimits::MAX_CAPACITY) + " a holder can show");
+            continue;  // one line for it, not one per slot
+        }
         if (slots[h].size() != slots.front().size()) {
             problems.push_back(holder + " has " + std::to_string(slots[h].size()) +
                                " slots where holder 1 has " + std::to_string(slots.front().size()));
@@ -494,7 +530,10 @@ std::vector<std::string> Validate(const std::vector<std::vector<int>>& slots, in
         bool gap = false;
         for (std::size_t i = 0; i < slots[h].size(); ++i) {
             const int id = slots[h][i];
-            if (id == 0) {
+            if (id <= 0) {
+                if (id < 0)
+                    problems.push_back(holder + " slot " + std::to_string(i + 1) + ": colour " +
+                                       std::to_string(id) + " places no ring (an empty slot)");
                 gap = true;
                 continue;
             }
@@ -503,7 +542,7 @@ std::vector<std::string> Validate(const std::vector<std::vector<int>>& slots, in
                                    std::to_string(i + 1));
                 gap = false;
             }
-            if (id < 0 || id > colourCount) {
+            if (id > colourCount) {
                 problems.push_back(holder + " slot " + std::to_string(i + 1) + ": colour " +
                                    std::to_string(id) + " is not one of 1.." +
                                    std::to_string(colourCount));

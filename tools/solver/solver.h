@@ -20,16 +20,18 @@ struct Move {
 };
 
 struct Solution {
-    enum class Status { Solved, Unsolvable, GaveUp } status;
+    // BudgetExhausted: the state budget ran out before the search decided either way.
+    // TooLarge: the board is beyond what the game builds, so it was not searched at all.
+    enum class Status { Solved, Unsolvable, BudgetExhausted, TooLarge } status;
     std::vector<Move> moves;  // shortest sequence when Solved (real holder indices), else empty
     // Distinct positions reached; boards differing only in the order of holders of equal
     // capacity count once.
     std::size_t statesExplored;
 };
 
-// Level data as written in the sheet: one list per holder, its length the capacity, 0 an empty
-// slot. Every non-zero id becomes a ring in order, so a 0 below a ring is dropped and the ring
-// falls to the slot below; Validate reports such gaps.
+// Level data as written in the sheet: one list per holder, its length the capacity, 0 or less an
+// empty slot. Every id above 0 becomes a ring in order, so an empty slot below a ring is dropped
+// and the ring falls to the slot below; Validate reports such gaps.
 Board BoardFromSlots(const std::vector<std::vector<int>>& slots);
 
 // Whether a ring of `colour` may be put on `holder`: always on an empty holder (even one of
@@ -43,13 +45,23 @@ bool IsSolved(const Board& board);
 // and returns false.
 bool Apply(Board& board, Move move);
 
-// Shortest move sequence, or Unsolvable once every reachable position has been seen, or GaveUp
-// when more than `stateLimit` positions would be needed to decide. Throws std::invalid_argument
-// when the board has not exactly one capacity per holder.
-Solution Solve(const Board& board, std::size_t stateLimit = 5'000'000);
+// Positions a search may store by default: thousands of times what the shipped levels need, and
+// still a few seconds at most on the largest board the game builds.
+inline constexpr std::size_t kDefaultStateBudget = 1'000'000;
+
+// Whether the board is within the game's limits (holders, capacity, rings per holder); when not,
+// the reason in `why`.
+bool FitsLimits(const Board& board, std::string* why = nullptr);
+
+// Shortest move sequence, or Unsolvable once every reachable position has been seen, or
+// BudgetExhausted when more than `stateBudget` positions would be needed to decide, or TooLarge
+// for a board beyond FitsLimits. Throws std::invalid_argument when the board has not exactly one
+// capacity per holder.
+Solution Solve(const Board& board, std::size_t stateBudget = kDefaultStateBudget);
 
 // Problems with level data a designer should hear about, one readable line each: holders of
-// unequal lengths, a 0 below a ring, a colour id below 0 or above `colourCount`. Empty when fine.
+// unequal lengths, a 0 below a ring, a colour id below 0 (read as an empty slot) or above
+// `colourCount`, more holders or slots than the game builds. Empty when fine.
 std::vector<std::string> Validate(const std::vector<std::vector<int>>& slots, int colourCount);
 
 const char* ToString(Solution::Status status);
