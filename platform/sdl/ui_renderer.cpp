@@ -67,6 +67,18 @@ Color PressedColor(const Color& color) {
     return {color.r * 0.82f, color.g * 0.82f, color.b * 0.82f, color.a};
 }
 
+std::optional<glm::ivec4> ScissorBox(const UiRect& clip, glm::ivec2 pixels) {
+    // A pixel belongs to the clip when its centre does.
+    auto whole = [](float v, int limit) {
+        return std::clamp(static_cast<int>(std::lround(v)), 0, std::max(0, limit));
+    };
+    const glm::ivec2 low{whole(clip.min.x, pixels.x), whole(clip.min.y, pixels.y)};
+    const glm::ivec2 high{whole(clip.max.x, pixels.x), whole(clip.max.y, pixels.y)};
+    if (high.x <= low.x || high.y <= low.y)
+        return std::nullopt;
+    return glm::ivec4{low, high - low};
+}
+
 UiRenderer::UiRenderer(const Resources& resources, std::filesystem::path fontDir)
     : pictures_(resources), texts_(std::move(fontDir)) {}
 
@@ -159,6 +171,21 @@ const UiRenderer::Texture* UiRenderer::Text(const UiDrawItem& item) {
                     false);
 }
 
+bool UiRenderer::ApplyClip(const UiDrawItem& item, glm::vec4 rect, glm::ivec2 pixels) {
+    if (!item.clip) {
+        glDisable(GL_SCISSOR_TEST);
+        return true;
+    }
+    const UiRect drawn{{rect.x, rect.y}, {rect.x + rect.z, rect.y + rect.w}};
+    const UiRect shown{glm::max(drawn.min, item.clip->min), glm::min(drawn.max, item.clip->max)};
+    const auto box = ScissorBox(shown, pixels);
+    if (!box)
+        return false;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box->x, box->y, box->z, box->w);
+    return true;
+}
+
 void UiRenderer::DrawQuad(glm::vec4 rect, GLuint texture, const Color& color) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glUniform4f(rectUniform_, rect.x, rect.y, rect.z, rect.w);
@@ -212,7 +239,9 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, glm::ivec2 pixels) {
                 x += item.size.x - size.x;
             float y = item.position.y + (item.size.y - size.y) * 0.5f;
             // Whole pixels keep glyph edges crisp.
-            DrawQuad({std::round(x), std::round(y), size.x, size.y}, text->id, item.color);
+            const glm::vec4 rect{std::round(x), std::round(y), size.x, size.y};
+            if (ApplyClip(item, rect, pixels))
+                DrawQuad(rect, text->id, item.color);
             continue;
         }
         glm::vec4 rect{item.position, item.size};
@@ -227,6 +256,9 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, glm::ivec2 pixels) {
             rect = PressedRect(rect);
             color = PressedColor(color);
         }
+        // Nothing to rasterise for a cell scrolled out of its view.
+        if (!ApplyClip(item, rect, pixels))
+            continue;
         if (!item.sprite.empty()) {
             glm::ivec2 shown{std::max(1, static_cast<int>(std::lround(rect.z))),
                              std::max(1, static_cast<int>(std::lround(rect.w)))};
@@ -238,6 +270,7 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, glm::ivec2 pixels) {
         DrawQuad(rect, texture, color);
     }
     glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,9 @@ glm::vec4 FitPicture(glm::vec2 position, glm::vec2 size, glm::vec2 natural, bool
 // A held button shows darker and a little smaller about its centre.
 glm::vec4 PressedRect(glm::vec4 rect);
 Color PressedColor(const Color& color);
+// The scissor box (x, y, width, height in whole framebuffer pixels, origin bottom-left) of a clip
+// in screen pixels, inside a framebuffer of `pixels`; none when nothing of it is on screen.
+std::optional<glm::ivec4> ScissorBox(const UiRect& clip, glm::ivec2 pixels);
 
 class UiRenderer {
   public:
@@ -48,6 +52,8 @@ class UiRenderer {
     const Texture* Picture(const UiDrawItem& item, glm::ivec2 pixels);
     const Texture* Text(const UiDrawItem& item);
     const Texture* Remember(std::string key, Surface surface, bool mipmaps);
+    // False when the item's clip leaves nothing of `rect` to draw.
+    bool ApplyClip(const UiDrawItem& item, glm::vec4 rect, glm::ivec2 pixels);
     void DrawQuad(glm::vec4 rect, GLuint texture, const Color& color);
     void DropUnused();
 
