@@ -9,12 +9,14 @@ namespace {
 constexpr const char* kQuadVs = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
 uniform vec4 uRect;
+uniform vec4 uPart;  // the part of the picture shown: x0, y0, x1, y1 in 0..1
 uniform vec2 uViewport;
 out vec2 vUv;
 void main() {
     vec2 pixel = uRect.xy + aCorner * uRect.zw;
+    vec2 uv = mix(uPart.xy, uPart.zw, aCorner);
     // Pictures are stored top row first; screen pixels count from the bottom.
-    vUv = vec2(aCorner.x, 1.0 - aCorner.y);
+    vUv = vec2(uv.x, 1.0 - uv.y);
     gl_Position = vec4(pixel / uViewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -67,16 +69,17 @@ Color PressedColor(const Color& color) {
     return {color.r * 0.82f, color.g * 0.82f, color.b * 0.82f, color.a};
 }
 
-std::optional<glm::ivec4> ScissorBox(const UiRect& clip, glm::ivec2 pixels) {
-    // A pixel belongs to the clip when its centre does.
-    auto whole = [](float v, int limit) {
-        return std::clamp(static_cast<int>(std::lround(v)), 0, std::max(0, limit));
-    };
-    const glm::ivec2 low{whole(clip.min.x, pixels.x), whole(clip.min.y, pixels.y)};
-    const glm::ivec2 high{whole(clip.max.x, pixels.x), whole(clip.max.y, pixels.y)};
-    if (high.x <= low.x || high.y <= low.y)
+std::optional<ClippedQuad> ClipQuad(glm::vec4 rect, const std::optional<UiRect>& clip) {
+    if (!(rect.z > 0.0f && rect.w > 0.0f))
         return std::nullopt;
-    return glm::ivec4{low, high - low};
+    if (!clip)
+        return ClippedQuad{rect, {0.0f, 0.0f, 1.0f, 1.0f}};
+    const glm::vec2 origin{rect.x, rect.y}, size{rect.z, rect.w};
+    const glm::vec2 low = glm::max(origin, clip->min);
+    const glm::vec2 high = glm::min(origin + size, clip->max);
+    if (!(high.x > low.x && high.y > low.y))
+        return std::nullopt;
+    return ClippedQuad{{low, high - low}, {(low - origin) / size, (high - origin) / size}};
 }
 
 UiRenderer::UiRenderer(const Resources& resources, std::filesystem::path fontDir)
@@ -99,6 +102,7 @@ bool UiRenderer::Init() {
         return false;
     rectUniform_ = program_.Uniform("uRect");
     colorUniform_ = program_.Uniform("uColor");
+    partUniform_ = program_.Uniform("uPart");
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -171,24 +175,11 @@ const UiRenderer::Texture* UiRenderer::Text(const UiDrawItem& item) {
                     false);
 }
 
-bool UiRenderer::ApplyClip(const UiDrawItem& item, glm::vec4 rect, glm::ivec2 pixels) {
-    if (!item.clip) {
-        glDisable(GL_SCISSOR_TEST);
-        return true;
-    }
-    const UiRect drawn{{rect.x, rect.y}, {rect.x + rect.z, rect.y + rect.w}};
-    const UiRect shown{glm::max(drawn.min, item.clip->min), glm::min(drawn.max, item.clip->max)};
-    const auto box = ScissorBox(shown, pixels);
-    if (!box)
-        return false;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(box->x, box->y, box->z, box->w);
-    return true;
-}
-
-void UiRenderer::DrawQuad(glm::vec4 rect, GLuint texture, const Color& color) {
+void UiRenderer::DrawQuad(const ClippedQuad& quad, GLuint texture, const Color& color) {
     glBindTexture(GL_TEXTURE_2D, texture);
+    const glm::vec4& rect = quad.rect;
     glUniform4f(rectUniform_, rect.x, rect.y, rect.z, rect.w);
+    glUniform4f(partUniform_, quad.part.x, quad.part.y, quad.part.z, quad.part.w);
     glUniform4f(colorUniform_, color.r, color.g, color.b, color.a);
     glDrawArrays(GL_TRIANGLES, 0, 6);
 }
@@ -239,9 +230,8 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, glm::ivec2 pixels) {
                 x += item.size.x - size.x;
             float y = item.position.y + (item.size.y - size.y) * 0.5f;
             // Whole pixels keep glyph edges crisp.
-            const glm::vec4 rect{std::round(x), std::round(y), size.x, size.y};
-            if (ApplyClip(item, rect, pixels))
-                DrawQuad(rect, text->id, item.color);
+            if (auto quad = ClipQuad({std::round(x), std::round(y), size.x, size.y}, item.clip))
+                DrawQuad(*quad, text->id, item.color);
             continue;
         }
         glm::vec4 rect{item.position, item.size};
@@ -257,7 +247,8 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, glm::ivec2 pixels) {
             color = PressedColor(color);
         }
         // Nothing to rasterise for a cell scrolled out of its view.
-        if (!ApplyClip(item, rect, pixels))
+        const auto quad = ClipQuad(rect, item.clip);
+        if (!quad)
             continue;
         if (!item.sprite.empty()) {
             glm::ivec2 shown{std::max(1, static_cast<int>(std::lround(rect.z))),
@@ -267,10 +258,9 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, glm::ivec2 pixels) {
                 continue;
             texture = picture->id;
         }
-        DrawQuad(rect, texture, color);
+        DrawQuad(*quad, texture, color);
     }
     glBindVertexArray(0);
-    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }
