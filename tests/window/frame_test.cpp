@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "core/game_bootstrap.h"
@@ -155,16 +156,23 @@ bool Overlap(const UiRect& a, const UiRect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
+struct WindowSize {
+    int width, height;
+    friend std::ostream& operator<<(std::ostream& out, const WindowSize& s) {
+        return out << s.width << "x" << s.height;
+    }
+};
+
 // The game's main screen in a window of the given size.
-class GameWindow : public ::testing::TestWithParam<glm::ivec2> {
+class GameWindow : public ::testing::TestWithParam<WindowSize> {
   protected:
     void SetUp() override {
         if (!DisplayAvailable())
             GTEST_SKIP() << "no display (run inside xvfb-run)";
         game = CreateGameEngine(SPINDLE_DATA_DIR, PreferenceStore::OpenInMemory());
         WindowConfig config;
-        config.width = GetParam().x;
-        config.height = GetParam().y;
+        config.width = GetParam().width;
+        config.height = GetParam().height;
         SdlWindow::OpenError error;
         std::string why;
         frontend = WindowFrontend::Open(*game, config, error, why);
@@ -188,15 +196,15 @@ class GameWindow : public ::testing::TestWithParam<glm::ivec2> {
 
 TEST_P(GameWindow, AHapticRequestShowsASmallMarkThatHidesNoButtonOrText) {
     const Picture before = shots.Shot(*frontend, "before");
-    ASSERT_EQ(before.width, GetParam().x);
-    ASSERT_EQ(before.height, GetParam().y);
+    ASSERT_EQ(before.width, GetParam().width);
+    ASSERT_EQ(before.height, GetParam().height);
     game->iosHaptics().Impact(1);
     const Picture during = shots.Shot(*frontend, "during");
     EXPECT_EQ(log.CountContaining("iOS haptics: impact medium (1)"), 1);
 
     const auto mark = frontend->hapticCue().markRect();
     ASSERT_TRUE(mark.has_value());
-    const glm::vec2 screen(GetParam());
+    const glm::vec2 screen(GetParam().width, GetParam().height);
     EXPECT_LT(mark->size().x * mark->size().y, screen.x * screen.y * 0.01f);
     EXPECT_FALSE(mark->Contains(screen * 0.5f));
 
@@ -234,11 +242,11 @@ TEST_P(GameWindow, AHapticRequestShowsASmallMarkThatHidesNoButtonOrText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GameWindow,
-                         ::testing::Values(glm::ivec2(450, 800), glm::ivec2(1080, 2340),
-                                           glm::ivec2(800, 600)),
+                         ::testing::Values(WindowSize{450, 800}, WindowSize{1080, 2340},
+                                           WindowSize{800, 600}),
                          [](const auto& info) {
-                             return std::to_string(info.param.x) + "x" +
-                                    std::to_string(info.param.y);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 }  // namespace
