@@ -78,7 +78,7 @@ void WindowFrontend::Render() {
 }
 
 bool WindowFrontend::SaveScreenshot(const std::filesystem::path& file) const {
-    // The resolved frame: the window's buffer may be multisampled or already swapped away.
+    // The resolved frame, as the window shows it; the back buffer may already be swapped away.
     frame_->BindForReading();
     const bool saved = SaveFramebufferPng(file, window_->drawableSize());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
