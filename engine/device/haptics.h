@@ -1,7 +1,7 @@
 // Stand-ins for the phones' haptics, which this build has no device for: the Android vibrator
 // service and the iOS impact feedback plug-in. Each engine owns one of each; they keep every
 // request in order (for tests and developers to read) and log one line per request; the window
-// build listens to show a light cue on screen.
+// build listens to show a small vibration mark on screen.
 #pragma once
 
 #include <functional>

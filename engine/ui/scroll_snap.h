@@ -17,8 +17,9 @@ class RectTransform;
 // Sits on the viewport. The "content" object's direct children are the pages, laid out side by
 // side, each as wide as the viewport. A release snaps to the nearest page, or one page on from
 // where the drag began when it was a flick (faster than "flickSpeed" viewport units a second, or
-// more than a fifth of a page). The template sets "content", "startingPage", "snapDuration" and
-// "flickSpeed".
+// more than a fifth of a page). Everything below the viewport is clipped to its rectangle: outside
+// it nothing shows and nothing takes the finger. The template sets "content", "startingPage",
+// "snapDuration" and "flickSpeed".
 class ScrollSnap : public Component, public DragHandler {
     ENGINE_COMPONENT(ScrollSnap)
   public:

@@ -32,6 +32,7 @@ std::vector<UiDrawItem> BuildUiDrawList(Scene& scene) {
         item.color = entry.graphic->color();
         item.color.a = entry.alpha;
         item.object = &entry.graphic->gameObject();
+        item.clip = entry.clip;
         if (const auto* image = dynamic_cast<const Image*>(entry.graphic)) {
             item.kind = UiDrawItem::Kind::Image;
             item.spriteFile = image->spriteFile();

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/render/material.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
@@ -30,6 +32,9 @@ struct UiDrawItem {
     bool pressed = false;    // the picture belongs to a button held down right now
     std::string spriteFile;  // Image: the picture's file (.svg or .png), empty without one
     const GameObject* object = nullptr;  // what drew it; valid until the scene next changes
+    // Screen pixels outside which nothing of the item shows: the viewports of the scroll views
+    // around it, intersected. None outside any scroll view.
+    std::optional<UiRect> clip;
 };
 
 // Every visible image and text of every canvas of the scene, canvases by sorting order, then in

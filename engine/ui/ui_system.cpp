@@ -48,21 +48,45 @@ void CollectCanvases(const GameObject& object, std::vector<Canvas*>& out) {
         CollectCanvases(child->gameObject(), out);
 }
 
+// A scroll view shows its content through its own rectangle, its viewport.
+bool ClipsToItsRect(const GameObject& object) {
+    return FirstLive<ScrollSnap>(object) != nullptr;
+}
+
+// Nested viewports: only where all of them overlap shows (possibly nothing).
+std::optional<UiRect> Narrowed(const std::optional<UiRect>& clip, const UiRect& viewport) {
+    if (!clip)
+        return viewport;
+    return UiRect{glm::max(clip->min, viewport.min), glm::min(clip->max, viewport.max)};
+}
+
+// The clip that the viewports from `object` up to the root add up to.
+std::optional<UiRect> ClipAt(const GameObject& object) {
+    std::optional<UiRect> clip;
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        if (ClipsToItsRect(t->gameObject()))
+            clip = Narrowed(clip, ComputeUiLayout(t->gameObject()).screenRect());
+    return clip;
+}
+
 void CollectGraphics(Canvas& canvas, const GameObject& object, const UiLayout& layout,
-                     GroupEffect effect, std::vector<UiGraphicEntry>& out) {
+                     GroupEffect effect, std::optional<UiRect> clip,
+                     std::vector<UiGraphicEntry>& out) {
     for (const auto& c : object.components())
         if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get()))
             effect.Apply(*group);
+    if (ClipsToItsRect(object))
+        clip = Narrowed(clip, layout.screenRect());
     for (const auto& c : object.components())
         if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && c->isActiveAndEnabled())
-            out.push_back(
-                {graphic, &canvas, layout, graphic->alpha() * effect.alpha, effect.blocksRaycasts});
+            out.push_back({graphic, &canvas, layout, graphic->alpha() * effect.alpha,
+                           effect.blocksRaycasts, clip});
     for (const Transform* t : object.transform().children()) {
         const GameObject& child = t->gameObject();
         // A nested canvas is a layer of its own.
         if (Skipped(child) || child.GetComponent<Canvas>())
             continue;
-        CollectGraphics(canvas, child, ChildUiLayout(layout, child), effect, out);
+        CollectGraphics(canvas, child, ChildUiLayout(layout, child), effect, clip, out);
     }
 }
 
@@ -145,9 +169,10 @@ std::vector<UiGraphicEntry> UiSystem::GraphicsBackToFront() const {
     for (Canvas* canvas : CanvasesBackToFront()) {
         const GameObject& object = canvas->gameObject();
         const Transform* parent = object.transform().parent();
-        // Groups above a nested canvas still fade it.
+        // Groups above a nested canvas still fade it, and scroll views above it clip it.
         GroupEffect above = parent ? GroupEffectAt(parent->gameObject()) : GroupEffect{};
-        CollectGraphics(*canvas, object, ComputeUiLayout(object), above, entries);
+        std::optional<UiRect> clip = parent ? ClipAt(parent->gameObject()) : std::nullopt;
+        CollectGraphics(*canvas, object, ComputeUiLayout(object), above, clip, entries);
     }
     return entries;
 }
@@ -156,7 +181,8 @@ GameObject* UiSystem::Raycast(glm::vec2 screenPoint) const {
     const auto entries = GraphicsBackToFront();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         if (it->blocksRaycasts && it->graphic->raycastTarget() &&
-            it->layout.screenRect().Contains(screenPoint))
+            it->layout.screenRect().Contains(screenPoint) &&
+            (!it->clip || it->clip->Contains(screenPoint)))
             return &it->graphic->gameObject();
     return nullptr;
 }

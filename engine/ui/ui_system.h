@@ -35,6 +35,9 @@ struct UiGraphicEntry {
     UiLayout layout;
     float alpha = 1.0f;          // colour alpha with the groups applied
     bool blocksRaycasts = true;  // no enclosing group lets the finger through
+    // Screen pixels: the viewports of the enclosing scroll views, intersected. Outside it the
+    // graphic neither shows nor takes the finger. None outside any scroll view.
+    std::optional<UiRect> clip;
 };
 
 class UiSystem {
@@ -55,7 +58,8 @@ class UiSystem {
     // Every active, enabled graphic of those canvases, back to front (a canvas's objects in
     // hierarchy order, later siblings and deeper children on top).
     std::vector<UiGraphicEntry> GraphicsBackToFront() const;
-    // The object of the topmost raycast-target graphic at a screen point, or nullptr.
+    // The object of the topmost raycast-target graphic at a screen point (inside its clip), or
+    // nullptr.
     GameObject* Raycast(glm::vec2 screenPoint) const;
 
     // The element the finger pressed (nullptr when none is down) and whether it is over it now.

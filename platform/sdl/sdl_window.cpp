@@ -23,7 +23,7 @@ bool Set(const char* name) {
     return value && *value;
 }
 
-void SetContextAttributes(int samples) {
+void SetContextAttributes() {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -33,8 +33,10 @@ void SetContextAttributes(int samples) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    // Frames are smoothed offscreen (FrameTarget); the window's own buffer takes the resolved
+    // image, which a multisampled buffer could not.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 
 // SDL unloads the GL driver and D-Bus when it shuts down; the leak checker then loses sight of
@@ -86,28 +88,15 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowConfig& config, OpenError
 
     std::unique_ptr<SdlWindow> self(new SdlWindow());
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    int samples = config.multisamples;
-    for (;;) {
-        SetContextAttributes(samples);
-        self->window_ =
-            SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             config.width, config.height, flags);
-        if (self->window_)
-            self->context_ = SDL_GL_CreateContext(self->window_);
-        if (self->context_)
-            break;
-        std::string reason = SDL_GetError();
-        if (self->window_)
-            SDL_DestroyWindow(self->window_);
-        self->window_ = nullptr;
-        if (samples == 0) {
-            error = OpenError::Failed;
-            why = "cannot open an OpenGL ES 3.0 window: " + reason;
-            return nullptr;
-        }
-        log::Warning("Window: " + std::to_string(samples) + "x multisampling is not available (" +
-                     reason + "); drawing without it");
-        samples = 0;
+    SetContextAttributes();
+    self->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+    if (self->window_)
+        self->context_ = SDL_GL_CreateContext(self->window_);
+    if (!self->context_) {
+        error = OpenError::Failed;
+        why = std::string("cannot open an OpenGL ES 3.0 window: ") + SDL_GetError();
+        return nullptr;
     }
     if (config.vsync && SDL_GL_SetSwapInterval(1) != 0)
         log::Info(std::string("Window: no vsync here (") + SDL_GetError() + ")");

@@ -18,7 +18,7 @@ struct WindowConfig {
     int width = 450;  // window size in screen coordinates
     int height = 800;
     bool vsync = true;
-    int multisamples = 4;  // 0 for none
+    int multisamples = 4;  // samples per pixel of each frame, 0 for none
 };
 
 // Whether a display server is there to open a window on: X11 or Wayland, or a video driver the

@@ -9,12 +9,14 @@ namespace {
 constexpr const char* kQuadVs = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
 uniform vec4 uRect;
+uniform vec4 uPart;  // the part of the picture shown: x0, y0, x1, y1 in 0..1
 uniform vec2 uViewport;
 out vec2 vUv;
 void main() {
     vec2 pixel = uRect.xy + aCorner * uRect.zw;
+    vec2 uv = mix(uPart.xy, uPart.zw, aCorner);
     // Pictures are stored top row first; screen pixels count from the bottom.
-    vUv = vec2(aCorner.x, 1.0 - aCorner.y);
+    vUv = vec2(uv.x, 1.0 - uv.y);
     gl_Position = vec4(pixel / uViewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -67,6 +69,19 @@ Color PressedColor(const Color& color) {
     return {color.r * 0.82f, color.g * 0.82f, color.b * 0.82f, color.a};
 }
 
+std::optional<ClippedQuad> ClipQuad(glm::vec4 rect, const std::optional<UiRect>& clip) {
+    if (!(rect.z > 0.0f && rect.w > 0.0f))
+        return std::nullopt;
+    if (!clip)
+        return ClippedQuad{rect, {0.0f, 0.0f, 1.0f, 1.0f}};
+    const glm::vec2 origin{rect.x, rect.y}, size{rect.z, rect.w};
+    const glm::vec2 low = glm::max(origin, clip->min);
+    const glm::vec2 high = glm::min(origin + size, clip->max);
+    if (!(high.x > low.x && high.y > low.y))
+        return std::nullopt;
+    return ClippedQuad{{low, high - low}, {(low - origin) / size, (high - origin) / size}};
+}
+
 UiRenderer::UiRenderer(const Resources& resources, std::filesystem::path fontDir)
     : pictures_(resources), texts_(std::move(fontDir)) {}
 
@@ -87,6 +102,7 @@ bool UiRenderer::Init() {
         return false;
     rectUniform_ = program_.Uniform("uRect");
     colorUniform_ = program_.Uniform("uColor");
+    partUniform_ = program_.Uniform("uPart");
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -159,9 +175,11 @@ const UiRenderer::Texture* UiRenderer::Text(const UiDrawItem& item) {
                     false);
 }
 
-void UiRenderer::DrawQuad(glm::vec4 rect, GLuint texture, const Color& color) {
+void UiRenderer::DrawQuad(const ClippedQuad& quad, GLuint texture, const Color& color) {
     glBindTexture(GL_TEXTURE_2D, texture);
+    const glm::vec4& rect = quad.rect;
     glUniform4f(rectUniform_, rect.x, rect.y, rect.z, rect.w);
+    glUniform4f(partUniform_, quad.part.x, quad.part.y, quad.part.z, quad.part.w);
     glUniform4f(colorUniform_, color.r, color.g, color.b, color.a);
     glDrawArrays(GL_TRIANGLES, 0, 6);
 }
@@ -212,7 +230,8 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, glm::ivec2 pixels) {
                 x += item.size.x - size.x;
             float y = item.position.y + (item.size.y - size.y) * 0.5f;
             // Whole pixels keep glyph edges crisp.
-            DrawQuad({std::round(x), std::round(y), size.x, size.y}, text->id, item.color);
+            if (auto quad = ClipQuad({std::round(x), std::round(y), size.x, size.y}, item.clip))
+                DrawQuad(*quad, text->id, item.color);
             continue;
         }
         glm::vec4 rect{item.position, item.size};
@@ -227,6 +246,10 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, glm::ivec2 pixels) {
             rect = PressedRect(rect);
             color = PressedColor(color);
         }
+        // Nothing to rasterise for a cell scrolled out of its view.
+        const auto quad = ClipQuad(rect, item.clip);
+        if (!quad)
+            continue;
         if (!item.sprite.empty()) {
             glm::ivec2 shown{std::max(1, static_cast<int>(std::lround(rect.z))),
                              std::max(1, static_cast<int>(std::lround(rect.w)))};
@@ -235,7 +258,7 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, glm::ivec2 pixels) {
                 continue;
             texture = picture->id;
         }
-        DrawQuad(rect, texture, color);
+        DrawQuad(*quad, texture, color);
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);

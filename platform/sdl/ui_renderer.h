@@ -1,11 +1,13 @@
 // Draws the UI draw list over the scene: pictures, plain rectangles and texts in screen pixels,
-// with their textures cached by what they show and the size they are drawn at.
+// each cut to its clip, with their textures cached by what they show and the size they are drawn
+// at.
 #pragma once
 
 #include <GLES3/gl3.h>
 
 #include <filesystem>
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +26,16 @@ glm::vec4 FitPicture(glm::vec2 position, glm::vec2 size, glm::vec2 natural, bool
 // A held button shows darker and a little smaller about its centre.
 glm::vec4 PressedRect(glm::vec4 rect);
 Color PressedColor(const Color& color);
+
+// The part of a quad (x, y, width, height in pixels) that its clip leaves: where it lands, and
+// which part of its picture that is (x0, y0, x1, y1 from 0 to 1 across the whole quad, y up).
+// None when nothing is left. Cut as geometry, the edge is exact to the sub-pixel and smoothed
+// like any other, which a scissor box in whole pixels is not.
+struct ClippedQuad {
+    glm::vec4 rect;
+    glm::vec4 part;
+};
+std::optional<ClippedQuad> ClipQuad(glm::vec4 rect, const std::optional<UiRect>& clip);
 
 class UiRenderer {
   public:
@@ -48,14 +60,14 @@ class UiRenderer {
     const Texture* Picture(const UiDrawItem& item, glm::ivec2 pixels);
     const Texture* Text(const UiDrawItem& item);
     const Texture* Remember(std::string key, Surface surface, bool mipmaps);
-    void DrawQuad(glm::vec4 rect, GLuint texture, const Color& color);
+    void DrawQuad(const ClippedQuad& quad, GLuint texture, const Color& color);
     void DropUnused();
 
     PictureSource pictures_;
     TextRasterizer texts_;
     GlProgram program_;
     GLuint vao_ = 0, vbo_ = 0, white_ = 0;
-    GLint rectUniform_ = -1, colorUniform_ = -1;
+    GLint rectUniform_ = -1, colorUniform_ = -1, partUniform_ = -1;
     // By what they show; an entry without a texture id is one that could not be made.
     std::unordered_map<std::string, Texture> textures_;
     long long frame_ = 0;

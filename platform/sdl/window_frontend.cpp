@@ -9,14 +9,13 @@
 
 namespace engine {
 
-namespace {
-constexpr double kHapticCueSeconds = 0.15;
-constexpr float kHapticCueAlpha = 0.10f;
-}  // namespace
-
 WindowFrontend::WindowFrontend(Engine& engine, std::unique_ptr<SdlWindow> window)
     : engine_(engine), window_(std::move(window)) {
-    auto cue = [this](const HapticRequest&) { hapticCueStart_ = engine_.time().unscaledTime; };
+    auto cue = [this](const HapticRequest& request) {
+        // Stopping a vibration is not one.
+        if (request.kind != HapticRequestKind::Cancel)
+            hapticCue_.Start(engine_.time().unscaledTime);
+    };
     engine_.androidVibrator().SetListener(cue);
     engine_.iosHaptics().SetListener(cue);
 }
@@ -27,6 +26,7 @@ WindowFrontend::~WindowFrontend() {
     // GL objects go while their context is still there.
     ui_.reset();
     scene_.reset();
+    frame_.reset();
     IMG_Quit();
     window_.reset();
 }
@@ -41,6 +41,7 @@ std::unique_ptr<WindowFrontend> WindowFrontend::Open(Engine& engine, const Windo
     IMG_Init(IMG_INIT_PNG);
     self->scene_ = std::make_unique<SceneRenderer>();
     self->ui_ = std::make_unique<UiRenderer>(engine.resources());
+    self->frame_ = std::make_unique<FrameTarget>(config.multisamples);
     if (!self->scene_->Init() || !self->ui_->Init()) {
         error = SdlWindow::OpenError::Failed;
         why = "the renderer's shaders do not build on this OpenGL ES driver";
@@ -68,21 +69,20 @@ bool WindowFrontend::PumpEvents() {
 
 void WindowFrontend::Render() {
     const glm::ivec2 pixels = window_->drawableSize();
+    frame_->Begin(pixels);
     scene_->Draw(engine_.scene(), pixels);
     std::vector<UiDrawItem> items = BuildUiDrawList(engine_.scene());
-    double since = engine_.time().unscaledTime - hapticCueStart_;
-    if (hapticCueStart_ >= 0.0 && since < kHapticCueSeconds) {
-        UiDrawItem flash;
-        flash.size = glm::vec2(pixels);
-        flash.color = {1.0f, 1.0f, 1.0f,
-                       kHapticCueAlpha * static_cast<float>(1.0 - since / kHapticCueSeconds)};
-        items.push_back(flash);
-    }
+    hapticCue_.AppendTo(items, pixels, engine_.time().unscaledTime);
     ui_->Draw(items, pixels);
+    frame_->Finish();
 }
 
 bool WindowFrontend::SaveScreenshot(const std::filesystem::path& file) const {
-    return SaveFramebufferPng(file, window_->drawableSize());
+    // The resolved frame, as the window shows it; the back buffer may already be swapped away.
+    frame_->BindForReading();
+    const bool saved = SaveFramebufferPng(file, window_->drawableSize());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return saved;
 }
 
 }  // namespace engine

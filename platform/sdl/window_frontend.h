@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/sdl/frame_target.h"
+#include "platform/sdl/haptic_cue.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/ui_renderer.h"
@@ -27,20 +29,23 @@ class WindowFrontend {
     // After the engine stepped: the scene, then the UI, into the back buffer.
     void Render();
     void Present() { window_->Present(); }
+    // The last frame rendered, as the window shows it (edges smoothed), as a PNG.
     bool SaveScreenshot(const std::filesystem::path& file) const;
 
     SdlWindow& window() { return *window_; }
     const SceneRenderer& sceneRenderer() const { return *scene_; }
     const UiRenderer& uiRenderer() const { return *ui_; }
+    const FrameTarget& frameTarget() const { return *frame_; }
+    const HapticCue& hapticCue() const { return hapticCue_; }
 
   private:
     WindowFrontend(Engine& engine, std::unique_ptr<SdlWindow> window);
     void SyncScreenSize();
 
     Engine& engine_;
-    // A haptic request shows as a short light flash: a desktop has nothing to vibrate.
-    double hapticCueStart_ = -1.0;
+    HapticCue hapticCue_;
     std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<FrameTarget> frame_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
 };

@@ -58,6 +58,34 @@ TEST(PressedButton, IsSmallerAboutItsCentreAndDarkerWithTheSameAlpha) {
     EXPECT_FLOAT_EQ(c.r / c.g, 2.0f);  // the hue stays
 }
 
+TEST(ClipQuad, KeepsThePartInsideTheClipAndThatPartOfThePicture) {
+    const glm::vec4 quad{100, 200, 200, 100};  // x 100..300, y 200..300
+    struct Row {
+        const char* what;
+        std::optional<UiRect> clip;
+        glm::vec4 rect, part;
+    } rows[] = {
+        {"no clip", std::nullopt, quad, {0, 0, 1, 1}},
+        {"inside the clip", UiRect{{0, 0}, {450, 800}}, quad, {0, 0, 1, 1}},
+        {"left half cut off", UiRect{{200, 0}, {450, 800}}, {200, 200, 100, 100}, {0.5f, 0, 1, 1}},
+        {"top and right cut",
+         UiRect{{0, 0}, {250, 275}},
+         {100, 200, 150, 75},
+         {0, 0, 0.75f, 0.75f}},
+        {"half a pixel", UiRect{{0, 0}, {100.5f, 800}}, {100, 200, 0.5f, 100}, {0, 0, 0.0025f, 1}},
+    };
+    for (const Row& r : rows) {
+        auto got = ClipQuad(quad, r.clip);
+        ASSERT_TRUE(got) << r.what;
+        EXPECT_EQ(got->rect, r.rect) << r.what;
+        EXPECT_EQ(got->part, r.part) << r.what;
+    }
+    for (const UiRect outside : {UiRect{{300, 0}, {450, 800}}, UiRect{{0, 0}, {450, 150}},
+                                 UiRect{{250, 250}, {200, 260}}})  // the last is nested to nothing
+        EXPECT_FALSE(ClipQuad(quad, outside)) << outside.min.x << "," << outside.min.y;
+    EXPECT_FALSE(ClipQuad({10, 10, 0, 50}, std::nullopt)) << "no area";
+}
+
 TEST(FlipRows, ReversesRowOrderAndKeepsEachRowIntact) {
     // 2 pixels wide, 3 rows, 2 bytes a pixel.
     std::vector<std::uint8_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};

@@ -16,6 +16,7 @@
 #include "engine/resources/resources.h"
 #include "engine/sheet/csv_sheet.h"
 #include "platform/sdl/sdl_window.h"
+#include "png_picture.h"
 #include "support/spindle_process.h"
 
 namespace {
@@ -105,28 +106,6 @@ std::vector<engine::Color> LevelOneColours() {
         if (id <= static_cast<int>(table.size()))
             colours.push_back(table[static_cast<std::size_t>(id - 1)]);
     return colours;
-}
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-};
-
-Picture LoadPng(const std::filesystem::path& file) {
-    Picture picture;
-    SDL_Surface* raw = IMG_Load(file.c_str());
-    if (!raw)
-        return picture;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    picture.width = s->w;
-    picture.height = s->h;
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
-        picture.rgba.insert(picture.rgba.end(), row, row + s->w * 4);
-    }
-    SDL_FreeSurface(s);
-    return picture;
 }
 
 TEST_F(WindowRun, WithoutADisplayItSaysSoInOneLineAndExitsTwo) {
