@@ -8,13 +8,13 @@
 #include <ostream>
 #include <string>
 
-#include "core/game_bootstrap.h"
 #include "engine/log/log.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_snap.h"
 #include "engine/ui/selectable.h"
+#include "game/game_bootstrap.h"
 #include "platform/sdl/window_frontend.h"
 #include "png_picture.h"
 
