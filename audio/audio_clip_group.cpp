@@ -58,8 +58,8 @@ std::optional<std::vector<AudioClipGroup::Entry>> ReadEntries(engine::Engine& en
         return std::nullopt;
     }
     if (entries->size() > kMaxEntries) {
-        error = std::to_string(entries->size()) + " entries, more than " +
-                std::to_string(kMaxEntries);
+        error =
+            std::to_string(entries->size()) + " entries, more than " + std::to_string(kMaxEntries);
         return std::nullopt;
     }
     std::vector<AudioClipGroup::Entry> clips;

@@ -154,8 +154,9 @@ int main(int argc, char** argv) {
     solve->add_option("sheet", sheetPath, "LevelDesign CSV (default: the shipped one)");
     solve->add_option("--colours", colours,
                       "Colour ids allowed are 1..N (default: the colour table of the main scene)");
-    solve->add_option("--limit", limit,
-                      "State budget: positions to search per level before giving up")
+    solve
+        ->add_option("--limit", limit,
+                     "State budget: positions to search per level before giving up")
         ->default_val(limit);
 
     CLI11_PARSE(app, argc, argv);

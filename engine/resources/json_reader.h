@@ -12,7 +12,7 @@
 namespace engine {
 
 struct JsonLimits {
-    int maxDepth = 64;                          // arrays and objects inside one another
+    int maxDepth = 64;                             // arrays and objects inside one another
     std::size_t maxBytes = std::size_t{16} << 20;  // the whole text
     bool ignoreComments = false;
 };

@@ -313,7 +313,8 @@ GameObject* BuildObject(Build& build, const json& j, Transform* parent, const st
                           ? build.engine.resources().LoadTemplate(it->get<std::string>())
                           : nullptr;
         if (!nested) {
-            log::Error(build.tmpl.file + ": " + where + ": cannot place prefab " + JsonSnippet(*it));
+            log::Error(build.tmpl.file + ": " + where + ": cannot place prefab " +
+                       JsonSnippet(*it));
             return nullptr;
         }
         build.nested.push_back(nested);

@@ -13,6 +13,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
+#include "ui_box.h"
 
 namespace engine {
 namespace {
@@ -58,12 +59,7 @@ class ShopLikeView : public ::testing::Test {
     }
 
     GameObject* Box(const char* name, GameObject* parent, glm::vec2 centre, glm::vec2 size) {
-        GameObject* o = scene.CreateGameObject(name, &parent->transform());
-        auto* rt = o->AddComponent<RectTransform>();
-        rt->SetAnchors({0, 0}, {0, 0});
-        rt->SetSizeDelta(size);
-        rt->SetAnchoredPosition(centre);
-        return o;
+        return PlaceBox(scene, name, parent, centre, size);
     }
     // Where a finger holding the content mid-swipe would leave it.
     void ScrollTo(float x) { content->SetAnchoredPosition({x, 0.0f}); }

@@ -13,6 +13,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "temp_resources.h"
+#include "ui_box.h"
 
 namespace engine {
 namespace {
@@ -48,12 +49,7 @@ class DrawStage : public ::testing::Test {
         return o;
     }
     GameObject* Box(const char* name, GameObject* parent, glm::vec2 centre, glm::vec2 size) {
-        GameObject* o = scene.CreateGameObject(name, &parent->transform());
-        auto* rt = o->AddComponent<RectTransform>();
-        rt->SetAnchors({0, 0}, {0, 0});
-        rt->SetSizeDelta(size);
-        rt->SetAnchoredPosition(centre);
-        return o;
+        return PlaceBox(scene, name, parent, centre, size);
     }
     Image* Picture(const char* name, GameObject* parent, glm::vec2 centre, glm::vec2 size) {
         return Box(name, parent, centre, size)->AddComponent<Image>();

@@ -11,6 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
+#include "ui_box.h"
 
 namespace engine {
 namespace {
@@ -58,12 +59,7 @@ class SelectionProbe : public Component {
 class UiStage : public ::testing::Test {
   protected:
     GameObject* Box(const char* name, GameObject* parent, glm::vec2 centre, glm::vec2 size) {
-        GameObject* o = scene.CreateGameObject(name, &parent->transform());
-        auto* rt = o->AddComponent<RectTransform>();
-        rt->SetAnchors({0, 0}, {0, 0});
-        rt->SetSizeDelta(size);
-        rt->SetAnchoredPosition(centre);
-        return o;
+        return PlaceBox(scene, name, parent, centre, size);
     }
     Image* Picture(const char* name, GameObject* parent, glm::vec2 centre, glm::vec2 size) {
         return Box(name, parent, centre, size)->AddComponent<Image>();

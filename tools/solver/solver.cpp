@@ -494,10 +494,10 @@ bool FitsLimits(const Board& board, std::string* why) {
         const int capacity = h < board.capacity.size() ? board.capacity[h] : 0;
         if (capacity < 0 || capacity > BoardLimits::MAX_CAPACITY ||
             board.rings[h].size() > static_cast<std::size_t>(BoardLimits::MAX_CAPACITY))
-            return refuse("holder " + std::to_string(h + 1) + " has capacity " +
-                          std::to_string(capacity) + " and " +
-                          std::to_string(board.rings[h].size()) + " rings; a holder can show 0 to " +
-                          std::to_string(BoardLimits::MAX_CAPACITY));
+            return refuse(
+                "holder " + std::to_string(h + 1) + " has capacity " + std::to_string(capacity) +
+                " and " + std::to_string(board.rings[h].size()) +
+                " rings; a holder can show 0 to " + std::to_string(BoardLimits::MAX_CAPACITY));
     }
     return true;
 }
