@@ -2,7 +2,6 @@
 // step, screenshots of any screen at any size. Needs a display: CI runs it inside xvfb-run;
 // elsewhere the tests that open a window skip.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
@@ -45,24 +44,14 @@ std::pair<int, int> PngSize(const std::string& png) {
     return {word(16), word(20)};
 }
 
-// A folder of its own for each run: its store starts empty (level 1) and it takes the PNGs.
-class WindowScenario : public ::testing::Test {
+// A private home for each test; every run gets a folder of its own under it, with an empty
+// store (level 1), and takes the PNGs.
+class WindowScenario : public PrivateHome {
   protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "window-scenario-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        root_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-
     // Runs spindle in a fresh folder `name` under the test's own; the screenshots land there.
     Outcome SpindleIn(const std::string& name, const std::string& args,
                       const std::string& env = "") {
-        auto folder = root_ / name;
+        auto folder = home_ / name;
         std::filesystem::create_directories(folder);
         return RunCommand("cd '" + folder.string() + "' && " + env + " XDG_DATA_HOME='" +
                           folder.string() + "' '" SPINDLE_BIN_DIR "/spindle' --prefs '" +
@@ -70,12 +59,10 @@ class WindowScenario : public ::testing::Test {
     }
 
     std::filesystem::path WriteScript(const std::string& name, const std::string& text) {
-        auto path = root_ / name;
+        auto path = home_ / name;
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-
-    std::filesystem::path root_;
 };
 
 TEST_F(WindowScenario, EachScreenIsCapturedAtTheWindowSize) {
@@ -86,7 +73,7 @@ TEST_F(WindowScenario, EachScreenIsCapturedAtTheWindowSize) {
     ASSERT_EQ(run.status, 0) << run.output;
     std::vector<std::string> shots;
     for (const char* screen : kScreens) {
-        shots.push_back(ReadFile(root_ / "a" / screen));
+        shots.push_back(ReadFile(home_ / "a" / screen));
         EXPECT_EQ(PngSize(shots.back()), std::make_pair(450, 800)) << screen;
         EXPECT_NE(run.output.find(std::string("Screenshot written to ") + screen),
                   std::string::npos)
@@ -109,12 +96,12 @@ TEST_F(WindowScenario, TheSameScenarioAndSeedDrawTheSameFrames) {
     std::vector<std::string> runs[2];
     for (int i = 0; i < 2; ++i) {
         const std::string folder = "run" + std::to_string(i);
-        std::filesystem::create_directories(root_ / folder);
-        engine::PreferenceStore::Open(root_ / folder / "prefs.db")->SetInt("Diamond_Amount", 1000);
+        std::filesystem::create_directories(home_ / folder);
+        engine::PreferenceStore::Open(home_ / folder / "prefs.db")->SetInt("Diamond_Amount", 1000);
         Outcome run = SpindleIn(folder, "--seed 77 --script '" + script.string() + "'");
         ASSERT_EQ(run.status, 0) << run.output;
         for (const char* shot : {"rolling.png", "won.png"}) {
-            runs[i].push_back(ReadFile(root_ / folder / shot));
+            runs[i].push_back(ReadFile(home_ / folder / shot));
             EXPECT_EQ(PngSize(runs[i].back()), std::make_pair(450, 800)) << shot;
         }
     }
@@ -129,14 +116,14 @@ TEST_F(WindowScenario, TheSceneAndSizeAskedForAreTheOnesDrawn) {
     Outcome viewer =
         SpindleIn("viewer", "--scene SkinTest --size 300x540 --script '" + script.string() + "'");
     ASSERT_EQ(viewer.status, 0) << viewer.output;
-    EXPECT_EQ(PngSize(ReadFile(root_ / "viewer" / "viewer.png")), std::make_pair(300, 540));
+    EXPECT_EQ(PngSize(ReadFile(home_ / "viewer" / "viewer.png")), std::make_pair(300, 540));
     EXPECT_EQ(viewer.output.find("holderCount"), std::string::npos) << viewer.output;
     // The main scene has no such button: the run stops at that line.
     Outcome main = SpindleIn("main", "--size 300x540 --script '" + script.string() + "'");
     EXPECT_EQ(main.status, 2) << main.output;
     EXPECT_NE(main.output.find(script.string() + ":1: no button at \"UI/Next\""), std::string::npos)
         << main.output;
-    EXPECT_FALSE(std::filesystem::exists(root_ / "main" / "viewer.png"));
+    EXPECT_FALSE(std::filesystem::exists(home_ / "main" / "viewer.png"));
 }
 
 TEST_F(WindowScenario, WithoutADisplayTheScriptSaysSoAndAHeadlessOneRefusesScreenshots) {
@@ -151,7 +138,7 @@ TEST_F(WindowScenario, WithoutADisplayTheScriptSaysSoAndAHeadlessOneRefusesScree
               std::string::npos)
         << headless.output;
     for (const char* folder : {"no-display", "headless"})
-        EXPECT_FALSE(std::filesystem::exists(root_ / folder / "s.png")) << folder;
+        EXPECT_FALSE(std::filesystem::exists(home_ / folder / "s.png")) << folder;
 }
 
 }  // namespace
