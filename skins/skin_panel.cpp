@@ -5,6 +5,7 @@
 #include "engine/object/game_object.h"
 #include "engine/resources/fields.h"
 #include "engine/runtime/engine.h"
+#include "engine/ui/grid_layout.h"
 #include "progress/diamond_manager.h"
 #include "sdk/ads_manager.h"
 #include "skins/skin_constants.h"
@@ -84,6 +85,11 @@ void SkinPanel::InitSkinList() {
                 m_selectPosition = static_cast<int>(j);
             }
         }
+        // Placed now rather than at the grid's next frame, so the shop never shows its cells
+        // stacked in one spot.
+        if (engine::Transform* grid = page->gridView.get())
+            if (auto* layout = grid->gameObject().GetComponent<engine::GridLayout>())
+                layout->Relayout();
     }
     if (engine::ScrollSnap* scroll = magneticScrollRect.get())
         scroll->Relayout();

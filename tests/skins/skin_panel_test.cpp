@@ -34,7 +34,8 @@ namespace {
 class Shop : public GameFixture {
   protected:
     // Boots with `commons` Common skins named 1..commons (all shipped models) and opens the shop.
-    void Open(int commons, int diamonds, const std::vector<std::string>& owned = {}) {
+    void Open(int commons, int diamonds, const std::vector<std::string>& owned = {},
+              bool stepAFrame = true) {
         std::string sheet = "ID,Name,Type\n";
         for (int i = 1; i <= commons; ++i)
             sheet += std::to_string(i) + "," + std::to_string(i) + ",0\n";
@@ -51,7 +52,8 @@ class Shop : public GameFixture {
         ASSERT_TRUE(engine().ui().ClickObject("UI/MainUI/SkinsButton"));
         shop_ = engine().scene().FindObjectOfType<SkinPanel>();
         ASSERT_NE(shop_, nullptr);
-        engine().StepFixed();  // the grids place their cells
+        if (stepAFrame)
+            engine().StepFixed();
     }
     std::vector<SkinItem*> Cells(SkinType type) {
         std::vector<SkinItem*> cells;
@@ -102,6 +104,20 @@ TEST_F(Shop, OpensOnThePageOfTheSkinInUseWithTheCellLooks) {
     qa::Finger(engine()).TapHolder(0);
     EXPECT_EQ(GameManager::Instance()->GetStatus(), GameStatus::Idle);
     EXPECT_EQ(InputManager::Instance()->HeldTorus(), nullptr);
+}
+
+// The frame the shop opens in is drawn before any grid has run: its cells must already stand
+// in their places, not stacked in one spot.
+TEST_F(Shop, TheCellsStandInTheirGridFromTheFrameTheShopOpens) {
+    Open(5, 10, {}, /*stepAFrame=*/false);
+    auto cells = Cells(SkinType::Common);
+    ASSERT_EQ(cells.size(), 5u);
+    std::set<std::pair<int, int>> centres;
+    for (SkinItem* cell : cells) {
+        glm::vec2 c = engine::ComputeUiLayout(cell->gameObject()).screenRect().center();
+        centres.insert({static_cast<int>(c.x), static_cast<int>(c.y)});
+    }
+    EXPECT_EQ(centres.size(), cells.size());
 }
 
 TEST_F(Shop, SelectingAnOwnedCellChangesEveryRingAndLockedCellsDoNothing) {
