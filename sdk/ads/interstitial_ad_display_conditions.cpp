@@ -48,7 +48,8 @@ InterstitialAdDisplayConditions::InterstitialAdDisplayConditions(
       _maxGamesPlayedBetweenInterstitials(maxGamesBetweenInterstitialAds) {
     engine::Engine* running = engine::Engine::TryCurrent();
     if (!running) {
-        // Without the store this cannot tell a first run: the first-run rule, the stricter one.
+        // Without the store a later run cannot be told from a first one: treat it as a fresh
+        // install.
         engine::log::Error("InterstitialAdDisplayConditions: no preference store to read \"" +
                            std::string(PrefsFirstAppLaunch) + "\" from");
         return;
