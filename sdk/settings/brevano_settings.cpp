@@ -3,6 +3,8 @@
 #include <array>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
 
 #include "engine/log/log.h"
 #include "engine/resources/json_reader.h"
@@ -51,6 +53,14 @@ constexpr std::array<AdUnitName, 3> kAdUnitNames{{
     {"RewardedVideoAdUnit", &AdUnits::RewardedVideoAdUnit},
 }};
 
+template <typename Fields>
+bool Lists(const Fields& fields, const std::string& name) {
+    for (const auto& field : fields)
+        if (name == field.name)
+            return true;
+    return false;
+}
+
 // The reader quotes the text around a syntax error; in this file that text may be a key.
 std::string WithoutQuotedText(const std::string& reason) {
     std::string out;
@@ -98,12 +108,8 @@ class FieldReader {
         }
         for (const auto& unit : kAdUnitNames)
             ReadText(*it, unit.name, std::string(key) + "." + unit.name, target.*unit.member);
-        WarnUnknown(*it, std::string(key) + ".", [](const std::string& name) {
-            for (const auto& unit : kAdUnitNames)
-                if (name == unit.name)
-                    return true;
-            return false;
-        });
+        WarnUnknown(*it, std::string(key) + ".",
+                    [](const std::string& name) { return Lists(kAdUnitNames, name); });
     }
 
     template <typename Known>
@@ -127,13 +133,7 @@ class FieldReader {
 };
 
 bool IsKnownTopLevel(const std::string& name) {
-    for (const auto& field : kTextFields)
-        if (name == field.name)
-            return true;
-    for (const auto& field : kAdUnitsFields)
-        if (name == field.name)
-            return true;
-    return false;
+    return Lists(kTextFields, name) || Lists(kAdUnitsFields, name);
 }
 
 }  // namespace
