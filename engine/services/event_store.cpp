@@ -208,17 +208,31 @@ std::string UtcTimestampNow() {
     return stamp;
 }
 
+namespace {
+
+// Printable leaves TABs alone, which here would split a field.
+std::string Field(std::string_view text) {
+    std::string printable = Printable(text);
+    std::string out;
+    out.reserve(printable.size());
+    for (char c : printable)
+        out += c == '\t' ? std::string("\\x09") : std::string(1, c);
+    return out;
+}
+
+}  // namespace
+
 std::string EventLine(const StoredEvent& event) {
-    std::string line = Printable(event.time);
+    std::string line = Field(event.time);
     for (const std::string* field : {&event.service, &event.kind, &event.name}) {
         line += '\t';
-        line += Printable(*field);
+        line += Field(*field);
     }
     line += '\t';
     if (event.value)
         line += NumberText(*event.value);
     line += '\t';
-    line += Printable(event.parameters);
+    line += Field(event.parameters);
     return line;
 }
 
@@ -363,7 +377,8 @@ bool EventStore::Add(StoredEvent event) {
 
 bool EventStore::Flush() {
     auto refuse = [&](const std::string& why) {
-        Exec(db_, "ROLLBACK");
+        if (!sqlite3_get_autocommit(db_))
+            Exec(db_, "ROLLBACK");
         hadWriteFailure_ = true;
         if (!failing_)
             log::Error(label_ + ": could not record an event (" + why +
@@ -375,7 +390,9 @@ bool EventStore::Flush() {
         hadWriteFailure_ = true;
         return false;
     }
-    if (Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK)
+    // One event commits by itself; several held back by a refusal go in together or not at all.
+    bool together = unsaved_.size() > 1;
+    if (together && Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK)
         return refuse(sqlite3_errmsg(db_));
     for (const StoredEvent& event : unsaved_) {
         int rc = BindText(insert_, 1, event.time);
@@ -399,7 +416,7 @@ bool EventStore::Flush() {
             return refuse(error);
     }
     // With synchronous=FULL the commit is on disk when it returns.
-    if (Exec(db_, "COMMIT") != SQLITE_OK)
+    if (together && Exec(db_, "COMMIT") != SQLITE_OK)
         return refuse(sqlite3_errmsg(db_));
     unsaved_.clear();
     if (failing_)
