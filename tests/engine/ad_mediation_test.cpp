@@ -226,18 +226,23 @@ TEST_F(Mediation, AHandlerThatLoadsAgainOnFailureGetsOneFailurePerLoadTime) {
     EXPECT_EQ(Kinds("Banner"), std::vector<std::string>(3, "BannerLoadFailed(509)"));
 }
 
-TEST_F(Mediation, TheAppKeyIsNeverLoggedAndPausesAreKept) {
-    LogCapture log;
-    Make();
-    mediation_->SetClientSideCallbacks(true);
-    mediation_->ValidateIntegration();
-    mediation_->Init("s3cr3t-app-key");
-    mediation_->OnApplicationPause(true);
-    mediation_->OnApplicationPause(false);
-    Run(3.0);
-    EXPECT_TRUE(mediation_->initialised());
-    EXPECT_FALSE(log.Contains("s3cr3t"));
-    EXPECT_EQ(mediation_->pauses(), (std::vector<bool>{true, false}));
+TEST_F(Mediation, TheAppKeyIsNeverLoggedWhateverItHoldsAndPausesAreKept) {
+    using namespace std::string_literals;
+    for (const std::string& key : {"s3cr3t-app-key"s, "s3cr3t\t\n\xff\x00\"'%s"s}) {
+        SCOPED_TRACE(key);
+        LogCapture log;
+        Make();
+        mediation_->SetClientSideCallbacks(true);
+        mediation_->ValidateIntegration();
+        mediation_->Init(key);
+        mediation_->OnApplicationPause(true);
+        mediation_->OnApplicationPause(false);
+        Run(3.0);
+        EXPECT_TRUE(mediation_->initialised());
+        EXPECT_TRUE(mediation_->IsRewardedVideoAvailable());
+        EXPECT_FALSE(log.Contains("s3cr3t"));
+        EXPECT_EQ(mediation_->pauses(), (std::vector<bool>{true, false}));
+    }
 }
 
 TEST(EngineServices, TheEngineDeliversAdvertEventsAtTheStartOfAFrameByItsUnscaledClock) {
