@@ -13,6 +13,7 @@
 #include "app/qa/scenario.h"
 #include "app/window_main.h"
 #include "engine/log/log.h"
+#include "engine/services/event_store.h"
 #include "game/game_bootstrap.h"
 
 namespace {
@@ -50,6 +51,26 @@ int PrintPrefs(const std::filesystem::path& path) {
     return 0;
 }
 
+// The events file beside the preference file, unless --events names one.
+std::filesystem::path EventsPathFor(const std::filesystem::path& prefsPath,
+                                    const std::filesystem::path& eventsPath) {
+    return eventsPath.empty() ? prefsPath.parent_path() / "events.db" : eventsPath;
+}
+
+int PrintEvents(const std::filesystem::path& path) {
+    if (!std::filesystem::exists(path))
+        return 0;  // nothing recorded yet; do not create the file
+    std::string error;
+    auto store = engine::EventStore::OpenReadOnly(path, error);
+    if (!store) {
+        engine::log::Error(error);
+        return 1;
+    }
+    for (const auto& event : store->Events())
+        std::cout << engine::EventLine(event) << '\n';
+    return 0;
+}
+
 // A headless run whose progress did not all reach the file has failed; the store has said why.
 bool ProgressSaved(engine::Engine& running) {
     return !running.prefs().HadWriteFailure();
@@ -80,8 +101,10 @@ std::optional<qa::Scenario> LoadScript(const std::filesystem::path& script, bool
 }
 
 int RunHeadless(const std::filesystem::path& dataRoot, const std::filesystem::path& prefsPath,
-                int frames, const std::string& scene, std::optional<std::uint32_t> seed) {
-    auto running = CreateGameEngine(dataRoot, engine::PreferenceStore::Open(prefsPath), seed);
+                int frames, const std::string& scene, std::optional<std::uint32_t> seed,
+                const ServicesPaths& services) {
+    auto running =
+        CreateGameEngine(dataRoot, engine::PreferenceStore::Open(prefsPath), seed, services);
     if (!LoadNamedScene(*running, scene))
         return 1;
     running->RunFrames(frames);
@@ -89,8 +112,10 @@ int RunHeadless(const std::filesystem::path& dataRoot, const std::filesystem::pa
 }
 
 int RunAutoplay(const std::filesystem::path& dataRoot, const std::filesystem::path& prefsPath,
-                int levels, const std::string& scene, std::optional<std::uint32_t> seed) {
-    auto running = CreateGameEngine(dataRoot, engine::PreferenceStore::Open(prefsPath), seed);
+                int levels, const std::string& scene, std::optional<std::uint32_t> seed,
+                const ServicesPaths& services) {
+    auto running =
+        CreateGameEngine(dataRoot, engine::PreferenceStore::Open(prefsPath), seed, services);
     if (!LoadNamedScene(*running, scene))
         return 1;
     qa::AutoplayResult result = qa::Autoplay(*running, levels, std::cout);
@@ -104,8 +129,9 @@ int RunAutoplay(const std::filesystem::path& dataRoot, const std::filesystem::pa
 
 int RunScript(const std::filesystem::path& dataRoot, const std::filesystem::path& prefsPath,
               const qa::Scenario& scenario, const std::string& scene,
-              std::optional<std::uint32_t> seed) {
-    auto running = CreateGameEngine(dataRoot, engine::PreferenceStore::Open(prefsPath), seed);
+              std::optional<std::uint32_t> seed, const ServicesPaths& services) {
+    auto running =
+        CreateGameEngine(dataRoot, engine::PreferenceStore::Open(prefsPath), seed, services);
     if (!LoadNamedScene(*running, scene))
         return 1;
     running->StepFixed();  // Start builds the board the first command touches
@@ -194,16 +220,35 @@ int main(int argc, char** argv) {
            "Window size WxH in screen coordinates")
         ->default_str("450x800");
 
+    ServicesPaths services;
+    app.add_option("--services", services.config,
+                   "Settings of the outside services' stand-ins (load times, fill, failures, "
+                   "advert lengths, capped placements, social app id)")
+        ->default_str("DATA/Services.json");
+    app.add_option("--events", services.events,
+                   "Event store of the analytics and social events (created on first run)")
+        ->default_str("events.db beside the preference file");
+
     auto* prefsCommand = app.add_subcommand(
         "prefs",
         "Print every stored preference as key<TAB>int|float|string<TAB>value, by key; only reads");
     prefsCommand->add_option("--prefs", prefsPath, "Preference file to read");
+
+    auto* eventsCommand = app.add_subcommand(
+        "events",
+        "Print every recorded analytics and social event, oldest first, as time<TAB>service<TAB>"
+        "kind<TAB>name<TAB>value<TAB>parameters as JSON; only reads");
+    eventsCommand->add_option("--events", services.events, "Event file to read");
+    eventsCommand->add_option("--prefs", prefsPath, "Preference file whose events.db to read");
 
     CLI11_PARSE(app, argc, argv);
 
     PrintLogToStdout();
     if (*prefsCommand)
         return PrintPrefs(prefsPath);
+    services.events = EventsPathFor(prefsPath, services.events);
+    if (*eventsCommand)
+        return PrintEvents(services.events);
     std::optional<std::uint32_t> seed;
     if (*seedOption)
         seed = seedValue;
@@ -214,11 +259,12 @@ int main(int argc, char** argv) {
         // Without --frames the window runs in real time until it is closed.
         int windowFrames = framesOption->count() || !screenshot.empty() ? frames : -1;
         return RunWindow({dataRoot, prefsPath, sceneName, windowSize.first, windowSize.second,
-                          screenshot, windowFrames, scenario ? &*scenario : nullptr, seed});
+                          screenshot, windowFrames, scenario ? &*scenario : nullptr, seed,
+                          services});
     }
     if (*autoplayOption)
-        return RunAutoplay(dataRoot, prefsPath, autoplayLevels, sceneName, seed);
+        return RunAutoplay(dataRoot, prefsPath, autoplayLevels, sceneName, seed, services);
     if (scenario)
-        return RunScript(dataRoot, prefsPath, *scenario, sceneName, seed);
-    return RunHeadless(dataRoot, prefsPath, frames, sceneName, seed);
+        return RunScript(dataRoot, prefsPath, *scenario, sceneName, seed, services);
+    return RunHeadless(dataRoot, prefsPath, frames, sceneName, seed, services);
 }

@@ -96,8 +96,9 @@ int RunWindow(const WindowRunOptions& options) {
                      "unset); run it with --headless\n";
         return 2;
     }
-    auto running = CreateGameEngine(options.dataRoot,
-                                    engine::PreferenceStore::Open(options.prefsPath), options.seed);
+    auto running =
+        CreateGameEngine(options.dataRoot, engine::PreferenceStore::Open(options.prefsPath),
+                         options.seed, options.services);
     engine::WindowConfig config;
     config.width = options.width;
     config.height = options.height;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/qa/scenario.h"
+#include "game/game_bootstrap.h"
 
 struct WindowRunOptions {
     std::filesystem::path dataRoot;
@@ -23,6 +24,7 @@ struct WindowRunOptions {
     // Played at the fixed 1/60 s, each frame drawn, instead of `frames`; nullptr for none.
     const qa::Scenario* scenario = nullptr;
     std::optional<std::uint32_t> seed;  // the random generator's; from entropy when not given
+    ServicesPaths services;
 };
 
 // Exit status: 0 done, 1 failed (no scene, no GL, screenshot not written), 2 no display or a

@@ -7,11 +7,16 @@
 
 std::unique_ptr<engine::Engine> CreateGameEngine(const std::filesystem::path& dataRoot,
                                                  std::unique_ptr<engine::PreferenceStore> prefs,
-                                                 std::optional<std::uint32_t> seed) {
+                                                 std::optional<std::uint32_t> seed,
+                                                 const ServicesPaths& services) {
     engine::EngineOptions options;
     options.dataRoot = dataRoot;
     options.prefs = std::move(prefs);
     options.randomSeed = seed;
+    options.services = engine::LoadServicesConfig(
+        services.config.empty() ? dataRoot / kServicesConfigFile : services.config);
+    if (!services.events.empty())
+        options.events = engine::EventStore::Open(services.events);
     auto running = std::make_unique<engine::Engine>(std::move(options));
     // Whatever the mode, the log says how to replay the run's rolls (--seed N).
     engine::log::Info("random seed " + std::to_string(running->random().seed()));

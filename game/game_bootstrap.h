@@ -11,12 +11,21 @@
 #include "engine/runtime/engine.h"
 
 inline constexpr const char* kMainScene = "Scenes/Main";
+// The outside services' settings, under the data root unless --services names another file.
+inline constexpr const char* kServicesConfigFile = "Services.json";
+
+// Where the outside services' stand-ins take their settings from and write their events.
+struct ServicesPaths {
+    std::filesystem::path config;  // empty: the data root's Services.json
+    std::filesystem::path events;  // empty: an in-memory event store
+};
 
 // `seed` seeds the engine's random generator; without one it comes from the system's entropy.
 // Logs the seed in use as "random seed N".
 std::unique_ptr<engine::Engine> CreateGameEngine(const std::filesystem::path& dataRoot,
                                                  std::unique_ptr<engine::PreferenceStore> prefs,
-                                                 std::optional<std::uint32_t> seed = std::nullopt);
+                                                 std::optional<std::uint32_t> seed = std::nullopt,
+                                                 const ServicesPaths& services = {});
 // Loads the main scene; false (with a log line) when it is missing.
 bool LoadMainScene(engine::Engine& engine);
 // Loads "Scenes/" + name (the main scene is "Main"); false with a log line when it is missing.

@@ -449,6 +449,21 @@ fs::path DamagedPreferencePath(const fs::path& file, std::chrono::system_clock::
     }
 }
 
+std::optional<std::string> DamagedSqliteHeader(const fs::path& file) {
+    auto verdict = CheckHeader(file);
+    if (verdict && verdict->verdict == Verdict::Damaged)
+        return verdict->reason;
+    return std::nullopt;
+}
+
+std::optional<fs::path> MoveDamagedFileAside(const fs::path& file, std::string& error) {
+    return MoveAside(file, error);
+}
+
+std::string SqliteFileUri(const fs::path& file, std::string_view query) {
+    return FileUri(file, query);
+}
+
 PreferenceStore::PreferenceStore(sqlite3* db, fs::path path, std::string label)
     : db_(db), path_(std::move(path)), label_(std::move(label)) {}
 

@@ -153,4 +153,15 @@ class PreferenceStore {
 std::filesystem::path DamagedPreferencePath(const std::filesystem::path& file,
                                             std::chrono::system_clock::time_point when);
 
+// For the game's other SQLite files, kept the same way (the event store).
+// Why the file, judged by its first bytes without opening it, cannot be a SQLite database;
+// nullopt when it may be one, is empty or is missing.
+std::optional<std::string> DamagedSqliteHeader(const std::filesystem::path& file);
+// Moves a damaged file and its side files to DamagedPreferencePath(file, now); the new name, or
+// nullopt with why in `error`.
+std::optional<std::filesystem::path> MoveDamagedFileAside(const std::filesystem::path& file,
+                                                          std::string& error);
+// The SQLite URI of `file` with `query` ("mode=ro", "immutable=1"), every risky byte encoded.
+std::string SqliteFileUri(const std::filesystem::path& file, std::string_view query);
+
 }  // namespace engine

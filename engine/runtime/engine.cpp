@@ -21,6 +21,11 @@ Engine::Engine(EngineOptions options)
       coroutines_(time_),
       screen_{options.screenWidth, options.screenHeight},
       notifiedScreen_(screen_),
+      events_(options.events ? std::move(options.events) : EventStore::OpenInMemory()),
+      adMediation_(time_, options.services),
+      gameAnalytics_(*events_),
+      socialSdk_(time_, *events_, options.services.socialAppId, options.services.socialInitFails),
+      ratePrompt_(time_, options.services.rateAnswer),
       scene_(std::make_unique<Scene>(*this)),
       ui_(std::make_unique<UiSystem>(*this)) {
     if (g_current)
@@ -71,6 +76,9 @@ void Engine::Step(float unscaledDelta) {
         notifiedScreen_ = screen_;
         scene_->NotifyScreenSizeChanged();
     }
+    socialSdk_.Tick();
+    adMediation_.Tick();
+    ratePrompt_.Tick();
     input_.BeginFrame();
     scene_->RunStarts();
     ui_->Process();

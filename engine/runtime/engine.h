@@ -23,6 +23,12 @@
 #include "engine/runtime/random.h"
 #include "engine/runtime/screen.h"
 #include "engine/runtime/time.h"
+#include "engine/services/ad_mediation.h"
+#include "engine/services/event_store.h"
+#include "engine/services/game_analytics.h"
+#include "engine/services/rate_prompt.h"
+#include "engine/services/services_config.h"
+#include "engine/services/social_sdk.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/event_system.h"
 
@@ -39,6 +45,10 @@ struct EngineOptions {
     // The random generator's seed; a fresh one from the system's entropy when not given, so that
     // no two launches roll alike. random().seed() tells the one in use.
     std::optional<std::uint32_t> randomSeed;
+    // How the outside services' stand-ins behave (LoadServicesConfig), and where the analytics
+    // and social events go (in memory when not given).
+    ServicesConfig services;
+    std::unique_ptr<EventStore> events;
 };
 
 class Engine {
@@ -68,6 +78,12 @@ class Engine {
     // The phones' haptics services; recorded, since no device is attached.
     AndroidVibratorStandIn& androidVibrator() { return androidVibrator_; }
     IosHapticsStandIn& iosHaptics() { return iosHaptics_; }
+    // The outside services, stood in for; their events arrive at the start of a frame.
+    AdMediationStandIn& adMediation() { return adMediation_; }
+    GameAnalyticsStandIn& gameAnalytics() { return gameAnalytics_; }
+    SocialSdkStandIn& socialSdk() { return socialSdk_; }
+    RatePromptStandIn& ratePrompt() { return ratePrompt_; }
+    EventStore& events() { return *events_; }
     Input& input() { return input_; }
     EventSystem& eventSystem() { return eventSystem_; }
     UiSystem& ui() { return *ui_; }
@@ -79,7 +95,8 @@ class Engine {
     // Replaces the scene by the scene resource at `path` (objects marked to survive stay).
     bool LoadScene(std::string_view path);
 
-    // One frame: the screen-size notice when the screen changed since the last frame, Start, UI
+    // One frame: the screen-size notice when the screen changed since the last frame, the outside
+    // services' due events, Start, UI
     // pointer events, Update, timed sequences, tweens, deferred destruction.
     // The touches given for the frame are gone when it ends.
     void Step(float unscaledDelta);
@@ -113,6 +130,11 @@ class Engine {
     Random random_;
     AndroidVibratorStandIn androidVibrator_{time_};
     IosHapticsStandIn iosHaptics_{time_};
+    std::unique_ptr<EventStore> events_;
+    AdMediationStandIn adMediation_;
+    GameAnalyticsStandIn gameAnalytics_;
+    SocialSdkStandIn socialSdk_;
+    RatePromptStandIn ratePrompt_;
     Input input_;
     EventSystem eventSystem_{input_};
     std::unique_ptr<Scene> scene_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/prefs/preference_store.h"
+#include "engine/services/event_store.h"
 #include "support/spindle_process.h"
 
 namespace {
@@ -192,11 +193,85 @@ TEST_F(Cli, AGivenSeedIsTheOneInUseAndOnlyDecimal32BitSeedsAreTaken) {
     }
 }
 
+TEST_F(Cli, EventsPrintsEveryRecordedEventOldestFirstOneALine) {
+    // The default store sits beside the default preference file.
+    auto file = home_ / "spindle" / "events.db";
+    {
+        auto store = engine::EventStore::Open(file);
+        store->Add({"2026-12-24T10:00:00.001Z", "analytics", "progression:start", "Game:level_001",
+                    std::nullopt, "{}"});
+        store->Add({"2026-12-24T10:00:09.250Z", "analytics", "design", "GameCount", 1.0, "{}"});
+        store->Add({"2026-12-24T10:00:09.251Z", "social", "app", "Interstitial\tSuccess",
+                    std::nullopt, R"({"Placement":"None"})"});
+    }
+    const std::string expected =
+        "2026-12-24T10:00:00.001Z\tanalytics\tprogression:start\tGame:level_001\t\t{}\n"
+        "2026-12-24T10:00:09.250Z\tanalytics\tdesign\tGameCount\t1\t{}\n"
+        "2026-12-24T10:00:09.251Z\tsocial\tapp\tInterstitial\\x09Success\t\t"
+        "{\"Placement\":\"None\"}\n";
+    Outcome byDefault = Spindle("events");
+    EXPECT_EQ(byDefault.status, 0);
+    EXPECT_EQ(byDefault.output, expected);
+    Outcome named = Spindle("events --events '" + file.string() + "'");
+    EXPECT_EQ(named.output, expected);
+}
+
+TEST_F(Cli, EventsOfAnEmptyOrMissingStorePrintsNothingAndCreatesNothing) {
+    Outcome missing = Spindle("events --events '" + (home_ / "none" / "events.db").string() + "'");
+    EXPECT_EQ(missing.status, 0);
+    EXPECT_EQ(missing.output, "");
+    EXPECT_TRUE(std::filesystem::is_empty(home_));
+
+    auto file = home_ / "events.db";
+    engine::EventStore::Open(file);
+    Outcome empty = Spindle("events --events '" + file.string() + "'");
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.output, "");
+}
+
+TEST_F(Cli, EventsReportsADamagedStoreInOneLineAndLeavesItWhereItIs) {
+    auto file = home_ / "events.db";
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (int i = 0; i < 64; ++i)
+            out << "this is not an event store\n";
+    }
+    const auto before = Snapshot(home_);
+    Outcome run = Spindle("events --events '" + file.string() + "'");
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.output,
+              "error: " + file.string() + ": event file is damaged (not a SQLite database)\n");
+    EXPECT_EQ(Snapshot(home_), before);
+}
+
+TEST_F(Cli, ARunOpensItsEventStoreAndReadsTheServicesFileItIsGiven) {
+    auto services = home_ / "my services.json";
+    std::ofstream(services) << R"({"interstitial": {"seconds": "five"}})";
+    auto events = home_ / "ev" / "events.db";
+    Outcome run = Spindle("--headless --frames 2 --services '" + services.string() +
+                          "' --events '" + events.string() + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("warning: " + services.string() + ": field interstitial.seconds "),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(std::filesystem::exists(events));
+
+    Outcome missing =
+        Spindle("--headless --frames 2 --services '" + (home_ / "absent.json").string() + "'");
+    EXPECT_EQ(missing.status, 0) << missing.output;
+    EXPECT_NE(missing.output.find((home_ / "absent.json").string() +
+                                  ": cannot open the file; using the default services settings"),
+              std::string::npos)
+        << missing.output;
+    EXPECT_TRUE(std::filesystem::exists(home_ / "spindle" / "events.db"));
+}
+
 TEST_F(Cli, HelpDocumentsEveryOptionAndBadOptionsAreRefused) {
     Outcome help = Spindle("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--headless", "--frames", "--prefs", "--data", "prefs", "--seed",
-                               "--scene", "--script", "click PATH", "screenshot FILE"})
+    for (const char* option :
+         {"--headless", "--frames", "--prefs", "--data", "prefs", "--seed", "--scene", "--script",
+          "click PATH", "screenshot FILE", "--services", "--events", "events"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     EXPECT_NE(Spindle("--frames -3 --headless").status, 0);
     EXPECT_NE(Spindle("--no-such-option").status, 0);

@@ -1,0 +1,449 @@
+#include "engine/services/event_store.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <chrono>
+#include <ctime>
+#include <system_error>
+#include <utility>
+
+#include "engine/log/log.h"
+#include "engine/log/printable.h"
+#include "engine/prefs/preference_store.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "time TEXT NOT NULL, service TEXT NOT NULL, kind TEXT NOT NULL, name TEXT NOT NULL, "
+    "value REAL, parameters TEXT NOT NULL)";
+constexpr const char* kInsert =
+    "INSERT INTO events (time, service, kind, name, value, parameters) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+constexpr const char* kSelect =
+    "SELECT time, service, kind, name, value, parameters FROM events ORDER BY id";
+// As the preference store: rides out another connection's checkpoint, never hangs a frame long.
+constexpr int kBusyTimeoutMs = 1000;
+
+std::string PathText(const fs::path& path) {
+    std::u8string text = path.u8string();
+    return Printable(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+}
+
+int Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+enum class Verdict { Usable, Damaged, Unavailable };
+
+struct Inspection {
+    Verdict verdict = Verdict::Usable;
+    std::string reason;
+    bool needsTable = false;
+};
+
+// Only the bytes can show damage; busy, I/O and permission errors never get a file moved aside.
+Inspection Failure(sqlite3* db) {
+    int code = sqlite3_extended_errcode(db) & 0xff;
+    bool damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+    return {damaged ? Verdict::Damaged : Verdict::Unavailable, sqlite3_errmsg(db)};
+}
+
+std::optional<long long> CountRows(sqlite3* db, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    std::optional<long long> count;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        count = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return count;
+}
+
+// Decides, without writing, whether the open file is an event store (or an empty database).
+Inspection Inspect(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK)
+        return Failure(db);
+    int rc = sqlite3_step(stmt);
+    std::string first;
+    if (rc == SQLITE_ROW)
+        first = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW)
+        return Failure(db);
+    if (first != "ok")
+        return {Verdict::Damaged, "quick_check: " + first};
+
+    auto tables = CountRows(
+        db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'events'");
+    auto objects = CountRows(db, "SELECT count(*) FROM sqlite_master");
+    if (!tables || !objects)
+        return Failure(db);
+    if (*tables == 0) {
+        // Somebody else's database: adding our table to it would be wrong.
+        if (*objects > 0)
+            return {Verdict::Damaged, "no events table"};
+        return {Verdict::Usable, {}, true};
+    }
+    if (sqlite3_prepare_v2(db, kSelect, -1, &stmt, nullptr) != SQLITE_OK) {
+        Inspection failure = Failure(db);
+        if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_ERROR)
+            failure = {Verdict::Damaged, "events table has the wrong shape"};
+        return failure;
+    }
+    sqlite3_finalize(stmt);
+    return {};
+}
+
+// Makes a usable file ready for durable writes; the first write lock also tells a locked file.
+std::optional<std::string> Configure(sqlite3* db, bool fileBacked) {
+    if (fileBacked) {
+        // WAL with synchronous=FULL: each event is one append and one fsync of the log.
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) != SQLITE_OK)
+            return sqlite3_errmsg(db);
+        int rc = sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW)
+            return sqlite3_errmsg(db);
+        if (Exec(db, "PRAGMA synchronous=FULL") != SQLITE_OK ||
+            Exec(db, "PRAGMA fullfsync=ON") != SQLITE_OK)
+            return sqlite3_errmsg(db);
+    }
+    if (Exec(db, "BEGIN IMMEDIATE") != SQLITE_OK)
+        return sqlite3_errmsg(db);
+    if (Exec(db, kCreateTable) != SQLITE_OK || Exec(db, "COMMIT") != SQLITE_OK) {
+        std::string error = sqlite3_errmsg(db);
+        Exec(db, "ROLLBACK");
+        return error;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return std::nullopt;
+}
+
+struct Attempt {
+    sqlite3* db = nullptr;
+    Inspection inspection;
+};
+
+Attempt OpenFile(const fs::path& path) {
+    if (auto damage = DamagedSqliteHeader(path))
+        return {nullptr, {Verdict::Damaged, *damage}};
+    sqlite3* db = nullptr;
+    std::u8string name = path.u8string();
+    int rc = sqlite3_open_v2(reinterpret_cast<const char*>(name.c_str()), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return {nullptr, {Verdict::Unavailable, reason}};
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // Until the file is known good, closing must not checkpoint a log into it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    Inspection inspection = Inspect(db);
+    if (inspection.verdict == Verdict::Usable && sqlite3_db_readonly(db, "main") == 1)
+        inspection = {Verdict::Unavailable, "the file is read-only"};
+    if (inspection.verdict == Verdict::Usable) {
+        if (auto error = Configure(db, true))
+            inspection = {Verdict::Unavailable, *error};
+    }
+    if (inspection.verdict != Verdict::Usable) {
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    return {db, inspection};
+}
+
+sqlite3* OpenMemoryDatabase() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK ||
+        Configure(db, false)) {
+        log::Error(std::string("in-memory event store: ") +
+                   (db ? sqlite3_errmsg(db) : "out of memory"));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    return sqlite3_bind_text64(stmt, index, text.data() ? text.data() : "", text.size(),
+                               SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
+                : std::string();
+}
+
+std::string NumberText(double value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+std::string UtcTimestampNow() {
+    auto now = std::chrono::system_clock::now();
+    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char stamp[40];
+    std::size_t length = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
+    std::snprintf(stamp + length, sizeof stamp - length, ".%03dZ",
+                  static_cast<int>(millis < 0 ? millis + 1000 : millis));
+    return stamp;
+}
+
+namespace {
+
+// Printable leaves TABs alone, which here would split a field.
+std::string Field(std::string_view text) {
+    std::string printable = Printable(text);
+    std::string out;
+    out.reserve(printable.size());
+    for (char c : printable)
+        out += c == '\t' ? std::string("\\x09") : std::string(1, c);
+    return out;
+}
+
+}  // namespace
+
+std::string EventLine(const StoredEvent& event) {
+    std::string line = Field(event.time);
+    for (const std::string* field : {&event.service, &event.kind, &event.name}) {
+        line += '\t';
+        line += Field(*field);
+    }
+    line += '\t';
+    if (event.value)
+        line += NumberText(*event.value);
+    line += '\t';
+    line += Field(event.parameters);
+    return line;
+}
+
+EventStore::EventStore(sqlite3* db, fs::path path, std::string label)
+    : db_(db), path_(std::move(path)), label_(std::move(label)) {
+    if (db_ && sqlite3_prepare_v3(db_, kInsert, -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr) !=
+                   SQLITE_OK) {
+        log::Error(label_ + ": could not prepare the event statement: " + sqlite3_errmsg(db_));
+        insert_ = nullptr;
+    }
+}
+
+EventStore::~EventStore() {
+    if (!unsaved_.empty() && !readOnly_)
+        Flush();
+    sqlite3_finalize(insert_);
+    sqlite3_close(db_);
+}
+
+std::unique_ptr<EventStore> EventStore::OpenInMemory() {
+    return std::unique_ptr<EventStore>(new EventStore(OpenMemoryDatabase(), {}, "event store"));
+}
+
+std::unique_ptr<EventStore> EventStore::Fallback(const std::string& label, std::string_view why) {
+    log::Error(label + ": " + std::string(why) +
+               "; using an in-memory event store, events will not be kept");
+    return std::unique_ptr<EventStore>(
+        new EventStore(OpenMemoryDatabase(), {}, label + " (in memory)"));
+}
+
+std::unique_ptr<EventStore> EventStore::Open(const fs::path& path) {
+    std::string label = PathText(path);
+    if (path.empty())
+        return Fallback("event store", "no path given");
+    std::error_code ec;
+    if (fs::path folder = path.parent_path(); !folder.empty()) {
+        fs::create_directories(folder, ec);
+        if (ec)
+            return Fallback(label,
+                            "cannot create folder " + PathText(folder) + ": " + ec.message());
+    }
+    fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        return Fallback(label, "cannot open event file: not a regular file");
+
+    Attempt attempt = OpenFile(path);
+    if (attempt.inspection.verdict == Verdict::Usable)
+        return std::unique_ptr<EventStore>(new EventStore(attempt.db, path, label));
+    if (attempt.inspection.verdict == Verdict::Unavailable)
+        return Fallback(label, "cannot open event file (" + attempt.inspection.reason + ")");
+
+    std::string damage = "event file is damaged (" + attempt.inspection.reason + ")";
+    std::string moveError;
+    std::optional<fs::path> moved = MoveDamagedFileAside(path, moveError);
+    if (!moved)
+        return Fallback(label, damage + "; " + moveError);
+    Attempt fresh = OpenFile(path);
+    std::unique_ptr<EventStore> store;
+    if (fresh.inspection.verdict == Verdict::Usable) {
+        log::Error(label + ": " + damage + "; moved to " + PathText(*moved) +
+                   "; starting a fresh event store");
+        store.reset(new EventStore(fresh.db, path, label));
+    } else {
+        store = Fallback(label, damage + "; moved to " + PathText(*moved) +
+                                    "; cannot start a fresh one (" + fresh.inspection.reason + ")");
+    }
+    store->movedAside_ = std::move(moved);
+    return store;
+}
+
+std::unique_ptr<EventStore> EventStore::OpenReadOnly(const fs::path& path, std::string& error) {
+    std::string label = PathText(path);
+    auto fail = [&](const Inspection& inspection) {
+        error = label + ": " +
+                (inspection.verdict == Verdict::Damaged ? "event file is damaged ("
+                                                        : "cannot read event file (") +
+                inspection.reason + ")";
+        return std::unique_ptr<EventStore>();
+    };
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status))
+        return fail({Verdict::Unavailable, "no such file"});
+    if (!fs::is_regular_file(status))
+        return fail({Verdict::Unavailable, "not a regular file"});
+    if (auto damage = DamagedSqliteHeader(path))
+        return fail({Verdict::Damaged, *damage});
+    // Without a log to replay, immutable takes no locks and creates no -shm beside the file.
+    fs::path log = path;
+    log += "-wal";
+    std::uintmax_t logSize = fs::file_size(log, ec);
+    bool hasLog = !ec && logSize > 0;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(SqliteFileUri(path, hasLog ? "mode=ro" : "immutable=1").c_str(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return fail({Verdict::Unavailable, reason});
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    Inspection inspection = Inspect(db);
+    if (inspection.verdict != Verdict::Usable) {
+        sqlite3_close(db);
+        return fail(inspection);
+    }
+    // An empty database simply holds no events yet.
+    std::unique_ptr<EventStore> store(
+        new EventStore(inspection.needsTable ? nullptr : db, path, label));
+    if (inspection.needsTable)
+        sqlite3_close(db);
+    store->readOnly_ = true;
+    return store;
+}
+
+bool EventStore::Add(std::string_view service, std::string_view kind, std::string_view name,
+                     std::optional<double> value, const nlohmann::ordered_json& parameters) {
+    StoredEvent event;
+    event.time = UtcTimestampNow();
+    event.service = service;
+    event.kind = kind;
+    event.name = name;
+    event.value = value;
+    // Texts from outside may hold any bytes; a bad sequence must not lose the event.
+    event.parameters =
+        parameters.is_object()
+            ? parameters.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+            : "{}";
+    return Add(std::move(event));
+}
+
+bool EventStore::Add(StoredEvent event) {
+    if (readOnly_) {
+        log::Error(label_ + ": opened for reading only; event not recorded");
+        return false;
+    }
+    unsaved_.push_back(std::move(event));
+    return Flush();
+}
+
+bool EventStore::Flush() {
+    auto refuse = [&](const std::string& why) {
+        if (!sqlite3_get_autocommit(db_))
+            Exec(db_, "ROLLBACK");
+        hadWriteFailure_ = true;
+        if (!failing_)
+            log::Error(label_ + ": could not record an event (" + why +
+                       "); keeping it in memory and retrying with the next one");
+        failing_ = true;
+        return false;
+    };
+    if (!db_ || !insert_) {
+        hadWriteFailure_ = true;
+        return false;
+    }
+    // One event commits by itself; several held back by a refusal go in together or not at all.
+    bool together = unsaved_.size() > 1;
+    if (together && Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK)
+        return refuse(sqlite3_errmsg(db_));
+    for (const StoredEvent& event : unsaved_) {
+        int rc = BindText(insert_, 1, event.time);
+        if (rc == SQLITE_OK)
+            rc = BindText(insert_, 2, event.service);
+        if (rc == SQLITE_OK)
+            rc = BindText(insert_, 3, event.kind);
+        if (rc == SQLITE_OK)
+            rc = BindText(insert_, 4, event.name);
+        if (rc == SQLITE_OK)
+            rc = event.value ? sqlite3_bind_double(insert_, 5, *event.value)
+                             : sqlite3_bind_null(insert_, 5);
+        if (rc == SQLITE_OK)
+            rc = BindText(insert_, 6, event.parameters);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(insert_);
+        std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
+        sqlite3_reset(insert_);
+        sqlite3_clear_bindings(insert_);
+        if (rc != SQLITE_DONE)
+            return refuse(error);
+    }
+    // With synchronous=FULL the commit is on disk when it returns.
+    if (together && Exec(db_, "COMMIT") != SQLITE_OK)
+        return refuse(sqlite3_errmsg(db_));
+    unsaved_.clear();
+    if (failing_)
+        log::Info(label_ + ": events are recorded again");
+    failing_ = false;
+    return true;
+}
+
+std::vector<StoredEvent> EventStore::Events() const {
+    std::vector<StoredEvent> events;
+    sqlite3_stmt* stmt = nullptr;
+    if (db_ && sqlite3_prepare_v2(db_, kSelect, -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            StoredEvent event;
+            event.time = ColumnText(stmt, 0);
+            event.service = ColumnText(stmt, 1);
+            event.kind = ColumnText(stmt, 2);
+            event.name = ColumnText(stmt, 3);
+            if (sqlite3_column_type(stmt, 4) != SQLITE_NULL)
+                event.value = sqlite3_column_double(stmt, 4);
+            event.parameters = ColumnText(stmt, 5);
+            events.push_back(std::move(event));
+        }
+    }
+    sqlite3_finalize(stmt);
+    events.insert(events.end(), unsaved_.begin(), unsaved_.end());
+    return events;
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+// The local record of what the analytics and social stand-ins were sent: one SQLite file (beside
+// the preference file by default), each event committed durably before Add returns. A damaged file
+// is moved aside as the preference store's is; a file that cannot be used (locked, read-only)
+// gives an in-memory store for the run. The game goes on either way.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+struct StoredEvent {
+    std::string time;     // wall-clock UTC, ISO 8601 with milliseconds
+    std::string service;  // "analytics" or "social"
+    std::string kind;     // "progression:start|complete|fail", "design" or "app"
+    std::string name;
+    std::optional<double> value;
+    std::string parameters = "{}";  // a JSON object, compact
+};
+
+// The current wall-clock time as StoredEvent::time writes it: "2026-12-24T21:05:09.042Z".
+std::string UtcTimestampNow();
+
+class EventStore {
+  public:
+    // Creates the file and any missing folders. Never returns null.
+    static std::unique_ptr<EventStore> Open(const std::filesystem::path& path);
+    static std::unique_ptr<EventStore> OpenInMemory();
+    // Reads an existing store without creating, changing or moving anything; null with `error`
+    // set to one line when the file cannot be read or is damaged.
+    static std::unique_ptr<EventStore> OpenReadOnly(const std::filesystem::path& path,
+                                                    std::string& error);
+
+    ~EventStore();
+    EventStore(const EventStore&) = delete;
+    EventStore& operator=(const EventStore&) = delete;
+
+    // Records `event` stamped now. `parameters` must be an object (null for none).
+    bool Add(std::string_view service, std::string_view kind, std::string_view name,
+             std::optional<double> value, const nlohmann::ordered_json& parameters = nullptr);
+    // Records `event` as given. On disk when it returns true; when the file refuses it one line
+    // says so, it stays in memory and the next Add retries it first.
+    bool Add(StoredEvent event);
+    // Every event, oldest first, the unsaved ones last.
+    std::vector<StoredEvent> Events() const;
+
+    bool HadWriteFailure() const { return hadWriteFailure_; }
+    // Empty for an in-memory store.
+    const std::filesystem::path& path() const { return path_; }
+    const std::optional<std::filesystem::path>& movedAside() const { return movedAside_; }
+
+  private:
+    EventStore(sqlite3* db, std::filesystem::path path, std::string label);
+    static std::unique_ptr<EventStore> Fallback(const std::string& label, std::string_view why);
+    bool Flush();
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    std::filesystem::path path_;
+    std::optional<std::filesystem::path> movedAside_;
+    std::string label_;
+    std::vector<StoredEvent> unsaved_;
+    bool failing_ = false;
+    bool hadWriteFailure_ = false;
+    bool readOnly_ = false;
+};
+
+// One line of `spindle events`, without its newline: the six fields joined by TABs, each made
+// printable so that no TAB or newline inside a field breaks the line.
+std::string EventLine(const StoredEvent& event);
+
+}  // namespace engine
