@@ -11,6 +11,8 @@
 #include "core/torus.h"
 #include "progress/diamond_manager.h"
 #include "sdk/ads_manager.h"
+#include "sdk/rateus/ios_rate_us_pop_up.h"
+#include "sdk/rateus/store_kit_mgr.h"
 #include "skins/skin_item.h"
 #include "skins/skin_manager.h"
 #include "skins/skin_model.h"
@@ -45,6 +47,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<PanelManager>();
     registry.Register<DebugManager>();
     registry.Register<AdsManager>();
+    registry.Register<StoreKitMgr>();
+    registry.Register<IOSRateUsPopUp>();
     registry.Register<RiseText>();
     registry.Register<ScreenScaler>();
     registry.Register<DOTweenMoveEvent>();
