@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -75,6 +76,9 @@ struct AnswerCase {
     const char* line;  // the manager's line; none for no answer
     bool notANumber = false;
 };
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << '"' << c.answer << '"';
+}
 
 class RatePromptAnswers : public RatePromptOn, public ::testing::WithParamInterface<AnswerCase> {};
 
