@@ -1,0 +1,12 @@
+// The value names of the advert placements, as the advert events' "Placement" parameter carries
+// them.
+#pragma once
+
+#include <string>
+
+#include "sdk/ad_placements.h"
+
+// "None"; a value without a name as its number.
+std::string PlacementName(InterstitialAdPlacement placement);
+// "None", "FreeGetCoin" or "SkipLevel"; a value without a name as its number.
+std::string PlacementName(RewardVideoPlacement placement);
