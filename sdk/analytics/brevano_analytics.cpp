@@ -13,6 +13,7 @@
 #include "sdk/analytics/placement_names.h"
 #include "sdk/core/brevano_data_manager.h"
 #include "sdk/logging/composite_format.h"
+#include "sdk/rateus/store_kit_mgr.h"
 #include "sdk/settings/brevano_settings.h"
 
 namespace {
@@ -167,6 +168,11 @@ void BrevanoAnalytics::TrackTenjinCustomEvent(std::string_view) {
         return;
     }
     settings = BrevanoSettings::Load(*running);
+}
+
+void BrevanoAnalytics::RateUsApp() {
+    if (StoreKitMgr* rateUs = StoreKitMgr::Instance())
+        rateUs->RateUsApp();
 }
 
 bool BrevanoAnalytics::IsNeedRateUsApp(int currentLevel) {

@@ -54,6 +54,8 @@ class BrevanoAnalytics {
     // Sends nothing: it only makes sure the settings asset is loaded.
     static void TrackTenjinCustomEvent(std::string_view eventName);
     static bool IsNeedRateUsApp(int currentLevel);
+    // Asks the rate-us manager to offer the prompt; nothing shows on Android.
+    static void RateUsApp();
 
   private:
     enum class AdFormat { Interstitial, RewardedVideo };

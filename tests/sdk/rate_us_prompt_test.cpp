@@ -14,6 +14,7 @@
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
 #include "engine/runtime/engine.h"
+#include "sdk/analytics/brevano_analytics.h"
 #include "sdk/rateus/ios_rate_us_pop_up.h"
 #include "sdk/rateus/message_state.h"
 #include "sdk/rateus/native_rate_us.h"
@@ -140,6 +141,19 @@ TEST_F(RatePromptOn, AnIphoneShowsThePromptWhileAndroidAndTheDesktopShowNothing)
         const bool native = platform == RuntimePlatform::IPhonePlayer;
         EXPECT_EQ(prompt().requests().size(), native ? 1u : 0u);
         EXPECT_EQ(OpenPopUp() != nullptr, native);
+    }
+}
+
+// The layer's entry point is the analytics' request, which goes to the manager's one instance.
+TEST_F(RatePromptOn, TheAnalyticsRequestReachesTheManager) {
+    for (RuntimePlatform platform : {RuntimePlatform::Android, RuntimePlatform::IPhonePlayer}) {
+        SCOPED_TRACE(static_cast<int>(platform));
+        Start(platform, "2");
+        BrevanoAnalytics::RateUsApp();
+        const bool native = platform == RuntimePlatform::IPhonePlayer;
+        EXPECT_EQ(prompt().requests().size(), native ? 1u : 0u);
+        AnswerPrompt();
+        EXPECT_EQ(log_.Count("Declined Button pressed"), native ? 1 : 0);
     }
 }
 
