@@ -206,9 +206,16 @@ TEST_F(ShownInterstitial, TheCallbackWaitsForTheCloseAfterTheRationingRestarts) 
     EXPECT_EQ(calls_, 1);
     EXPECT_TRUE(restartedFirst_);
     EXPECT_EQ(fsShown_, std::vector<bool>{true});
-    // The next one is requested at the close.
+    // The next one is requested at the close; its completion runs only its own callback.
     Wait(2.5);
-    EXPECT_TRUE(BrevanoAds::IsInterstitialAvailable());
+    ASSERT_TRUE(BrevanoAds::IsInterstitialAvailable());
+    for (int i = 0; i < 3; ++i)
+        BrevanoAds::OnGamePlayed();
+    int next = 0;
+    BrevanoAds::ShowInterstitial(InterstitialAdPlacement::None, [&] { ++next; });
+    Wait(6.0);
+    EXPECT_EQ(next, 1);
+    EXPECT_EQ(calls_, 1);
 }
 
 TEST_F(ShownInterstitial, AFailedShowCompletesTooAndIsReportedAsAFailure) {
@@ -249,6 +256,7 @@ TEST_F(ShownInterstitial, AnUnfinishedShowsCallbacksAllRunAtTheNextCompletionInO
     EXPECT_EQ(calls_, 1);
     EXPECT_THAT(order, ElementsAre("second"));
     EXPECT_EQ(conditions().gamesPlayedSinceLastInterstitial(), 0);
+    EXPECT_THAT(fsShown_, ElementsAre(true, false));
 }
 
 // --- The rationing told of games and interstitials ---
@@ -484,6 +492,33 @@ TEST_F(StartedAdLayer, WithoutABannerUnitShowBannerDoesNothing) {
     EXPECT_EQ(shown, 0);
     EXPECT_THAT(TakeLines(), IsEmpty());
 }
+
+// --- Set-up ---
+
+struct PlatformKeyCase {
+    engine::RuntimePlatform platform;
+    bool keyMissing;  // only the Android key is authored
+};
+
+class PlatformKeys : public StartedAdLayer,
+                     public ::testing::WithParamInterface<PlatformKeyCase> {};
+
+TEST_P(PlatformKeys, TheMediationStartsWithTheRunningPlatformsKey) {
+    engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{});
+    engine_->application().platform = GetParam().platform;
+    BrevanoSettings settings;
+    settings.IronSourceAndroidAppKey = "android-app-key";
+    BrevanoAds::Init(settings);
+    EXPECT_TRUE(mediation().initialised());
+    EXPECT_EQ(log_.Contains("ad mediation: initialised without an app key"), GetParam().keyMissing);
+    EXPECT_FALSE(log_.Contains("android-app-key"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, PlatformKeys,
+                         ::testing::Values(PlatformKeyCase{engine::RuntimePlatform::Android, false},
+                                           PlatformKeyCase{engine::RuntimePlatform::Desktop, false},
+                                           PlatformKeyCase{engine::RuntimePlatform::IPhonePlayer,
+                                                           true}));
 
 // --- Lifetimes ---
 
