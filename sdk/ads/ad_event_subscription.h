@@ -25,7 +25,6 @@ class AdEventSubscription {
 
     // Unsubscribes while the engine it was made in runs; afterwards nothing is left to cancel.
     void Cancel();
-    bool active() const { return !alive_.expired(); }
 
   private:
     int token_ = 0;

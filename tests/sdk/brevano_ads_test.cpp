@@ -404,8 +404,7 @@ TEST_F(AvailableVideo, AShowWithoutACallbackKeepsThePendingOne) {
 
 TEST_F(AvailableVideo, AFailedShowAnswersFalseOnce) {
     std::vector<bool> answers;
-    BrevanoAds::ShowRewardedVideo(RewardVideoPlacement::FreeGetCoin, Record(answers),
-                                  "CappedPlace");
+    BrevanoAds::ShowRewardedVideo(RewardVideoPlacement::FreeGetCoin, Record(answers), "ShopCoins");
     EXPECT_THAT(answers, IsEmpty());
     // Another show while it is on screen fails; that failure answers the pending callback.
     mediation().ShowRewardedVideo();
