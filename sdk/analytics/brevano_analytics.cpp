@@ -85,24 +85,26 @@ void BrevanoAnalytics::OnGameFinished(int level, bool levelComplete) {
 }
 
 void BrevanoAnalytics::OnFsShown(InterstitialAdPlacement placement, bool success) {
-    analyticsAds(PlacementName(placement), AdFormat::Interstitial, success);
+    analyticsAds(PlacementName(placement), AdUnitType::Interstitial, success);
 }
 
 void BrevanoAnalytics::OnRvShown(RewardVideoPlacement placement) {
-    analyticsAds(PlacementName(placement), AdFormat::RewardedVideo, true);
+    analyticsAds(PlacementName(placement), AdUnitType::RewardedVideo, true);
 }
 
-void BrevanoAnalytics::analyticsAds(std::string_view placementName, AdFormat type, bool success) {
+void BrevanoAnalytics::analyticsAds(std::string_view placementName, AdUnitType type, bool success) {
     std::string designName = "Ads";
     std::string appName;
     switch (type) {
-        case AdFormat::RewardedVideo:
+        case AdUnitType::RewardedVideo:
             designName += ":RewardedVideo";
             appName += "RewardedVideo";
             break;
-        case AdFormat::Interstitial:
+        case AdUnitType::Interstitial:
             designName += ":Interstitial";
             appName += "Interstitial";
+            break;
+        default:  // any other type adds nothing to either name
             break;
     }
     designName += success ? ":Success" : ":Fail";

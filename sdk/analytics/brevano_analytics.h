@@ -13,6 +13,7 @@
 #include "engine/services/game_analytics.h"
 #include "engine/services/social_sdk.h"
 #include "sdk/ad_placements.h"
+#include "sdk/ads/ad_unit_type.h"
 
 class BrevanoSettings;
 
@@ -58,8 +59,6 @@ class BrevanoAnalytics {
     static void RateUsApp();
 
   private:
-    enum class AdFormat { Interstitial, RewardedVideo };
-
     // The design event and the app event, with "Placement", of one advert result.
-    static void analyticsAds(std::string_view placementName, AdFormat type, bool success);
+    static void analyticsAds(std::string_view placementName, AdUnitType type, bool success);
 };
