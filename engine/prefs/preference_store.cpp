@@ -464,6 +464,27 @@ std::string SqliteFileUri(const fs::path& file, std::string_view query) {
     return FileUri(file, query);
 }
 
+sqlite3* OpenSqliteReadOnly(const fs::path& file, std::string& error) {
+    // Without a log to replay the main file holds everything: read as immutable it takes no
+    // locks and needs no -shm beside it, so nothing appears in the folder, writable or not.
+    std::error_code ec;
+    std::uintmax_t logSize = fs::file_size(WithSuffix(file, "-wal"), ec);
+    bool hasLog = !ec && logSize > 0;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(FileUri(file, hasLog ? "mode=ro" : "immutable=1").c_str(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // The game's own connection folds the log in; this one must not try.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    return db;
+}
+
 PreferenceStore::PreferenceStore(sqlite3* db, fs::path path, std::string label)
     : db_(db), path_(std::move(path)), label_(std::move(label)) {}
 
@@ -571,22 +592,10 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const fs::path& p
         return fail({Verdict::Unavailable, "not a regular file"});
     if (auto verdict = CheckHeader(path))
         return fail(*verdict);
-    // Without a log to replay the main file holds everything: read as immutable it takes no
-    // locks and needs no -shm beside it, so nothing appears in the folder, writable or not.
-    std::uintmax_t logSize = fs::file_size(WithSuffix(path, "-wal"), ec);
-    bool hasLog = !ec && logSize > 0;
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(FileUri(path, hasLog ? "mode=ro" : "immutable=1").c_str(), &db,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        sqlite3_close(db);
+    std::string reason;
+    sqlite3* db = OpenSqliteReadOnly(path, reason);
+    if (!db)
         return fail({Verdict::Unavailable, reason});
-    }
-    sqlite3_extended_result_codes(db, 1);
-    // The game's own connection folds the log in; this one must not try.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     Inspection inspection = Inspect(db);
     if (inspection.verdict != Verdict::Usable) {
         sqlite3_close(db);

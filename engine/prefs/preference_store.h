@@ -163,5 +163,9 @@ std::optional<std::filesystem::path> MoveDamagedFileAside(const std::filesystem:
                                                           std::string& error);
 // The SQLite URI of `file` with `query` ("mode=ro", "immutable=1"), every risky byte encoded.
 std::string SqliteFileUri(const std::filesystem::path& file, std::string_view query);
+// Opens an existing SQLite file for reading only, so that it also works on a read-only mount:
+// with no log to replay it takes no locks and creates nothing beside the file, and it never
+// folds a log in. Null, with why in `error`, when it cannot be opened.
+sqlite3* OpenSqliteReadOnly(const std::filesystem::path& file, std::string& error);
 
 }  // namespace engine

@@ -320,22 +320,10 @@ std::unique_ptr<EventStore> EventStore::OpenReadOnly(const fs::path& path, std::
         return fail({Verdict::Unavailable, "not a regular file"});
     if (auto damage = DamagedSqliteHeader(path))
         return fail({Verdict::Damaged, *damage});
-    // Without a log to replay, immutable takes no locks and creates no -shm beside the file.
-    fs::path log = path;
-    log += "-wal";
-    std::uintmax_t logSize = fs::file_size(log, ec);
-    bool hasLog = !ec && logSize > 0;
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(SqliteFileUri(path, hasLog ? "mode=ro" : "immutable=1").c_str(), &db,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        sqlite3_close(db);
+    std::string reason;
+    sqlite3* db = OpenSqliteReadOnly(path, reason);
+    if (!db)
         return fail({Verdict::Unavailable, reason});
-    }
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     Inspection inspection = Inspect(db);
     if (inspection.verdict != Verdict::Usable) {
         sqlite3_close(db);
