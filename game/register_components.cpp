@@ -13,6 +13,7 @@
 #include "sdk/ads_manager.h"
 #include "sdk/rateus/ios_rate_us_pop_up.h"
 #include "sdk/rateus/store_kit_mgr.h"
+#include "sdk/startup/brevano_behaviour.h"
 #include "skins/skin_item.h"
 #include "skins/skin_manager.h"
 #include "skins/skin_model.h"
@@ -49,6 +50,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<AdsManager>();
     registry.Register<StoreKitMgr>();
     registry.Register<IOSRateUsPopUp>();
+    registry.Register<BrevanoBehaviour>();
     registry.Register<RiseText>();
     registry.Register<ScreenScaler>();
     registry.Register<DOTweenMoveEvent>();

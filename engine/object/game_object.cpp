@@ -1,5 +1,9 @@
 #include "engine/object/game_object.h"
 
+#include <exception>
+#include <string>
+
+#include "engine/log/log.h"
 #include "engine/object/scene.h"
 
 namespace engine {
@@ -56,7 +60,13 @@ void GameObject::RefreshComponent(Component& c, bool active) {
         return;
     if (active && !c.awoken_) {
         c.awoken_ = true;
-        c.Awake();
+        // A component that fails to wake is reported and the rest of the scene goes on.
+        try {
+            c.Awake();
+        } catch (const std::exception& e) {
+            log::Error(std::string("Exception in ") + c.typeName() + ".Awake on '" + name_ +
+                       "': " + e.what());
+        }
         // Awake may have switched the object off or destroyed it.
         active = activeInHierarchy() && !isDestroying();
     }

@@ -1,11 +1,14 @@
 #include "engine/runtime/engine.h"
 
+#include <string>
+
 #include "engine/audio/audio_source.h"
 #include "engine/log/log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/animation.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
+#include "engine/services/game_analytics_object.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -38,6 +41,18 @@ Engine::Engine(EngineOptions options)
     registry_.Register<Animation>();
     RegisterUiComponents(registry_);
     registry_.Register<AudioSource>();
+    registry_.Register<GameAnalyticsObject>();
+}
+
+void Engine::RequestScreenResolution(int width, int height, bool fullScreen) {
+    if (width < 1 || height < 1) {
+        log::Error("Engine: screen resolution " + std::to_string(width) + "x" +
+                   std::to_string(height) + " refused");
+        return;
+    }
+    lastResolutionRequest_ = ScreenResolutionRequest{width, height, fullScreen};
+    screen_.width = width;
+    screen_.height = height;
 }
 
 Engine::~Engine() {

@@ -73,6 +73,12 @@ class Engine {
     Layers& layers() { return layers_; }
     PreferenceStore& prefs() { return *prefs_; }
     Screen& screen() { return screen_; }
+    // Asks for a screen resolution. Kept as the last request; headless, the screen takes the size
+    // at once (the scene hears of it at the next frame). A size below one pixel is refused.
+    void RequestScreenResolution(int width, int height, bool fullScreen);
+    const std::optional<ScreenResolutionRequest>& lastScreenResolutionRequest() const {
+        return lastResolutionRequest_;
+    }
     Application& application() { return application_; }
     Random& random() { return random_; }
     // The phones' haptics services; recorded, since no device is attached.
@@ -126,6 +132,7 @@ class Engine {
     TweenManager tweens_;
     Screen screen_;
     Screen notifiedScreen_;  // the size the scene last heard of
+    std::optional<ScreenResolutionRequest> lastResolutionRequest_;
     Application application_;
     Random random_;
     AndroidVibratorStandIn androidVibrator_{time_};

@@ -16,4 +16,14 @@ struct Screen {
     friend bool operator==(const Screen&, const Screen&) = default;
 };
 
+// A resolution the game asked the platform to set.
+struct ScreenResolutionRequest {
+    int width = 0;
+    int height = 0;
+    bool fullScreen = false;
+
+    friend bool operator==(const ScreenResolutionRequest&,
+                           const ScreenResolutionRequest&) = default;
+};
+
 }  // namespace engine

@@ -187,6 +187,18 @@ TEST(EngineScreen, OptionsSetTheScreen) {
     EXPECT_EQ(engine.screen().height, 2340);
 }
 
+TEST(EngineScreen, AResolutionRequestIsKeptAndSizesTheScreen) {
+    LogCapture log;
+    Engine engine{EngineOptions{}};
+    engine.RequestScreenResolution(721, 1560, true);
+    EXPECT_EQ(engine.lastScreenResolutionRequest(), (ScreenResolutionRequest{721, 1560, true}));
+    EXPECT_EQ(engine.screen(), (Screen{721, 1560}));
+
+    engine.RequestScreenResolution(0, 1560, true);
+    EXPECT_EQ(log.Count("Engine: screen resolution 0x1560 refused"), 1);
+    EXPECT_EQ(engine.screen(), (Screen{721, 1560}));
+}
+
 class CameraScene : public ::testing::Test {
   protected:
     Camera* AddCamera(const std::string& name, const std::string& tag) {

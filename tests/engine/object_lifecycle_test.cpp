@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,6 +88,18 @@ TEST_F(FreshScene, WakesAtCreationAndStartsEveryoneBeforeTheFirstUpdate) {
     EXPECT_THAT(Take(), ElementsAre("Start:A", "Start:B", "Update:A", "Update:B"));
     engine.StepFixed();
     EXPECT_THAT(Take(), ElementsAre("Update:A", "Update:B"));
+}
+
+TEST_F(FreshScene, AnExceptionInAwakeIsReportedAndTheSceneGoesOn) {
+    LogCapture log;
+    Spawn("Thrower", {.awake = [](Component&) { throw std::runtime_error("misconfigured"); }});
+    Spawn("Next");
+    EXPECT_EQ(log.Count("Exception in Recorder.Awake on 'Thrower': misconfigured"), 1);
+    EXPECT_THAT(Take(),
+                ElementsAre("Awake:Thrower", "OnEnable:Thrower", "Awake:Next", "OnEnable:Next"));
+    engine.StepFixed();
+    EXPECT_THAT(Take(),
+                ElementsAre("Start:Thrower", "Start:Next", "Update:Thrower", "Update:Next"));
 }
 
 // ---- screen size -------------------------------------------------------------------------------
