@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "engine/log/log.h"
+#include "engine/prefs/sqlite_file.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -173,36 +174,18 @@ int Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
-enum class Verdict { Usable, Damaged, Unavailable };
-
-struct Inspection {
-    Verdict verdict;
-    std::string reason;
-    bool needsTable = false;
-};
-
-// Damage is a property of the bytes; busy, I/O and permission errors say nothing about them and
-// must never get a file moved aside.
-Inspection Failure(sqlite3* db) {
-    int code = sqlite3_extended_errcode(db) & 0xff;
-    bool damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
-    return {damaged ? Verdict::Damaged : Verdict::Unavailable, sqlite3_errmsg(db)};
-}
+using sqlite_file::Attempt;
+using sqlite_file::Failure;
+using sqlite_file::Inspection;
+using sqlite_file::Verdict;
 
 // Decides, without writing anything, whether the open file is a store we can use.
 Inspection Inspect(sqlite3* db) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK) {
-        return Failure(db);
-    }
-    int rc = sqlite3_step(stmt);
-    std::string first = rc == SQLITE_ROW ? std::string(ColumnText(stmt, 0)) : std::string();
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_ROW)
-        return Failure(db);
-    if (first != "ok")
-        return {Verdict::Damaged, "quick_check: " + first};
+    if (auto failed = sqlite_file::QuickCheck(db))
+        return *failed;
 
+    sqlite3_stmt* stmt = nullptr;
+    int rc = SQLITE_OK;
     if (sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &stmt, nullptr) != SQLITE_OK) {
         return Failure(db);
     }
@@ -251,23 +234,8 @@ Inspection Inspect(sqlite3* db) {
 std::optional<std::string> Configure(sqlite3* db, bool fileBacked, bool needsTable) {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (fileBacked) {
-        // WAL with synchronous=FULL: each commit is one append and one fsync of the log, so a
-        // returned write survives a crash or power cut, and it is cheaper per write than the
-        // rollback journal's several syncs. If the file system refuses WAL, SQLite keeps the
-        // rollback journal, which is just as durable with FULL.
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) != SQLITE_OK) {
-            return sqlite3_errmsg(db);
-        }
-        int rc = sqlite3_step(stmt);
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_ROW)
-            return sqlite3_errmsg(db);
-        // fullfsync: on Apple systems a plain fsync stops short of the drive; elsewhere a no-op.
-        if (Exec(db, "PRAGMA synchronous=FULL") != SQLITE_OK ||
-            Exec(db, "PRAGMA fullfsync=ON") != SQLITE_OK) {
-            return sqlite3_errmsg(db);
-        }
+        if (auto error = sqlite_file::MakeDurable(db))
+            return error;
     }
     if (needsTable && Exec(db, kCreateTable) != SQLITE_OK)
         return sqlite3_errmsg(db);
@@ -276,65 +244,9 @@ std::optional<std::string> Configure(sqlite3* db, bool fileBacked, bool needsTab
     return std::nullopt;
 }
 
-struct Attempt {
-    sqlite3* db = nullptr;
-    Inspection inspection;
-};
-
-// SQLite takes a file shorter than a page for an empty database and would write over it, and it
-// deletes a -journal it cannot parse; so anything without its header is judged here, untouched.
-std::optional<Inspection> CheckHeader(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::exists(path, ec))
-        return std::nullopt;
-    std::uintmax_t size = fs::file_size(path, ec);
-    if (ec)
-        return Inspection{Verdict::Unavailable, ec.message()};
-    if (size == 0)
-        return std::nullopt;
-    static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
-    char header[sizeof kMagic] = {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return Inspection{Verdict::Unavailable, "cannot read the file"};
-    in.read(header, sizeof header);
-    if (in.gcount() != sizeof header || !std::equal(header, header + sizeof header, kMagic)) {
-        return Inspection{Verdict::Damaged, "not a SQLite database"};
-    }
-    // The smallest page SQLite writes.
-    if (size < 512)
-        return Inspection{Verdict::Damaged, "truncated SQLite database"};
-    return std::nullopt;
-}
-
-Attempt OpenFile(const fs::path& path) {
-    if (auto verdict = CheckHeader(path))
-        return {nullptr, *verdict};
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(PathText(path).c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        sqlite3_close(db);
-        return {nullptr, {Verdict::Unavailable, reason}};
-    }
-    sqlite3_extended_result_codes(db, 1);
-    // Until the file is known good, closing must not checkpoint a log into it.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    Inspection inspection = Inspect(db);
-    if (inspection.verdict == Verdict::Usable && sqlite3_db_readonly(db, "main") == 1) {
-        inspection = {Verdict::Unavailable, "the file is read-only"};
-    }
-    if (inspection.verdict == Verdict::Usable) {
-        if (auto error = Configure(db, true, inspection.needsTable)) {
-            inspection = {Verdict::Unavailable, *error};
-        }
-    }
-    if (inspection.verdict != Verdict::Usable) {
-        sqlite3_close(db);
-        db = nullptr;
-    }
-    return {db, inspection};
+// A file's store, judged and readied for durable writes.
+std::optional<std::string> PrepareFile(sqlite3* db, bool needsTable) {
+    return Configure(db, true, needsTable);
 }
 
 fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
@@ -449,19 +361,8 @@ fs::path DamagedPreferencePath(const fs::path& file, std::chrono::system_clock::
     }
 }
 
-std::optional<std::string> DamagedSqliteHeader(const fs::path& file) {
-    auto verdict = CheckHeader(file);
-    if (verdict && verdict->verdict == Verdict::Damaged)
-        return verdict->reason;
-    return std::nullopt;
-}
-
 std::optional<fs::path> MoveDamagedFileAside(const fs::path& file, std::string& error) {
     return MoveAside(file, error);
-}
-
-std::string SqliteFileUri(const fs::path& file, std::string_view query) {
-    return FileUri(file, query);
 }
 
 sqlite3* OpenSqliteReadOnly(const fs::path& file, std::string& error) {
@@ -549,20 +450,18 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& path) {
         return Fallback(label, "cannot open preference file: not a regular file");
     }
 
-    Attempt attempt = OpenFile(path);
-    if (attempt.inspection.verdict == Verdict::Usable)
-        return Create(attempt.db, path, label);
-    if (attempt.inspection.verdict == Verdict::Unavailable) {
-        return Fallback(label, "cannot open preference file (" + attempt.inspection.reason + ")");
-    }
+    sqlite_file::Recovery opened = sqlite_file::OpenRecovering(path, Inspect, PrepareFile);
+    const Inspection& found = opened.found.inspection;
+    if (found.verdict == Verdict::Usable)
+        return Create(opened.found.db, path, label);
+    if (found.verdict == Verdict::Unavailable)
+        return Fallback(label, "cannot open preference file (" + found.reason + ")");
 
-    std::string damage = "preference file is damaged (" + attempt.inspection.reason + ")";
-    std::string moveError;
-    std::optional<fs::path> moved = MoveAside(path, moveError);
+    std::string damage = "preference file is damaged (" + found.reason + ")";
+    std::optional<fs::path> moved = std::move(opened.moved);
     if (!moved)
-        return Fallback(label, damage + "; " + moveError);
-
-    Attempt fresh = OpenFile(path);
+        return Fallback(label, damage + "; " + opened.moveError);
+    const Attempt& fresh = opened.fresh;
     std::unique_ptr<PreferenceStore> store;
     if (fresh.inspection.verdict == Verdict::Usable) {
         log::Error(label + ": " + damage + "; moved to " + PathText(*moved) +
@@ -584,23 +483,11 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const fs::path& p
         error = label + ": " + Describe(inspection);
         return std::unique_ptr<PreferenceStore>();
     };
-    std::error_code ec;
-    fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status))
-        return fail({Verdict::Unavailable, "no such file"});
-    if (!fs::is_regular_file(status))
-        return fail({Verdict::Unavailable, "not a regular file"});
-    if (auto verdict = CheckHeader(path))
-        return fail(*verdict);
-    std::string reason;
-    sqlite3* db = OpenSqliteReadOnly(path, reason);
-    if (!db)
-        return fail({Verdict::Unavailable, reason});
-    Inspection inspection = Inspect(db);
-    if (inspection.verdict != Verdict::Usable) {
-        sqlite3_close(db);
-        return fail(inspection);
-    }
+    Attempt opened = sqlite_file::OpenForReading(path, Inspect);
+    if (!opened.db)
+        return fail(opened.inspection);
+    sqlite3* db = opened.db;
+    const Inspection& inspection = opened.inspection;
     std::unique_ptr<PreferenceStore> store(new PreferenceStore(db, path, label));
     store->readOnly_ = true;
     // An empty database has no table yet: it simply holds nothing.

@@ -153,16 +153,11 @@ class PreferenceStore {
 std::filesystem::path DamagedPreferencePath(const std::filesystem::path& file,
                                             std::chrono::system_clock::time_point when);
 
-// For the game's other SQLite files, kept the same way (the event store).
-// Why the file, judged by its first bytes without opening it, cannot be a SQLite database;
-// nullopt when it may be one, is empty or is missing.
-std::optional<std::string> DamagedSqliteHeader(const std::filesystem::path& file);
+// Used by engine/prefs/sqlite_file for every SQLite file of the game.
 // Moves a damaged file and its side files to DamagedPreferencePath(file, now); the new name, or
 // nullopt with why in `error`.
 std::optional<std::filesystem::path> MoveDamagedFileAside(const std::filesystem::path& file,
                                                           std::string& error);
-// The SQLite URI of `file` with `query` ("mode=ro", "immutable=1"), every risky byte encoded.
-std::string SqliteFileUri(const std::filesystem::path& file, std::string_view query);
 // Opens an existing SQLite file for reading only, so that it also works on a read-only mount:
 // with no log to replay it takes no locks and creates nothing beside the file, and it never
 // folds a log in. Null, with why in `error`, when it cannot be opened.

@@ -11,6 +11,7 @@
 #include "engine/log/log.h"
 #include "engine/log/printable.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/prefs/sqlite_file.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -38,20 +39,10 @@ int Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
-enum class Verdict { Usable, Damaged, Unavailable };
-
-struct Inspection {
-    Verdict verdict = Verdict::Usable;
-    std::string reason;
-    bool needsTable = false;
-};
-
-// Only the bytes can show damage; busy, I/O and permission errors never get a file moved aside.
-Inspection Failure(sqlite3* db) {
-    int code = sqlite3_extended_errcode(db) & 0xff;
-    bool damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
-    return {damaged ? Verdict::Damaged : Verdict::Unavailable, sqlite3_errmsg(db)};
-}
+using sqlite_file::Attempt;
+using sqlite_file::Failure;
+using sqlite_file::Inspection;
+using sqlite_file::Verdict;
 
 std::optional<long long> CountRows(sqlite3* db, const char* sql) {
     sqlite3_stmt* stmt = nullptr;
@@ -66,18 +57,9 @@ std::optional<long long> CountRows(sqlite3* db, const char* sql) {
 
 // Decides, without writing, whether the open file is an event store (or an empty database).
 Inspection Inspect(sqlite3* db) {
+    if (auto failed = sqlite_file::QuickCheck(db))
+        return *failed;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK)
-        return Failure(db);
-    int rc = sqlite3_step(stmt);
-    std::string first;
-    if (rc == SQLITE_ROW)
-        first = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_ROW)
-        return Failure(db);
-    if (first != "ok")
-        return {Verdict::Damaged, "quick_check: " + first};
 
     auto tables = CountRows(
         db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'events'");
@@ -102,18 +84,10 @@ Inspection Inspect(sqlite3* db) {
 
 // Makes a usable file ready for durable writes; the first write lock also tells a locked file.
 std::optional<std::string> Configure(sqlite3* db, bool fileBacked) {
+    // Each event is then one append and one fsync of the log.
     if (fileBacked) {
-        // WAL with synchronous=FULL: each event is one append and one fsync of the log.
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) != SQLITE_OK)
-            return sqlite3_errmsg(db);
-        int rc = sqlite3_step(stmt);
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_ROW)
-            return sqlite3_errmsg(db);
-        if (Exec(db, "PRAGMA synchronous=FULL") != SQLITE_OK ||
-            Exec(db, "PRAGMA fullfsync=ON") != SQLITE_OK)
-            return sqlite3_errmsg(db);
+        if (auto error = sqlite_file::MakeDurable(db))
+            return error;
     }
     if (Exec(db, "BEGIN IMMEDIATE") != SQLITE_OK)
         return sqlite3_errmsg(db);
@@ -126,39 +100,9 @@ std::optional<std::string> Configure(sqlite3* db, bool fileBacked) {
     return std::nullopt;
 }
 
-struct Attempt {
-    sqlite3* db = nullptr;
-    Inspection inspection;
-};
-
-Attempt OpenFile(const fs::path& path) {
-    if (auto damage = DamagedSqliteHeader(path))
-        return {nullptr, {Verdict::Damaged, *damage}};
-    sqlite3* db = nullptr;
-    std::u8string name = path.u8string();
-    int rc = sqlite3_open_v2(reinterpret_cast<const char*>(name.c_str()), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        sqlite3_close(db);
-        return {nullptr, {Verdict::Unavailable, reason}};
-    }
-    sqlite3_extended_result_codes(db, 1);
-    // Until the file is known good, closing must not checkpoint a log into it.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    Inspection inspection = Inspect(db);
-    if (inspection.verdict == Verdict::Usable && sqlite3_db_readonly(db, "main") == 1)
-        inspection = {Verdict::Unavailable, "the file is read-only"};
-    if (inspection.verdict == Verdict::Usable) {
-        if (auto error = Configure(db, true))
-            inspection = {Verdict::Unavailable, *error};
-    }
-    if (inspection.verdict != Verdict::Usable) {
-        sqlite3_close(db);
-        db = nullptr;
-    }
-    return {db, inspection};
+// A file's store, judged and readied for durable writes.
+std::optional<std::string> PrepareFile(sqlite3* db, bool /*needsTable*/) {
+    return Configure(db, true);
 }
 
 sqlite3* OpenMemoryDatabase() {
@@ -278,18 +222,18 @@ std::unique_ptr<EventStore> EventStore::Open(const fs::path& path) {
     if (fs::exists(status) && !fs::is_regular_file(status))
         return Fallback(label, "cannot open event file: not a regular file");
 
-    Attempt attempt = OpenFile(path);
-    if (attempt.inspection.verdict == Verdict::Usable)
-        return std::unique_ptr<EventStore>(new EventStore(attempt.db, path, label));
-    if (attempt.inspection.verdict == Verdict::Unavailable)
-        return Fallback(label, "cannot open event file (" + attempt.inspection.reason + ")");
+    sqlite_file::Recovery opened = sqlite_file::OpenRecovering(path, Inspect, PrepareFile);
+    const Inspection& found = opened.found.inspection;
+    if (found.verdict == Verdict::Usable)
+        return std::unique_ptr<EventStore>(new EventStore(opened.found.db, path, label));
+    if (found.verdict == Verdict::Unavailable)
+        return Fallback(label, "cannot open event file (" + found.reason + ")");
 
-    std::string damage = "event file is damaged (" + attempt.inspection.reason + ")";
-    std::string moveError;
-    std::optional<fs::path> moved = MoveDamagedFileAside(path, moveError);
+    std::string damage = "event file is damaged (" + found.reason + ")";
+    std::optional<fs::path> moved = std::move(opened.moved);
     if (!moved)
-        return Fallback(label, damage + "; " + moveError);
-    Attempt fresh = OpenFile(path);
+        return Fallback(label, damage + "; " + opened.moveError);
+    const Attempt& fresh = opened.fresh;
     std::unique_ptr<EventStore> store;
     if (fresh.inspection.verdict == Verdict::Usable) {
         log::Error(label + ": " + damage + "; moved to " + PathText(*moved) +
@@ -312,23 +256,11 @@ std::unique_ptr<EventStore> EventStore::OpenReadOnly(const fs::path& path, std::
                 inspection.reason + ")";
         return std::unique_ptr<EventStore>();
     };
-    std::error_code ec;
-    fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status))
-        return fail({Verdict::Unavailable, "no such file"});
-    if (!fs::is_regular_file(status))
-        return fail({Verdict::Unavailable, "not a regular file"});
-    if (auto damage = DamagedSqliteHeader(path))
-        return fail({Verdict::Damaged, *damage});
-    std::string reason;
-    sqlite3* db = OpenSqliteReadOnly(path, reason);
-    if (!db)
-        return fail({Verdict::Unavailable, reason});
-    Inspection inspection = Inspect(db);
-    if (inspection.verdict != Verdict::Usable) {
-        sqlite3_close(db);
-        return fail(inspection);
-    }
+    Attempt opened = sqlite_file::OpenForReading(path, Inspect);
+    if (!opened.db)
+        return fail(opened.inspection);
+    sqlite3* db = opened.db;
+    const Inspection& inspection = opened.inspection;
     // An empty database simply holds no events yet.
     std::unique_ptr<EventStore> store(
         new EventStore(inspection.needsTable ? nullptr : db, path, label));

@@ -1,0 +1,150 @@
+#include "engine/prefs/sqlite_file.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+#include "engine/prefs/preference_store.h"
+
+namespace engine::sqlite_file {
+namespace fs = std::filesystem;
+namespace {
+
+// Long enough to ride out a checkpoint by another connection, short enough not to hang a frame
+// for long.
+constexpr int kBusyTimeoutMs = 1000;
+
+int Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+Inspection Failure(sqlite3* db) {
+    int code = sqlite3_extended_errcode(db) & 0xff;
+    bool damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+    return {damaged ? Verdict::Damaged : Verdict::Unavailable, sqlite3_errmsg(db)};
+}
+
+std::optional<Inspection> QuickCheck(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK)
+        return Failure(db);
+    int rc = sqlite3_step(stmt);
+    std::string first;
+    if (rc == SQLITE_ROW)
+        if (const unsigned char* text = sqlite3_column_text(stmt, 0))
+            first = reinterpret_cast<const char*>(text);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW)
+        return Failure(db);
+    if (first != "ok")
+        return Inspection{Verdict::Damaged, "quick_check: " + first};
+    return std::nullopt;
+}
+
+std::optional<Inspection> CheckHeader(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec))
+        return std::nullopt;
+    std::uintmax_t size = fs::file_size(path, ec);
+    if (ec)
+        return Inspection{Verdict::Unavailable, ec.message()};
+    if (size == 0)
+        return std::nullopt;
+    static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
+    char header[sizeof kMagic] = {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return Inspection{Verdict::Unavailable, "cannot read the file"};
+    in.read(header, sizeof header);
+    if (in.gcount() != sizeof header || !std::equal(header, header + sizeof header, kMagic))
+        return Inspection{Verdict::Damaged, "not a SQLite database"};
+    // The smallest page SQLite writes.
+    if (size < 512)
+        return Inspection{Verdict::Damaged, "truncated SQLite database"};
+    return std::nullopt;
+}
+
+std::optional<std::string> MakeDurable(sqlite3* db) {
+    // If the file system refuses WAL, SQLite keeps the rollback journal, which is just as
+    // durable with FULL.
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) != SQLITE_OK)
+        return sqlite3_errmsg(db);
+    int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW)
+        return sqlite3_errmsg(db);
+    // fullfsync: on Apple systems a plain fsync stops short of the drive; elsewhere a no-op.
+    if (Exec(db, "PRAGMA synchronous=FULL") != SQLITE_OK ||
+        Exec(db, "PRAGMA fullfsync=ON") != SQLITE_OK)
+        return sqlite3_errmsg(db);
+    return std::nullopt;
+}
+
+Attempt OpenForWriting(const fs::path& path, Inspector inspect, Preparer prepare) {
+    if (auto verdict = CheckHeader(path))
+        return {nullptr, *verdict};
+    sqlite3* db = nullptr;
+    std::u8string name = path.u8string();
+    int rc = sqlite3_open_v2(reinterpret_cast<const char*>(name.c_str()), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return {nullptr, {Verdict::Unavailable, reason}};
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // Until the file is known good, closing must not checkpoint a log into it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    Inspection inspection = inspect(db);
+    if (inspection.verdict == Verdict::Usable && sqlite3_db_readonly(db, "main") == 1)
+        inspection = {Verdict::Unavailable, "the file is read-only"};
+    if (inspection.verdict == Verdict::Usable) {
+        if (auto error = prepare(db, inspection.needsTable))
+            inspection = {Verdict::Unavailable, *error};
+    }
+    if (inspection.verdict != Verdict::Usable) {
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    return {db, inspection};
+}
+
+Attempt OpenForReading(const fs::path& path, Inspector inspect) {
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status))
+        return {nullptr, {Verdict::Unavailable, "no such file"}};
+    if (!fs::is_regular_file(status))
+        return {nullptr, {Verdict::Unavailable, "not a regular file"}};
+    if (auto verdict = CheckHeader(path))
+        return {nullptr, *verdict};
+    std::string reason;
+    sqlite3* db = OpenSqliteReadOnly(path, reason);
+    if (!db)
+        return {nullptr, {Verdict::Unavailable, reason}};
+    Inspection inspection = inspect(db);
+    if (inspection.verdict != Verdict::Usable) {
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    return {db, inspection};
+}
+
+Recovery OpenRecovering(const fs::path& path, Inspector inspect, Preparer prepare) {
+    Recovery recovery;
+    recovery.found = OpenForWriting(path, inspect, prepare);
+    if (recovery.found.inspection.verdict != Verdict::Damaged)
+        return recovery;
+    recovery.moved = MoveDamagedFileAside(path, recovery.moveError);
+    if (recovery.moved)
+        recovery.fresh = OpenForWriting(path, inspect, prepare);
+    return recovery;
+}
+
+}  // namespace engine::sqlite_file
