@@ -450,29 +450,18 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& path) {
         return Fallback(label, "cannot open preference file: not a regular file");
     }
 
-    sqlite_file::Recovery opened = sqlite_file::OpenRecovering(path, Inspect, PrepareFile);
-    const Inspection& found = opened.found.inspection;
-    if (found.verdict == Verdict::Usable)
-        return Create(opened.found.db, path, label);
-    if (found.verdict == Verdict::Unavailable)
-        return Fallback(label, "cannot open preference file (" + found.reason + ")");
-
-    std::string damage = "preference file is damaged (" + found.reason + ")";
-    std::optional<fs::path> moved = std::move(opened.moved);
-    if (!moved)
-        return Fallback(label, damage + "; " + opened.moveError);
-    const Attempt& fresh = opened.fresh;
-    std::unique_ptr<PreferenceStore> store;
-    if (fresh.inspection.verdict == Verdict::Usable) {
-        log::Error(label + ": " + damage + "; moved to " + PathText(*moved) +
-                   "; starting with a fresh store");
-        store = Create(fresh.db, path, label);
-    } else {
-        store =
-            Fallback(label, damage + "; moved to " + PathText(*moved) +
-                                "; cannot start a fresh store (" + fresh.inspection.reason + ")");
+    sqlite_file::Opened opened = sqlite_file::OpenForStore(
+        path, Inspect, PrepareFile,
+        {"preference file", "starting with a fresh store", "cannot start a fresh store"});
+    if (!opened.db) {
+        auto store = Fallback(label, opened.problem);
+        store->movedAside_ = std::move(opened.moved);
+        return store;
     }
-    store->movedAside_ = std::move(moved);
+    if (!opened.problem.empty())
+        log::Error(label + ": " + opened.problem);
+    auto store = Create(opened.db, path, label);
+    store->movedAside_ = std::move(opened.moved);
     return store;
 }
 

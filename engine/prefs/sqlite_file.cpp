@@ -147,4 +147,26 @@ Recovery OpenRecovering(const fs::path& path, Inspector inspect, Preparer prepar
     return recovery;
 }
 
+Opened OpenForStore(const fs::path& path, Inspector inspect, Preparer prepare,
+                    const StoreWords& words) {
+    Recovery recovery = OpenRecovering(path, inspect, prepare);
+    const Inspection& found = recovery.found.inspection;
+    if (found.verdict == Verdict::Usable)
+        return {recovery.found.db, {}, std::nullopt};
+    const std::string file(words.file);
+    if (found.verdict == Verdict::Unavailable)
+        return {nullptr, "cannot open " + file + " (" + found.reason + ")", std::nullopt};
+    std::string damage = file + " is damaged (" + found.reason + ")";
+    if (!recovery.moved)
+        return {nullptr, damage + "; " + recovery.moveError, std::nullopt};
+    std::u8string to = recovery.moved->u8string();
+    damage += "; moved to " + std::string(to.begin(), to.end());
+    const Attempt& fresh = recovery.fresh;
+    if (fresh.inspection.verdict == Verdict::Usable)
+        return {fresh.db, damage + "; " + std::string(words.startedOver), recovery.moved};
+    return {nullptr,
+            damage + "; " + std::string(words.cannotStart) + " (" + fresh.inspection.reason + ")",
+            recovery.moved};
+}
+
 }  // namespace engine::sqlite_file

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 
@@ -55,5 +56,21 @@ struct Recovery {
     Attempt fresh;                               // the file started in its place
 };
 Recovery OpenRecovering(const std::filesystem::path& path, Inspector inspect, Preparer prepare);
+
+// How a store names its file in the lines OpenForStore writes.
+struct StoreWords {
+    std::string_view file;         // "preference file"
+    std::string_view startedOver;  // "starting with a fresh store"
+    std::string_view cannotStart;  // "cannot start a fresh store"
+};
+// OpenRecovering told in a store's words: the connection to use, or in `problem` why there is
+// none; with a connection, a non-empty `problem` says that a damaged file was set aside.
+struct Opened {
+    sqlite3* db = nullptr;
+    std::string problem;
+    std::optional<std::filesystem::path> moved;
+};
+Opened OpenForStore(const std::filesystem::path& path, Inspector inspect, Preparer prepare,
+                    const StoreWords& words);
 
 }  // namespace engine::sqlite_file

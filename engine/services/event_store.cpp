@@ -222,28 +222,18 @@ std::unique_ptr<EventStore> EventStore::Open(const fs::path& path) {
     if (fs::exists(status) && !fs::is_regular_file(status))
         return Fallback(label, "cannot open event file: not a regular file");
 
-    sqlite_file::Recovery opened = sqlite_file::OpenRecovering(path, Inspect, PrepareFile);
-    const Inspection& found = opened.found.inspection;
-    if (found.verdict == Verdict::Usable)
-        return std::unique_ptr<EventStore>(new EventStore(opened.found.db, path, label));
-    if (found.verdict == Verdict::Unavailable)
-        return Fallback(label, "cannot open event file (" + found.reason + ")");
-
-    std::string damage = "event file is damaged (" + found.reason + ")";
-    std::optional<fs::path> moved = std::move(opened.moved);
-    if (!moved)
-        return Fallback(label, damage + "; " + opened.moveError);
-    const Attempt& fresh = opened.fresh;
-    std::unique_ptr<EventStore> store;
-    if (fresh.inspection.verdict == Verdict::Usable) {
-        log::Error(label + ": " + damage + "; moved to " + PathText(*moved) +
-                   "; starting a fresh event store");
-        store.reset(new EventStore(fresh.db, path, label));
-    } else {
-        store = Fallback(label, damage + "; moved to " + PathText(*moved) +
-                                    "; cannot start a fresh one (" + fresh.inspection.reason + ")");
+    sqlite_file::Opened opened = sqlite_file::OpenForStore(
+        path, Inspect, PrepareFile,
+        {"event file", "starting a fresh event store", "cannot start a fresh one"});
+    if (!opened.db) {
+        auto store = Fallback(label, opened.problem);
+        store->movedAside_ = std::move(opened.moved);
+        return store;
     }
-    store->movedAside_ = std::move(moved);
+    if (!opened.problem.empty())
+        log::Error(label + ": " + opened.problem);
+    auto store = std::unique_ptr<EventStore>(new EventStore(opened.db, path, label));
+    store->movedAside_ = std::move(opened.moved);
     return store;
 }
 
