@@ -7,7 +7,7 @@
 #include "engine/runtime/engine.h"
 #include "progress/data_manager.h"
 #include "progress/diamond_manager.h"
-#include "sdk/brevano_sauce.h"
+#include "sdk/facade/brevano_sauce.h"
 #include "ui/ui_manager.h"
 
 void GameManager::Awake() {
@@ -60,12 +60,14 @@ void GameManager::LevelPassed(bool isSkip) {
     _isSkipLevel = isSkip;
     engine::log::Info("通过关卡");
     m_gameStatus = GameStatus::LevelPassed;
+    // Analytics hear the level that was passed, the one its start was reported with.
+    const int passedLevel = currentLevel;
     // The last sane level is played again and again rather than counting past it.
     if (currentLevel < DataManager::kMaxLevel)
         currentLevel += 1;
     DataManager::Level(currentLevel);
     StartCoroutine(LevelPassedIEnumerator(isSkip));
-    BrevanoSauce::OnGameFinished(currentLevel, true);
+    BrevanoSauce::OnGameFinished(passedLevel, true);
     if (DiamondManager* wallet = DiamondManager::Instance())
         wallet->AddDiamond(Constants::LEVEL_PASSED_DIAMOND, false, false);
 }

@@ -10,7 +10,7 @@
 #include "core/level_manager.h"
 #include "core/torus.h"
 #include "progress/diamond_manager.h"
-#include "sdk/ads_manager.h"
+#include "sdk/facade/ads_manager.h"
 #include "sdk/rateus/ios_rate_us_pop_up.h"
 #include "sdk/rateus/store_kit_mgr.h"
 #include "sdk/startup/brevano_behaviour.h"

@@ -7,7 +7,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/ui/grid_layout.h"
 #include "progress/diamond_manager.h"
-#include "sdk/ads_manager.h"
+#include "sdk/facade/ads_manager.h"
 #include "skins/skin_constants.h"
 #include "skins/skin_data_manager.h"
 #include "skins/skin_item.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "sdk/ad_placements.h"
+#include "sdk/facade/ad_placements.h"
 
 struct AdShowReports {
     // An interstitial was shown (true) or failed to show (false).

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "sdk/ad_placements.h"
+#include "sdk/facade/ad_placements.h"
 #include "sdk/ads/ad_show_reports.h"
 #include "sdk/ads/ad_unit_type.h"
 #include "sdk/ads/banner_ad.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "sdk/ad_placements.h"
+#include "sdk/facade/ad_placements.h"
 #include "sdk/ads/ad_event_subscription.h"
 #include "sdk/ads/callback_chain.h"
 

@@ -12,7 +12,7 @@
 
 #include "engine/services/game_analytics.h"
 #include "engine/services/social_sdk.h"
-#include "sdk/ad_placements.h"
+#include "sdk/facade/ad_placements.h"
 #include "sdk/ads/ad_unit_type.h"
 
 class BrevanoSettings;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "sdk/ad_placements.h"
+#include "sdk/facade/ad_placements.h"
 
 // "None"; a value without a name as its number.
 std::string PlacementName(InterstitialAdPlacement placement);

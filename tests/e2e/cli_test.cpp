@@ -152,8 +152,10 @@ TEST_F(Cli, ARunWhoseProgressCouldNotBeSavedSaysSoOnceAndEndsNonZero) {
 TEST_F(Cli, ARunWithEveryWriteSavedEndsZero) {
     Outcome run = Spindle("--headless --autoplay 2");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(Spindle("prefs").output,
-              "Diamond_Amount\tint\t30\nGiving_Diamond_Amount\tint\t30\nLevel\tint\t3\n");
+    EXPECT_EQ(
+        Spindle("prefs").output,
+        "Diamond_Amount\tint\t30\nGiving_Diamond_Amount\tint\t30\n"
+        "HolvikSauce.Interstitial.FirstAppLaunch\tint\t0\nLevel\tint\t3\ngame_count\tint\t2\n");
 }
 
 // The seeds a run logged as "random seed N", in order.

@@ -37,7 +37,9 @@ TEST_F(StoredProgress, AFreshStoreReadsTheDefaultsWithoutWritingThem) {
     EXPECT_EQ(DataManager::DiamondAmount(), 10);
     EXPECT_EQ(DataManager::GivingDiamond(), 10);
     EXPECT_EQ(DataManager::BuyDiamond(), 0);
-    EXPECT_TRUE(prefs().Entries().empty());
+    // Only the advert rationing notes the first launch at start-up.
+    for (const auto& entry : prefs().Entries())
+        EXPECT_EQ(entry.key, "HolvikSauce.Interstitial.FirstAppLaunch");
 }
 
 TEST_F(StoredProgress, SaneValuesAreReadBackAsWrittenAndClearingRestoresTheDefaults) {

@@ -4,6 +4,20 @@
 #include <random>
 
 #include "game/game_bootstrap.h"
+#include "sdk/ads/brevano_ads.h"
+#include "sdk/facade/ads_manager.h"
+#include "sdk/startup/brevano_behaviour.h"
+
+namespace {
+
+// The publisher layer keeps its start-up for the run, as a game does; each test is a fresh run.
+void ForgetPublisherStartUp() {
+    BrevanoAds::ResetForTests();
+    AdsManager::ResetForTests();
+    BrevanoBehaviour::ResetForTests();
+}
+
+}  // namespace
 
 TempDataRoot::TempDataRoot() {
     std::random_device seed;
@@ -34,8 +48,15 @@ std::string TempDataRoot::LevelSheet(int count) {
     return csv;
 }
 
+void GameFixture::TearDown() {
+    ForgetPublisherStartUp();
+    engine_.reset();
+}
+
 void GameFixture::Boot(const std::filesystem::path& dataRoot,
                        std::unique_ptr<engine::PreferenceStore> prefs) {
+    ForgetPublisherStartUp();
+    engine_.reset();
     engine_ = CreateGameEngine(
         dataRoot, prefs ? std::move(prefs) : engine::PreferenceStore::OpenInMemory(), kSeed);
     ASSERT_TRUE(LoadMainScene(*engine_));
@@ -43,6 +64,8 @@ void GameFixture::Boot(const std::filesystem::path& dataRoot,
 
 void GameFixture::BootOnScreen(int width, int height,
                                std::unique_ptr<engine::PreferenceStore> prefs) {
+    ForgetPublisherStartUp();
+    engine_.reset();
     engine_ = CreateGameEngine(ShippedDataRoot(),
                                prefs ? std::move(prefs) : engine::PreferenceStore::OpenInMemory());
     engine_->screen() = {width, height};

@@ -38,7 +38,7 @@ class GameFixture : public ::testing::Test {
     // Every fixture run draws the same random numbers: a test never depends on entropy.
     static constexpr std::uint32_t kSeed = 20240611u;
 
-    void TearDown() override { engine_.reset(); }
+    void TearDown() override;
 
     // Creates the engine and loads the main scene, without running a frame yet.
     void Boot(const std::filesystem::path& dataRoot = ShippedDataRoot(),

@@ -214,7 +214,12 @@ TEST_F(Screens, TheRewardEndsWithAnInterstitialAfterASolvedLevelOnlyAndRateUsOnL
         engine().RunSeconds(2.0f);
         EXPECT_EQ(game().GetStatus(), GameStatus::Idle);
         EXPECT_EQ(GameManager::currentLevel, c.stored + 1);
-        EXPECT_EQ(log_.Count("No registered interstitial ad unit."), c.interstitials);
+        // Every request reaches the advert layer, which shows or refuses it with one line.
+        const int requests = log_.Count("Displaying an interstitial ad ...") +
+                             log_.Count("Interstitial ad is not loaded yet.") +
+                             log_.Count("Interstitial ad display conditions not met.") +
+                             log_.Count("No registered interstitial ad unit.");
+        EXPECT_EQ(requests, c.interstitials);
     }
 }
 
