@@ -10,9 +10,15 @@ namespace engine {
 
 enum class RuntimePlatform { Android, IPhonePlayer, Desktop };
 
+#ifdef NDEBUG
+inline constexpr bool kDevelopmentBuild = false;
+#else
+inline constexpr bool kDevelopmentBuild = true;  // the debug and sanitizer builds
+#endif
+
 struct Application {
     RuntimePlatform platform = RuntimePlatform::Android;
-    bool isDevelopmentBuild = false;
+    bool isDevelopmentBuild = kDevelopmentBuild;
     std::string productName = "Spindle";
     std::string version = "0.1.0";
     // Called with true when the app goes to the background, false when it comes back.
