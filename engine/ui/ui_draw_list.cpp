@@ -21,6 +21,10 @@ std::vector<UiDrawItem> BuildUiDrawList(Scene& scene) {
                 s && s->isPressed() && s->targetGraphic())
                 pressedLooks.push_back(s->targetGraphic());
 
+    // The field being typed into shows its text with a caret at the end, never its placeholder.
+    const InputField* focused = ui.focusedField();
+    const Text* typing = focused ? focused->textComponent() : nullptr;
+
     std::vector<UiDrawItem> items;
     for (const UiGraphicEntry& entry : ui.GraphicsBackToFront()) {
         if (!(entry.alpha > 0.0f))
@@ -42,10 +46,10 @@ std::vector<UiDrawItem> BuildUiDrawList(Scene& scene) {
             item.pressed =
                 std::find(pressedLooks.begin(), pressedLooks.end(), image) != pressedLooks.end();
         } else if (const auto* text = dynamic_cast<const Text*>(entry.graphic)) {
-            if (text->text().empty())
+            item.text = text == typing ? focused->text() + "|" : text->text();
+            if (item.text.empty())
                 continue;
             item.kind = UiDrawItem::Kind::Text;
-            item.text = text->text();
             item.fontSize =
                 text->fontSize() * entry.layout.scaleFactor * std::abs(entry.layout.scale.y);
             item.bold = text->bold();

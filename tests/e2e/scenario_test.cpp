@@ -136,11 +136,11 @@ TEST_F(ScenarioRun, AMistakeStopsTheRunWithStatusTwoNamingFileAndLine) {
         {"touch began 1e30 1", "coordinate \"1e30\" is far off the screen"},
         {"log   # nothing to say", "log needs a text"},
         {"click", "click needs the path of a button"},
-        {"click UI/NoSuchButton", "no button at \"UI/NoSuchButton\""},
+        {"click UI/NoSuchButton", "no button or switch at \"UI/NoSuchButton\""},
         {"click UI/PlayingUI/RestartButton",
          "\"UI/PlayingUI/RestartButton\" cannot be pressed: hidden"},
-        {"click UI/LevelText", "no button at \"UI/LevelText\""},
-        {"click PanelLayer1/Skin/SkinPanel/Panel/CloseButton", "no button at"},  // shop not open
+        {"click UI/LevelText", "no button or switch at \"UI/LevelText\""},
+        {"click PanelLayer1/Skin/SkinPanel/Panel/CloseButton", "no button or switch at"},  // shop not open
         {"screenshot", "screenshot needs the name of a PNG file"},
         {"screenshot shot.png", "screenshot needs the window; run the scenario without --headless"},
     };
