@@ -204,4 +204,31 @@ TEST_F(DrawStage, MissingPictureIsNamedOnceAndDrawsPlain) {
 }
 
 }  // namespace
+TEST_F(DrawStage, TheFocusedFieldShowsItsTextWithACaretInsteadOfItsPlaceholder) {
+    GameObject* main = Canvas_("Main", 0);
+    Image* frame = Picture("Field", main, {540, 960}, {400, 80});
+    Text* shown = Label("Shown", &frame->gameObject(), "");
+    auto* field = frame->gameObject().AddComponent<InputField>();
+    field->SetPlaceholder("amount");
+    const struct {
+        const char* typed;
+        bool focused;
+        const char* drawn;
+    } cases[] = {
+        {"", false, "amount"},
+        {"", true, "|"},
+        {"25", true, "25|"},
+        {"25", false, "25"},
+    };
+    for (const auto& c : cases) {
+        field->SetText(c.typed);
+        engine.ui().Focus(c.focused ? field : nullptr);
+        const UiDrawItem* item = Find(BuildUiDrawList(scene), "Shown");
+        ASSERT_NE(item, nullptr) << c.drawn;
+        EXPECT_EQ(item->text, c.drawn);
+        EXPECT_EQ(shown->text(), std::string(c.typed).empty() ? "amount" : c.typed)
+            << "the text component itself holds no caret";
+    }
+}
+
 }  // namespace engine
