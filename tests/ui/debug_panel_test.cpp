@@ -16,6 +16,7 @@
 #include "game/game_bootstrap.h"
 #include "progress/data_manager.h"
 #include "progress/diamond_manager.h"
+#include "skins/skin_item.h"
 #include "skins/skin_manager.h"
 #include "support/game_fixture.h"
 #include "ui/debug_manager.h"
@@ -237,6 +238,16 @@ TEST_F(DebugModeGame, UnlockAllOwnsEverySkinWithoutSpendingOrChangingTheSkinInUs
         EXPECT_FALSE(skins.IsHaveNotUnlockSkin(type)) << "the shop has nothing left to roll";
     EXPECT_EQ(engine().prefs().GetString("use_skin", ""), inUse);
     EXPECT_EQ(DataManager::DiamondAmount(), 100);
+
+    // In the shop every cell shows its skin's picture, as owned cells do.
+    ASSERT_TRUE(Click("PanelLayer1/DebugPanel/Panel/CloseButton"));
+    ASSERT_TRUE(Click("UI/MainUI/SkinsButton"));
+    engine().StepFixed();
+    const auto cells = engine().scene().FindObjectsOfType<SkinItem>();
+    EXPECT_EQ(cells.size(), skins.GetSkinList().size());
+    for (const SkinItem* cell : cells)
+        EXPECT_TRUE(cell->m_skinImg && cell->m_skinImg->gameObject().activeSelf())
+            << cell->GetSkinName();
 }
 
 TEST_F(DebugModeGame, TheIconSwitchSwapsTheBoardForTheIconBoardAndBack) {
