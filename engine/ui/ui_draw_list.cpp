@@ -10,6 +10,11 @@
 #include "engine/ui/ui_system.h"
 
 namespace engine {
+namespace {
+
+constexpr float kPlaceholderAlpha = 0.45f;
+
+}  // namespace
 
 std::vector<UiDrawItem> BuildUiDrawList(Scene& scene) {
     UiSystem& ui = scene.engine().ui();
@@ -49,6 +54,10 @@ std::vector<UiDrawItem> BuildUiDrawList(Scene& scene) {
             item.text = text == typing ? focused->text() + "|" : text->text();
             if (item.text.empty())
                 continue;
+            // A placeholder is a hint, not a value: it shows faded.
+            if (const auto* field = text->gameObject().GetComponentInParent<InputField>();
+                text != typing && field && field->textComponent() == text && field->text().empty())
+                item.color.a *= kPlaceholderAlpha;
             item.kind = UiDrawItem::Kind::Text;
             item.fontSize =
                 text->fontSize() * entry.layout.scaleFactor * std::abs(entry.layout.scale.y);
