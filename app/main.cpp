@@ -100,23 +100,32 @@ std::optional<qa::Scenario> LoadScript(const std::filesystem::path& script, bool
     return scenario;
 }
 
+// The scene named, with the debug switch on when --debug asks for it.
+bool LoadScene(engine::Engine& running, const std::string& scene, bool debug) {
+    if (!LoadNamedScene(running, scene))
+        return false;
+    if (debug)
+        TurnOnDebugMode(running);
+    return true;
+}
+
 int RunHeadless(const std::filesystem::path& dataRoot, const std::filesystem::path& prefsPath,
-                int frames, const std::string& scene, std::optional<std::uint32_t> seed,
+                int frames, const std::string& scene, bool debug, std::optional<std::uint32_t> seed,
                 const ServicesPaths& services) {
     auto running =
         CreateGameEngine(dataRoot, engine::PreferenceStore::Open(prefsPath), seed, services);
-    if (!LoadNamedScene(*running, scene))
+    if (!LoadScene(*running, scene, debug))
         return 1;
     running->RunFrames(frames);
     return ProgressSaved(*running) ? 0 : 1;
 }
 
 int RunAutoplay(const std::filesystem::path& dataRoot, const std::filesystem::path& prefsPath,
-                int levels, const std::string& scene, std::optional<std::uint32_t> seed,
+                int levels, const std::string& scene, bool debug, std::optional<std::uint32_t> seed,
                 const ServicesPaths& services) {
     auto running =
         CreateGameEngine(dataRoot, engine::PreferenceStore::Open(prefsPath), seed, services);
-    if (!LoadNamedScene(*running, scene))
+    if (!LoadScene(*running, scene, debug))
         return 1;
     qa::AutoplayResult result = qa::Autoplay(*running, levels, std::cout);
     if (!result.ok()) {
@@ -128,11 +137,11 @@ int RunAutoplay(const std::filesystem::path& dataRoot, const std::filesystem::pa
 }
 
 int RunScript(const std::filesystem::path& dataRoot, const std::filesystem::path& prefsPath,
-              const qa::Scenario& scenario, const std::string& scene,
+              const qa::Scenario& scenario, const std::string& scene, bool debug,
               std::optional<std::uint32_t> seed, const ServicesPaths& services) {
     auto running =
         CreateGameEngine(dataRoot, engine::PreferenceStore::Open(prefsPath), seed, services);
-    if (!LoadNamedScene(*running, scene))
+    if (!LoadScene(*running, scene, debug))
         return 1;
     running->StepFixed();  // Start builds the board the first command touches
     std::string error = qa::RunScenario(*running, scenario);
@@ -183,10 +192,11 @@ int main(int argc, char** argv) {
                "or with --headless; one command a line (# comments): wait SECONDS, frames N, "
                "tap H, drag H1 H2 (holders by board index from 0), touch "
                "began|moved|stationary|ended|cancelled X Y (pixels, origin bottom-left), click "
-               "PATH (press the button at PATH, e.g. UI/PlayingUI/RestartButton or "
+               "PATH (press the button or switch at PATH, e.g. UI/PlayingUI/RestartButton or "
                "PanelLayer1/Skin/SkinPanel/Panel/CloseButton; siblings sharing a name are "
-               "Name[N]), screenshot FILE (window only: a PNG of the frame), log TEXT; a bad line "
-               "exits 2 naming FILE:LINE")
+               "Name[N]), type PATH TEXT (tap the text input at PATH, replace its text with TEXT, "
+               "the rest of the line or \"quoted\", and press return), screenshot FILE (window "
+               "only: a PNG of the frame), log TEXT; a bad line exits 2 naming FILE:LINE")
             ->excludes(framesOption)
             ->excludes(autoplayOption);
     std::uint32_t seedValue = 0;
@@ -202,6 +212,10 @@ int main(int argc, char** argv) {
                    "Scene to open, from data/Resources/Scenes, in every mode (Main, or SkinTest "
                    "to look at every ring skin)")
         ->default_val("Main");
+    bool debug = false;
+    app.add_flag("--debug", debug,
+                 "Debug mode for this run: the scene's debug switch is turned on, so the "
+                 "settings button opens the testers' debug panel");
     std::filesystem::path screenshot;
     std::pair<int, int> windowSize{450, 800};
     app.add_option(
@@ -259,12 +273,12 @@ int main(int argc, char** argv) {
         // Without --frames the window runs in real time until it is closed.
         int windowFrames = framesOption->count() || !screenshot.empty() ? frames : -1;
         return RunWindow({dataRoot, prefsPath, sceneName, windowSize.first, windowSize.second,
-                          screenshot, windowFrames, scenario ? &*scenario : nullptr, seed,
-                          services});
+                          screenshot, windowFrames, scenario ? &*scenario : nullptr, seed, services,
+                          debug});
     }
     if (*autoplayOption)
-        return RunAutoplay(dataRoot, prefsPath, autoplayLevels, sceneName, seed, services);
+        return RunAutoplay(dataRoot, prefsPath, autoplayLevels, sceneName, debug, seed, services);
     if (scenario)
-        return RunScript(dataRoot, prefsPath, *scenario, sceneName, seed, services);
-    return RunHeadless(dataRoot, prefsPath, frames, sceneName, seed, services);
+        return RunScript(dataRoot, prefsPath, *scenario, sceneName, debug, seed, services);
+    return RunHeadless(dataRoot, prefsPath, frames, sceneName, debug, seed, services);
 }

@@ -21,7 +21,7 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kMaxStepSeconds = 0.1;
 
 // A scenario's frames in the window: each one drawn and shown as it is stepped, the window's own
-// touches dropped so that a stray mouse cannot change a scripted run.
+// touches and typing dropped so that a stray mouse or key cannot change a scripted run.
 class ScenarioFrames : public qa::ScenarioWindow {
   public:
     ScenarioFrames(engine::Engine& engine, engine::WindowFrontend& frontend)
@@ -47,6 +47,7 @@ class ScenarioFrames : public qa::ScenarioWindow {
             return;
         open_ = frontend_.window().PumpEvents();
         frontend_.window().TakeTouches();
+        frontend_.window().TakeKeyboard();
         frontend_.Render();
         frontend_.Present();
     }
@@ -117,6 +118,8 @@ int RunWindow(const WindowRunOptions& options) {
     running->audio().SetBackend(std::make_unique<engine::SdlAudioBackend>());
     if (!LoadNamedScene(*running, options.scene))
         return 1;
+    if (options.debug)
+        TurnOnDebugMode(*running);
     if (options.scenario)
         return RunScenarioFrames(*running, *frontend, *options.scenario);
 

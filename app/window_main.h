@@ -25,6 +25,7 @@ struct WindowRunOptions {
     const qa::Scenario* scenario = nullptr;
     std::optional<std::uint32_t> seed;  // the random generator's; from entropy when not given
     ServicesPaths services;
+    bool debug = false;  // the scene's debug switch turned on
 };
 
 // Exit status: 0 done, 1 failed (no scene, no GL, screenshot not written), 2 no display or a

@@ -4,6 +4,7 @@
 
 #include "engine/log/log.h"
 #include "game/register_components.h"
+#include "ui/debug_manager.h"
 
 std::unique_ptr<engine::Engine> CreateGameEngine(const std::filesystem::path& dataRoot,
                                                  std::unique_ptr<engine::PreferenceStore> prefs,
@@ -31,4 +32,14 @@ bool LoadMainScene(engine::Engine& engine) {
 
 bool LoadNamedScene(engine::Engine& engine, const std::string& name) {
     return engine.LoadScene("Scenes/" + name);
+}
+
+void TurnOnDebugMode(engine::Engine& engine) {
+    DebugManager* debug = engine.scene().FindObjectOfType<DebugManager>();
+    if (!debug) {
+        engine::log::Warning("debug mode: the scene has no DebugManager; nothing to turn on");
+        return;
+    }
+    debug->m_isOpenDebug = true;
+    engine::log::Info("debug mode on: the settings button opens the debug panel");
 }

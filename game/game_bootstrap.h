@@ -30,3 +30,6 @@ std::unique_ptr<engine::Engine> CreateGameEngine(const std::filesystem::path& da
 bool LoadMainScene(engine::Engine& engine);
 // Loads "Scenes/" + name (the main scene is "Main"); false with a log line when it is missing.
 bool LoadNamedScene(engine::Engine& engine, const std::string& name);
+// Turns on the debug switch of the loaded scene's DebugManager for this run (spindle --debug), as
+// if the scene had been authored with it on; a scene without one gets a log line.
+void TurnOnDebugMode(engine::Engine& engine);

@@ -134,7 +134,7 @@ void UIManager::ShowGuideUI(bool isShow) {
 void UIManager::OnBtnSettings() {
     PlayClick();
     if (DebugManager* debug = DebugManager::Instance(); debug && debug->IsDebug()) {
-        debug->OpenDebugPanel();
+        debug->ShowDebugPanel(true);
         return;
     }
     engine::GameObject* panel = settingsUI.get();

@@ -14,6 +14,7 @@
 #include "engine/log/log.h"
 #include "engine/object/scene.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
 
 namespace qa {
 namespace {
@@ -139,6 +140,30 @@ class LineReader {
     std::vector<std::string_view> words_;
 };
 
+// What `type` types: a "quoted" text with \" and \\ inside, or the words as they stand.
+std::string TypedText(std::string_view text, std::string& into) {
+    if (text.empty() || text.front() != '"') {
+        into = std::string(text);
+        return {};
+    }
+    into.clear();
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '"') {
+            if (i + 1 != text.size())
+                return "type takes one quoted text and nothing after it";
+            return {};
+        }
+        if (c == '\\') {
+            if (i + 1 == text.size() || (text[i + 1] != '"' && text[i + 1] != '\\'))
+                return "inside a quoted text, a backslash goes before \" or \\ only";
+            c = text[++i];
+        }
+        into.push_back(c);
+    }
+    return "the quoted text has no closing quote";
+}
+
 std::string ReadCommand(std::string_view line, ScenarioCommand& command) {
     auto words = Split(line);
     const std::string_view name = words.front();
@@ -210,6 +235,16 @@ std::string ReadCommand(std::string_view line, ScenarioCommand& command) {
         command.text = std::string(path);
         return {};
     }
+    if (name == "type") {
+        command.kind = Kind::Type;
+        constexpr std::string_view usage = "type PATH TEXT (\"\" types nothing)";
+        std::string_view rest = Trim(Trim(line).substr(name.size()));
+        const std::size_t end = rest.find_first_of(kSpace);
+        if (rest.empty() || end == std::string_view::npos)
+            return "too few arguments; use: " + std::string(usage);
+        command.text = std::string(rest.substr(0, end));
+        return TypedText(Trim(rest.substr(end)), command.typed);
+    }
     if (name == "screenshot") {
         command.kind = Kind::Screenshot;
         std::string_view file = Trim(Trim(line).substr(name.size()));
@@ -219,7 +254,7 @@ std::string ReadCommand(std::string_view line, ScenarioCommand& command) {
         return {};
     }
     return "unknown command " + Quote(name) +
-           "; use wait, frames, tap, drag, touch, click, screenshot or log";
+           "; use wait, frames, tap, drag, touch, click, type, screenshot or log";
 }
 
 std::string At(const Scenario& scenario, std::size_t line, const std::string& what) {
@@ -249,6 +284,29 @@ std::string CheckHolder(int holder) {
         return {};
     return "holder " + std::to_string(holder) + " does not exist; the board has " +
            std::to_string(count) + (count == 1 ? " holder" : " holders");
+}
+
+// Focuses the text input at the command's path with a tap, then, as a player would, deletes its
+// text, types the new one and presses return, which ends the edit.
+std::string Type(engine::Engine& engine, Finger& finger, const ScenarioCommand& command) {
+    engine::GameObject* target = FindObject(engine.scene(), command.text);
+    engine::InputField* field = target ? target->GetComponent<engine::InputField>() : nullptr;
+    if (!field)
+        return "no text input at " + Quote(command.text);
+    auto point = PressPoint(engine, *target);
+    if (!point)
+        return Quote(command.text) + " cannot be pressed: " +
+               (target->activeInHierarchy() ? "covered or off the screen" : "hidden");
+    finger.Tap(*point);
+    if (!field->isFocused())
+        return Quote(command.text) + " does not take the focus (it is not interactable)";
+    engine::UiSystem& ui = engine.ui();
+    for (std::size_t left = field->text().size(); left > 0 && !field->text().empty(); --left)
+        ui.Backspace();
+    ui.TypeText(command.typed);
+    ui.Submit();
+    engine.StepFixed();
+    return {};
 }
 
 }  // namespace
@@ -323,8 +381,10 @@ std::string RunScenario(engine::Engine& engine, const Scenario& scenario, Scenar
                 break;
             case Kind::Click: {
                 engine::GameObject* target = FindObject(engine.scene(), command.text);
-                if (!target || !target->GetComponent<engine::Button>())
-                    return At(scenario, command.line, "no button at " + Quote(command.text));
+                if (!target || !(target->GetComponent<engine::Button>() ||
+                                 target->GetComponent<engine::Toggle>()))
+                    return At(scenario, command.line,
+                              "no button or switch at " + Quote(command.text));
                 auto point = PressPoint(engine, *target);
                 if (!point)
                     return At(
@@ -334,6 +394,10 @@ std::string RunScenario(engine::Engine& engine, const Scenario& scenario, Scenar
                 finger.Tap(*point);
                 break;
             }
+            case Kind::Type:
+                if (auto error = Type(engine, finger, command); !error.empty())
+                    return At(scenario, command.line, error);
+                break;
             case Kind::Screenshot: {
                 if (!window)
                     return At(scenario, command.line, kScreenshotNeedsWindow);

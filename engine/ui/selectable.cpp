@@ -132,6 +132,9 @@ void Toggle::SetIsOn(bool on) {
     if (on == isOn_)
         return;
     SetIsOnWithoutNotify(on);
+    const auto calls = onValueChangedCalls_;
+    for (const std::string& call : calls)
+        RunCall(*this, "onValueChanged", call);
     onValueChanged.Invoke(isOn_);
 }
 
@@ -171,6 +174,7 @@ void Toggle::Fields(FieldVisitor& f) {
     Selectable::Fields(f);
     f.Field("isOn", isOn_);
     f.Field("graphic", graphic_);
+    f.Field("onValueChanged", onValueChangedCalls_);
 }
 
 // ---- InputField ---------------------------------------------------------------------------------
@@ -212,6 +216,13 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
     if (isFocused())
         engine().ui().Focus(nullptr);
+}
+
+void InputField::SendEndEdit() {
+    const auto calls = onEndEditCalls_;
+    for (const std::string& call : calls)
+        RunCall(*this, "onEndEdit", call);
+    onEndEdit.Invoke(text_);
 }
 
 void InputField::AppendText(std::string_view utf8) {
@@ -264,6 +275,7 @@ void InputField::Fields(FieldVisitor& f) {
     f.Field("placeholder", placeholder_);
     f.Field("contentType", contentTypeName_);
     f.Field("textComponent", textComponent_);
+    f.Field("onEndEdit", onEndEditCalls_);
 }
 
 }  // namespace engine

@@ -68,7 +68,9 @@ class Button : public Selectable {
     std::vector<std::string> onClickCalls_;
 };
 
-// Flips on a click. Its "graphic" object (a checkmark, say) is active exactly while it is on.
+// Flips on a click. Its "graphic" object (a checkmark, say) is active exactly while it is on. The
+// template's "onValueChanged" lists calls as a button's "onClick" does, run when the value changes
+// (before the listeners).
 class Toggle : public Selectable {
     ENGINE_COMPONENT(Toggle)
   public:
@@ -92,6 +94,7 @@ class Toggle : public Selectable {
 
     bool isOn_ = false;
     Ref<GameObject> graphic_;
+    std::vector<std::string> onValueChangedCalls_;
 };
 
 enum class InputContentType { Standard, Integer };
@@ -100,7 +103,8 @@ enum class InputContentType { Standard, Integer };
 // (UiSystem::TypeText, Backspace, Submit). Submitting, pressing elsewhere or focusing another field
 // ends the edit (onEndEdit). The text component ("textComponent", else the first Text below)
 // shows the text, or the placeholder while the text is empty. "contentType" "integer" accepts
-// digits and a leading minus sign only.
+// digits and a leading minus sign only. The template's "onEndEdit" lists calls as a button's
+// "onClick" does, run when an edit ends (before the listeners).
 class InputField : public Selectable {
     ENGINE_COMPONENT(InputField)
   public:
@@ -120,6 +124,9 @@ class InputField : public Selectable {
     void ActivateInputField();
     // Ends the edit (onEndEdit) when focused.
     void DeactivateInputField();
+    // Tells the template's calls and onEndEdit that the edit is over; the UI system calls it when
+    // the field loses the focus.
+    void SendEndEdit();
 
     // Keyboard input, normally through the UI system to the focused field.
     void AppendText(std::string_view utf8);
@@ -140,6 +147,7 @@ class InputField : public Selectable {
     std::string contentTypeName_ = "standard";  // as a template writes it
     InputContentType contentType_ = InputContentType::Standard;
     Ref<Text> textComponent_;
+    std::vector<std::string> onEndEditCalls_;
 };
 
 }  // namespace engine

@@ -10,6 +10,11 @@
 #include "engine/ui/ui_system.h"
 
 namespace engine {
+namespace {
+
+constexpr float kPlaceholderAlpha = 0.45f;
+
+}  // namespace
 
 std::vector<UiDrawItem> BuildUiDrawList(Scene& scene) {
     UiSystem& ui = scene.engine().ui();
@@ -20,6 +25,10 @@ std::vector<UiDrawItem> BuildUiDrawList(Scene& scene) {
             if (const auto* s = dynamic_cast<const Selectable*>(c.get());
                 s && s->isPressed() && s->targetGraphic())
                 pressedLooks.push_back(s->targetGraphic());
+
+    // The field being typed into shows its text with a caret at the end, never its placeholder.
+    const InputField* focused = ui.focusedField();
+    const Text* typing = focused ? focused->textComponent() : nullptr;
 
     std::vector<UiDrawItem> items;
     for (const UiGraphicEntry& entry : ui.GraphicsBackToFront()) {
@@ -42,10 +51,14 @@ std::vector<UiDrawItem> BuildUiDrawList(Scene& scene) {
             item.pressed =
                 std::find(pressedLooks.begin(), pressedLooks.end(), image) != pressedLooks.end();
         } else if (const auto* text = dynamic_cast<const Text*>(entry.graphic)) {
-            if (text->text().empty())
+            item.text = text == typing ? focused->text() + "|" : text->text();
+            if (item.text.empty())
                 continue;
+            // A placeholder is a hint, not a value: it shows faded.
+            if (const auto* field = text->gameObject().GetComponentInParent<InputField>();
+                text != typing && field && field->textComponent() == text && field->text().empty())
+                item.color.a *= kPlaceholderAlpha;
             item.kind = UiDrawItem::Kind::Text;
-            item.text = text->text();
             item.fontSize =
                 text->fontSize() * entry.layout.scaleFactor * std::abs(entry.layout.scale.y);
             item.bold = text->bold();

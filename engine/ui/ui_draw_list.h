@@ -38,7 +38,9 @@ struct UiDrawItem {
 };
 
 // Every visible image and text of every canvas of the scene, canvases by sorting order, then in
-// hierarchy order within a canvas. Fully transparent items and empty texts are left out.
+// hierarchy order within a canvas. Fully transparent items and empty texts are left out. The text
+// of the input field being typed into is drawn with a caret at its end; a field's placeholder is
+// drawn faded.
 std::vector<UiDrawItem> BuildUiDrawList(Scene& scene);
 
 }  // namespace engine

@@ -327,7 +327,7 @@ void UiSystem::Focus(InputField* field) {
         return;
     focused_ = RefTo(field);
     if (previous)
-        previous->onEndEdit.Invoke(previous->text());
+        previous->SendEndEdit();
 }
 
 void UiSystem::TypeText(std::string_view utf8) {

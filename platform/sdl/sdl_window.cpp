@@ -171,14 +171,29 @@ bool SdlWindow::PumpEvents() {
                 break;
             }
             case SDL_TEXTINPUT:
-                if (onTextInput)
-                    onTextInput(e.text.text);
+                keyboard_.push_back({KeyboardInput::Kind::Text, e.text.text});
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_BACKSPACE)
+                    keyboard_.push_back({KeyboardInput::Kind::Backspace, {}});
+                else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                    keyboard_.push_back({KeyboardInput::Kind::Return, {}});
                 break;
             default:
                 break;
         }
     }
     return !closed_;
+}
+
+void SdlWindow::SetTextInput(bool on) {
+    if (on == textInput_)
+        return;
+    textInput_ = on;
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 void SdlWindow::Present() {

@@ -8,6 +8,8 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/sdl/touch_tracker.h"
 
@@ -28,6 +30,13 @@ bool DisplayAvailable();
 // Window coordinates (origin top-left) to drawable pixels with the origin bottom-left.
 glm::vec2 WindowToScreenPixels(glm::vec2 window, glm::ivec2 windowSize, glm::ivec2 drawableSize);
 
+// One piece of typing: text (UTF-8), a backspace or a return.
+struct KeyboardInput {
+    enum class Kind { Text, Backspace, Return };
+    Kind kind = Kind::Text;
+    std::string text;
+};
+
 class SdlWindow {
   public:
     enum class OpenError { None, NoDisplay, Failed };
@@ -47,8 +56,10 @@ class SdlWindow {
     glm::ivec2 drawableSize() const { return drawable_; }
     void Present();
 
-    // Receives typed text (UTF-8), for the UI's text fields.
-    std::function<void(std::string)> onTextInput;
+    // What was typed since the previous call, for the UI's text fields.
+    std::vector<KeyboardInput> TakeKeyboard() { return std::exchange(keyboard_, {}); }
+    // Asks the system for typed text (the on-screen keyboard on a phone) while a field has focus.
+    void SetTextInput(bool on);
 
   private:
     SdlWindow() = default;
@@ -60,6 +71,8 @@ class SdlWindow {
     glm::ivec2 drawable_{0};
     bool closed_ = false;
     TouchTracker touches_;
+    std::vector<KeyboardInput> keyboard_;
+    bool textInput_ = true;  // SDL starts with text input on
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/log/log.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_system.h"
 #include "platform/sdl/screenshot.h"
 
 namespace engine {
@@ -64,6 +65,21 @@ bool WindowFrontend::PumpEvents() {
     // Frames without a finger down leave the engine's own touches (a scripted finger) alone.
     if (!touches.empty())
         engine_.input().SetTouches(std::move(touches));
+    UiSystem& ui = engine_.ui();
+    for (const KeyboardInput& key : window_->TakeKeyboard()) {
+        switch (key.kind) {
+            case KeyboardInput::Kind::Text:
+                ui.TypeText(key.text);
+                break;
+            case KeyboardInput::Kind::Backspace:
+                ui.Backspace();
+                break;
+            case KeyboardInput::Kind::Return:
+                ui.Submit();
+                break;
+        }
+    }
+    window_->SetTextInput(ui.focusedField() != nullptr);
     return open;
 }
 

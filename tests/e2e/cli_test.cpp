@@ -268,12 +268,27 @@ TEST_F(Cli, ARunOpensItsEventStoreAndReadsTheServicesFileItIsGiven) {
     EXPECT_TRUE(std::filesystem::exists(home_ / "spindle" / "events.db"));
 }
 
+TEST_F(Cli, DebugTurnsOnTheScenesDebugSwitchAndSaysSoWhereThereIsNone) {
+    Outcome plain = Spindle("--headless --frames 1");
+    EXPECT_EQ(plain.status, 0) << plain.output;
+    EXPECT_EQ(plain.output.find("debug mode"), std::string::npos) << plain.output;
+    Outcome debug = Spindle("--headless --debug --frames 1");
+    EXPECT_EQ(debug.status, 0) << debug.output;
+    EXPECT_NE(debug.output.find("debug mode on: the settings button opens the debug panel"),
+              std::string::npos)
+        << debug.output;
+    Outcome viewer = Spindle("--headless --debug --scene SkinTest --frames 1");
+    EXPECT_EQ(viewer.status, 0) << viewer.output;
+    EXPECT_NE(viewer.output.find("debug mode: the scene has no DebugManager"), std::string::npos)
+        << viewer.output;
+}
+
 TEST_F(Cli, HelpDocumentsEveryOptionAndBadOptionsAreRefused) {
     Outcome help = Spindle("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* option :
-         {"--headless", "--frames", "--prefs", "--data", "prefs", "--seed", "--scene", "--script",
-          "click PATH", "screenshot FILE", "--services", "--events", "events"})
+    for (const char* option : {"--headless", "--frames", "--prefs", "--data", "prefs", "--seed",
+                               "--scene", "--script", "click PATH", "type PATH TEXT",
+                               "screenshot FILE", "--services", "--events", "events", "--debug"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     EXPECT_NE(Spindle("--frames -3 --headless").status, 0);
     EXPECT_NE(Spindle("--no-such-option").status, 0);

@@ -35,6 +35,7 @@ std::string Swipe(float fromX, float toX) {
 }
 
 const std::string kShop = "PanelLayer1/Skin/SkinPanel/Panel/";
+const std::string kDebug = "PanelLayer1/DebugPanel/Panel/";
 
 std::vector<std::string> ShopPage(int page, int cells) {
     std::vector<std::string> paths = {kShop + "UnlockRandomButton", kShop + "FreeDiamondButton",
@@ -51,6 +52,7 @@ struct OpenScreen {
     std::string reach;  // scenario lines that open it, from the main screen of level 1
     std::vector<std::string> buttons;
     std::string scene = "Main";
+    bool debug = false;  // spindle --debug
 };
 
 const std::vector<OpenScreen>& Screens() {
@@ -73,6 +75,12 @@ const std::vector<OpenScreen>& Screens() {
         {"shop, Rare page", openShop + Swipe(900, 180), ShopPage(1, 6)},
         {"shop, Legendary page", openShop + Swipe(900, 180) + Swipe(900, 180), ShopPage(2, 5)},
         {"skin viewer", "", {"UI/Prev", "UI/Next"}, "SkinTest"},
+        {"debug panel",
+         "click UI/MainUI/SettingsButton\n",
+         {kDebug + "CloseButton", kDebug + "ChangeLevelButton", kDebug + "PrevLevelButton",
+          kDebug + "NextLevelButton", kDebug + "UnlockSkinButton", kDebug + "ClearDataButton"},
+         "Main",
+         true},
     };
     return screens;
 }
@@ -81,10 +89,13 @@ class ClickPaths : public ::testing::Test {
   protected:
     // The scene on a fresh store (level 1 in the main one), then the scenario; "" when every
     // line ran.
-    std::string Play(const std::string& text, const std::string& scene = "Main") {
+    std::string Play(const std::string& text, const std::string& scene = "Main",
+                     bool debug = false) {
         game_ = CreateGameEngine(SPINDLE_DATA_DIR, engine::PreferenceStore::OpenInMemory(), 7u);
         if (!LoadNamedScene(*game_, scene))
             return "no scene " + scene;
+        if (debug)
+            TurnOnDebugMode(*game_);
         game_->StepFixed();
         auto parsed = qa::ParseScenario(text, "reach");
         return parsed.scenario ? qa::RunScenario(*game_, *parsed.scenario) : parsed.error;
@@ -96,7 +107,7 @@ class ClickPaths : public ::testing::Test {
 
 TEST_F(ClickPaths, TheButtonsAFingerCanPressOnEachScreenAreTheListedOnes) {
     for (const OpenScreen& screen : Screens()) {
-        ASSERT_EQ(Play(screen.reach, screen.scene), "") << screen.name;
+        ASSERT_EQ(Play(screen.reach, screen.scene, screen.debug), "") << screen.name;
         std::set<std::string> pressable;
         for (engine::Button* button : game_->scene().FindObjectsOfType<engine::Button>()) {
             if (!qa::PressPoint(*game_, button->gameObject()))
@@ -114,7 +125,7 @@ TEST_F(ClickPaths, TheButtonsAFingerCanPressOnEachScreenAreTheListedOnes) {
 TEST_F(ClickPaths, EveryListedButtonAnswersClick) {
     for (const OpenScreen& screen : Screens())
         for (const std::string& path : screen.buttons)
-            EXPECT_EQ(Play(screen.reach + "click " + path + "\n", screen.scene), "")
+            EXPECT_EQ(Play(screen.reach + "click " + path + "\n", screen.scene, screen.debug), "")
                 << screen.name << ": " << path;
 }
 

@@ -136,11 +136,17 @@ TEST_F(ScenarioRun, AMistakeStopsTheRunWithStatusTwoNamingFileAndLine) {
         {"touch began 1e30 1", "coordinate \"1e30\" is far off the screen"},
         {"log   # nothing to say", "log needs a text"},
         {"click", "click needs the path of a button"},
-        {"click UI/NoSuchButton", "no button at \"UI/NoSuchButton\""},
+        {"click UI/NoSuchButton", "no button or switch at \"UI/NoSuchButton\""},
         {"click UI/PlayingUI/RestartButton",
          "\"UI/PlayingUI/RestartButton\" cannot be pressed: hidden"},
-        {"click UI/LevelText", "no button at \"UI/LevelText\""},
-        {"click PanelLayer1/Skin/SkinPanel/Panel/CloseButton", "no button at"},  // shop not open
+        {"click UI/LevelText", "no button or switch at \"UI/LevelText\""},
+        {"click PanelLayer1/Skin/SkinPanel/Panel/CloseButton",
+         "no button or switch at"},  // shop not open
+        {"type UI/LevelText 5", "no text input at \"UI/LevelText\""},
+        {"type PanelLayer1/DebugPanel/Panel/LevelInput 5",
+         "\"PanelLayer1/DebugPanel/Panel/LevelInput\" cannot be pressed: hidden"},
+        {"type UI/LevelText", "too few arguments; use: type PATH TEXT"},
+        {"type UI/LevelText \"5", "the quoted text has no closing quote"},
         {"screenshot", "screenshot needs the name of a PNG file"},
         {"screenshot shot.png", "screenshot needs the window; run the scenario without --headless"},
     };
@@ -171,6 +177,27 @@ TEST_F(ScenarioRun, ClicksPressButtonsThroughTheScreen) {
     EXPECT_NE(prefs.output.find("volume\tfloat\t0\n"), std::string::npos) << prefs.output;
 }
 
+TEST_F(ScenarioRun, WithDebugAScenarioDrivesTheDebugPanelByTypingAndClicking) {
+    const auto script = kScenarios / "debug_panel.txt";
+    Outcome run = Spindle("--debug --headless --script '" + script.string() + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesStartingWith(run.output, {"OnAddDiamond", "scenario: "}),
+              (std::vector<std::string>{"OnAddDiamond : 250",
+                                        "OnAddDiamond : ", "scenario: debug panel closed"}));
+    Outcome prefs = Spindle("prefs");
+    EXPECT_NE(prefs.output.find("Level\tint\t6\n"), std::string::npos) << "7, then one back";
+    EXPECT_NE(prefs.output.find("Diamond_Amount\tint\t260\n"), std::string::npos) << prefs.output;
+    EXPECT_EQ(LinesStartingWith(prefs.output, {"skin_unlock_"}).size(), 16u) << prefs.output;
+
+    // Without --debug the settings button opens the settings: the panel's input is not there.
+    Outcome plain = RunScript(script);
+    EXPECT_EQ(plain.status, 2) << plain.output;
+    EXPECT_NE(plain.output.find(script.string() + ":4: \"PanelLayer1/DebugPanel/Panel/LevelInput\" "
+                                                  "cannot be pressed: hidden"),
+              std::string::npos)
+        << plain.output;
+}
+
 TEST_F(ScenarioRun, AScreenshotIsRefusedHeadlessBeforeTheGameStarts) {
     auto path = WriteScript("shot.txt", "log scenario: started\nframes 2\nscreenshot main.png\n");
     Outcome run = RunScript(path);
@@ -190,7 +217,8 @@ TEST_F(ScenarioRun, TheSceneAskedForIsTheOneTheScriptPlays) {
     EXPECT_EQ(viewer.output.find("holderCount"), std::string::npos) << viewer.output;
     Outcome main = RunScript(path);
     EXPECT_EQ(main.status, 2) << main.output;
-    EXPECT_NE(main.output.find(":1: no button at \"UI/Next\""), std::string::npos) << main.output;
+    EXPECT_NE(main.output.find(":1: no button or switch at \"UI/Next\""), std::string::npos)
+        << main.output;
 }
 
 // Shop rolls from a store of 1000 diamonds: the seed the run logged, and every roll step.
@@ -270,6 +298,43 @@ TEST(ScenarioParser, ReadsCommentsSpacingAndWindowsLineEnds) {
     EXPECT_EQ(commands[4].kind, Kind::Log);
     EXPECT_EQ(commands[4].text, "two  words");
     EXPECT_EQ(commands[4].line, 7u);
+}
+
+TEST(ScenarioParser, TypeTakesAPathAndTheRestOfTheLineOrOneQuotedText) {
+    const struct {
+        const char* line;
+        const char* path;
+        const char* typed;
+    } cases[] = {
+        {"type A/Field 7", "A/Field", "7"},
+        {"type  A/Field   two  words  ", "A/Field", "two  words"},
+        {"type A/Field \" 7 \"", "A/Field", " 7 "},
+        {"type A/Field \"\"", "A/Field", ""},
+        {"type A/Field \"say \\\"hi\\\" \\\\\"", "A/Field", "say \"hi\" \\"},
+    };
+    for (const auto& c : cases) {
+        auto parsed = qa::ParseScenario(c.line, "s.txt");
+        ASSERT_TRUE(parsed.scenario) << c.line << ": " << parsed.error;
+        const auto& command = parsed.scenario->commands.at(0);
+        EXPECT_EQ(command.kind, qa::ScenarioCommand::Kind::Type) << c.line;
+        EXPECT_EQ(command.text, c.path) << c.line;
+        EXPECT_EQ(command.typed, c.typed) << c.line;
+    }
+    const struct {
+        const char* line;
+        const char* error;
+    } mistakes[] = {
+        {"type", "s.txt:1: too few arguments; use: type PATH TEXT"},
+        {"type A/Field", "s.txt:1: too few arguments"},
+        {"type A/Field \"7", "s.txt:1: the quoted text has no closing quote"},
+        {"type A/Field \"7\" 8", "s.txt:1: type takes one quoted text and nothing after it"},
+        {"type A/Field \"a\\nb\"", "s.txt:1: inside a quoted text, a backslash goes before"},
+    };
+    for (const auto& m : mistakes) {
+        auto parsed = qa::ParseScenario(m.line, "s.txt");
+        EXPECT_FALSE(parsed.scenario) << m.line;
+        EXPECT_EQ(parsed.error.rfind(m.error, 0), 0u) << m.line << ": " << parsed.error;
+    }
 }
 
 TEST(ScenarioParser, AnyBytesGiveAScenarioOrAMessageNamingALineOfTheText) {

@@ -204,4 +204,34 @@ TEST_F(DrawStage, MissingPictureIsNamedOnceAndDrawsPlain) {
 }
 
 }  // namespace
+TEST_F(DrawStage, TheFocusedFieldShowsItsTextWithACaretAndAnIdleEmptyOneItsPlaceholderFaded) {
+    GameObject* main = Canvas_("Main", 0);
+    Image* frame = Picture("Field", main, {540, 960}, {400, 80});
+    Text* shown = Label("Shown", &frame->gameObject(), "");
+    auto* field = frame->gameObject().AddComponent<InputField>();
+    field->SetPlaceholder("amount");
+    const struct {
+        const char* typed;
+        bool focused;
+        const char* drawn;
+        bool faded;
+    } cases[] = {
+        {"", false, "amount", true},
+        {"", true, "|", false},
+        {"25", true, "25|", false},
+        {"25", false, "25", false},
+    };
+    for (const auto& c : cases) {
+        field->SetText(c.typed);
+        engine.ui().Focus(c.focused ? field : nullptr);
+        const auto items = BuildUiDrawList(scene);
+        const UiDrawItem* item = Find(items, "Shown");
+        ASSERT_NE(item, nullptr) << c.drawn;
+        EXPECT_EQ(item->text, c.drawn);
+        EXPECT_EQ(item->color.a < 1.0f, c.faded) << c.drawn;
+        EXPECT_EQ(shown->text(), std::string(c.typed).empty() ? "amount" : c.typed)
+            << "the text component itself holds no caret";
+    }
+}
+
 }  // namespace engine

@@ -81,12 +81,12 @@ constexpr const char* kPanel = R"({
       {"type": "Text", "text": "?", "alignment": "middle", "raycastTarget": false}]},
     {"name": "Sound", "components": [
       {"type": "RectTransform"}, {"type": "Image"},
-      {"type": "Toggle", "isOn": false, "graphic": "Sound/On"}
+      {"type": "Toggle", "isOn": false, "graphic": "Sound/On", "onValueChanged": [".:PanelScript.Open"]}
     ], "children": [{"name": "On", "components": [{"type": "Image"}]}]},
     {"name": "Field", "components": [
       {"type": "RectTransform"}, {"type": "Image"},
       {"type": "InputField", "text": "12x", "placeholder": "Level", "contentType": "integer",
-       "textComponent": "Field/Value"}
+       "textComponent": "Field/Value", "onEndEdit": [".:PanelScript.Close"]}
     ], "children": [{"name": "Value", "components": [{"type": "Text"}]}]}
   ]
 })";
@@ -210,6 +210,27 @@ TEST_F(PanelTemplate, OnClickCallsRunByNameBeforeTheListeners) {
     ASSERT_TRUE(engine.ui().ClickObject(*Part(panel, "Close")));
     EXPECT_THAT(calls, ElementsAre("Panel.Close", "sound", "listener"));
     EXPECT_FALSE(log.Contains("onClick"));
+}
+
+TEST_F(PanelTemplate, SwitchAndFieldCallsRunByNameBeforeTheListeners) {
+    GameObject* panel = OpenPanel();
+    auto* toggle = Part(panel, "Sound")->GetComponent<Toggle>();
+    toggle->onValueChanged.AddListener([&](bool on) { calls.push_back(on ? "on" : "off"); });
+    toggle->SetIsOn(true);
+    toggle->SetIsOn(true);  // no change, no call
+    toggle->SetIsOnWithoutNotify(false);
+    EXPECT_THAT(calls, ElementsAre("Panel.Open", "on"));
+
+    calls.clear();
+    auto* field = Part(panel, "Field")->GetComponent<InputField>();
+    field->onEndEdit.AddListener([&](const std::string& text) { calls.push_back("end " + text); });
+    field->ActivateInputField();
+    engine.ui().TypeText("3");
+    EXPECT_TRUE(calls.empty()) << "typing is no end";
+    engine.ui().Submit();
+    EXPECT_THAT(calls, ElementsAre("Panel.Close", "end 123"));
+    EXPECT_FALSE(log.Contains("onValueChanged"));
+    EXPECT_FALSE(log.Contains("onEndEdit"));
 }
 
 TEST_F(PanelTemplate, CallsThatFindNothingSayWhyOnEveryClick) {

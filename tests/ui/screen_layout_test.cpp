@@ -17,6 +17,7 @@
 #include "engine/ui/scroll_snap.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
+#include "game/game_bootstrap.h"
 #include "skins/skin_panel.h"
 #include "support/game_fixture.h"
 
@@ -194,6 +195,12 @@ TEST_F(ScreenLayout, EveryScreenAndPanelFitsEverySize) {
          [this]() -> const engine::GameObject* {
              EXPECT_TRUE(Press("UI/MainUI/SettingsButton"));
              return engine().scene().Find("UI/SettingsUI/Panel");
+         }},
+        {"debug panel", 1,
+         [this]() -> const engine::GameObject* {
+             TurnOnDebugMode(engine());
+             EXPECT_TRUE(Press("UI/MainUI/SettingsButton"));
+             return engine().scene().Find("PanelLayer1/DebugPanel/Panel");
          }},
     };
     for (ScreenSize size : kSizes) {

@@ -1,5 +1,5 @@
-// The window's events as the engine sees them: pointer events become touches, typed text reaches
-// the hook, a resize changes the screen, closing ends the run. Needs a display (xvfb-run).
+// The window's events as the engine sees them: pointer events become touches, typing reaches the
+// focused field, a resize changes the screen, closing ends the run. Needs a display (xvfb-run).
 #include <gtest/gtest.h>
 
 #include "engine/log/log.h"
@@ -7,6 +7,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/runtime/engine.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
 #include "platform/sdl/window_frontend.h"
 
 namespace engine {
@@ -137,17 +139,35 @@ TEST_F(OpenWindow, RealFingersAreTouchesFromTheFirstId) {
     EXPECT_EQ(ended[1].phase, TouchPhase::Ended);
 }
 
-TEST_F(OpenWindow, TypedTextReachesTheHook) {
-    std::vector<std::string> typed;
-    frontend_->window().onTextInput = [&](std::string text) { typed.push_back(std::move(text)); };
-    for (const char* text : {"a", "\xC3\xA9"}) {
+TEST_F(OpenWindow, TypingBackspaceAndReturnReachTheFocusedFieldAndThenTextInputStops) {
+    auto* field = engine_.scene().CreateGameObject("Field")->AddComponent<InputField>();
+    std::vector<std::string> ended;
+    field->onEndEdit.AddListener([&](const std::string& text) { ended.push_back(text); });
+    engine_.ui().Focus(field);
+    auto key = [&](SDL_Keycode code) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = code;
+        Push(e);
+    };
+    auto text = [&](const char* typed) {
         SDL_Event e{};
         e.type = SDL_TEXTINPUT;
-        SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+        SDL_strlcpy(e.text.text, typed, sizeof e.text.text);
         Push(e);
-    }
+    };
+    text("a");
+    text("\xC3\xA9");
     Frame();
-    EXPECT_EQ(typed, (std::vector<std::string>{"a", "\xC3\xA9"}));
+    EXPECT_EQ(field->text(), "a\xC3\xA9");
+    EXPECT_TRUE(SDL_IsTextInputActive()) << "a field has focus";
+    key(SDLK_BACKSPACE);
+    text("7");
+    key(SDLK_RETURN);
+    Frame();
+    EXPECT_EQ(field->text(), "a7");
+    EXPECT_EQ(ended, (std::vector<std::string>{"a7"}));
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "no field has focus";
 }
 
 TEST_F(OpenWindow, ClosingTheWindowEndsTheRun) {

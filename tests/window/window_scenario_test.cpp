@@ -121,7 +121,8 @@ TEST_F(WindowScenario, TheSceneAndSizeAskedForAreTheOnesDrawn) {
     // The main scene has no such button: the run stops at that line.
     Outcome main = SpindleIn("main", "--size 300x540 --script '" + script.string() + "'");
     EXPECT_EQ(main.status, 2) << main.output;
-    EXPECT_NE(main.output.find(script.string() + ":1: no button at \"UI/Next\""), std::string::npos)
+    EXPECT_NE(main.output.find(script.string() + ":1: no button or switch at \"UI/Next\""),
+              std::string::npos)
         << main.output;
     EXPECT_FALSE(std::filesystem::exists(home_ / "main" / "viewer.png"));
 }
