@@ -8,6 +8,8 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/sdl/touch_tracker.h"
 
@@ -43,6 +45,8 @@ class SdlWindow {
     bool PumpEvents();
     // The touches gathered since the previous call, for the coming frame.
     std::vector<Touch> TakeTouches() { return touches_.TakeFrame(); }
+    // The focus changes since the previous call, oldest first: true gained, false lost.
+    std::vector<bool> TakeFocusChanges() { return std::exchange(focusChanges_, {}); }
     // Size of the framebuffer in pixels (may exceed the window size on high-density screens).
     glm::ivec2 drawableSize() const { return drawable_; }
     void Present();
@@ -60,6 +64,7 @@ class SdlWindow {
     glm::ivec2 drawable_{0};
     bool closed_ = false;
     TouchTracker touches_;
+    std::vector<bool> focusChanges_;
 };
 
 }  // namespace engine
