@@ -63,11 +63,6 @@ void WindowFrontend::SyncScreenSize() {
     engine_.screen().height = size.y;
 }
 
-glm::vec2 WindowFrontend::WindowToScreen(glm::vec2 window) const {
-    const glm::ivec2 frame{engine_.screen().width, engine_.screen().height};
-    return WindowToFrame(window, frame, FitFrame(frame, window_->drawableSize()));
-}
-
 bool WindowFrontend::PumpEvents() {
     bool open = window_->PumpEvents();
     SyncScreenSize();
@@ -82,6 +77,7 @@ bool WindowFrontend::PumpEvents() {
     if (touches.empty())
         return open;
     const glm::ivec2 frame{engine_.screen().width, engine_.screen().height};
+    // Touches come in window pixels; the game's are the frame's.
     const FrameFit fit = FitFrame(frame, window_->drawableSize());
     for (Touch& touch : touches) {
         touch.position = WindowToFrame(touch.position, frame, fit);

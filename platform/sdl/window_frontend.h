@@ -38,8 +38,6 @@ class WindowFrontend {
     // The last frame rendered, as the window shows it (edges smoothed, at the window's size), as
     // a PNG.
     bool SaveScreenshot(const std::filesystem::path& file) const;
-    // Window pixels (origin bottom-left) to the engine's screen pixels under them.
-    glm::vec2 WindowToScreen(glm::vec2 window) const;
 
     SdlWindow& window() { return *window_; }
     const SceneRenderer& sceneRenderer() const { return *scene_; }
