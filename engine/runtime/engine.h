@@ -79,8 +79,9 @@ class Engine {
     // so the layout does not move when the banner arrives.
     ScreenRect safeArea() const;
     int bannerInset() const;
-    // Asks for a screen resolution. Kept as the last request; headless, the screen takes the size
-    // at once (the scene hears of it at the next frame). A size below one pixel is refused.
+    // Asks for a screen resolution. Kept as the last request; the screen takes the size at once
+    // (the scene hears of it at the next frame), headless and in the window alike: a window
+    // keeps its own size and scales the frame to it. A size below one pixel is refused.
     void RequestScreenResolution(int width, int height, bool fullScreen);
     const std::optional<ScreenResolutionRequest>& lastScreenResolutionRequest() const {
         return lastResolutionRequest_;
