@@ -21,12 +21,15 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kMaxStepSeconds = 0.1;
 
 // A scenario's frames in the window: each one drawn and shown as it is stepped, the window's own
-// touches and typing dropped so that a stray mouse or key cannot change a scripted run.
+// touches, typing and focus changes dropped so that a stray mouse, key or window manager cannot
+// change a scripted run. Adverts close by themselves when their time is up, as in a headless run,
+// unless the script closes them first (`ad close`).
 class ScenarioFrames : public qa::ScenarioWindow {
   public:
     ScenarioFrames(engine::Engine& engine, engine::WindowFrontend& frontend)
         : engine_(engine), frontend_(frontend) {
         engine_.SetFrameEndListener([this] { DrawFrame(); });
+        engine_.adMediation().SetClosesByItself(true);
     }
     ~ScenarioFrames() override { engine_.SetFrameEndListener({}); }
     ScenarioFrames(const ScenarioFrames&) = delete;
@@ -48,6 +51,7 @@ class ScenarioFrames : public qa::ScenarioWindow {
         open_ = frontend_.window().PumpEvents();
         frontend_.window().TakeTouches();
         frontend_.window().TakeKeyboard();
+        frontend_.window().TakeFocusChanges();
         frontend_.Render();
         frontend_.Present();
     }

@@ -15,14 +15,15 @@ void ScreenScaler::Awake() {
 }
 
 void ScreenScaler::OnScreenSizeChanged() {
-    if (!canvasScaler || engine().screen() == fittedFor_)
+    if (!canvasScaler || engine().safeArea() == fittedFor_)
         return;
     Unfit();
     Fit();
 }
 
 void ScreenScaler::Fit() {
-    const auto& screen = engine().screen();
+    // What the canvas and the camera get: the screen less the banner's strip.
+    const engine::ScreenRect screen = engine().safeArea();
     fittedFor_ = screen;
     matchedWidth_ = false;
     cameraDelta_ = 0.0f;

@@ -1,5 +1,6 @@
-// Fits a canvas, and the main camera, to screens taller than the design resolution; fits them
-// again when the screen's size changes, so a resized window looks as a start at its new size.
+// Fits a canvas, and the main camera, to screens taller than the design resolution (what counts
+// is the part left to the game, above the banner's strip); fits them again when that changes, so
+// a resized window looks as a start at its new size.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -31,7 +32,7 @@ class ScreenScaler : public engine::Component {
     void Unfit();
 
     float templateMatch_ = 0.0f;
-    engine::Screen fittedFor_;
+    engine::ScreenRect fittedFor_;
     bool matchedWidth_ = false;
     float cameraDelta_ = 0.0f;  // added by the last fit, to the size or to the field of view
     bool deltaOnOrthographicSize_ = false;

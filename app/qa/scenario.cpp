@@ -253,8 +253,16 @@ std::string ReadCommand(std::string_view line, ScenarioCommand& command) {
         command.text = std::string(file);
         return {};
     }
+    if (name == "ad") {
+        command.kind = Kind::AdClose;
+        if (auto error = reader.Expect(1, "ad close"); !error.empty())
+            return error;
+        if (reader.Word(1) != "close")
+            return "unknown advert action " + Quote(reader.Word(1)) + "; use: ad close";
+        return {};
+    }
     return "unknown command " + Quote(name) +
-           "; use wait, frames, tap, drag, touch, click, type, screenshot or log";
+           "; use wait, frames, tap, drag, touch, click, type, screenshot, ad or log";
 }
 
 std::string At(const Scenario& scenario, std::size_t line, const std::string& what) {
@@ -307,6 +315,21 @@ std::string Type(engine::Engine& engine, Finger& finger, const ScenarioCommand& 
     ui.Submit();
     engine.StepFixed();
     return {};
+}
+
+// As the player's press on the advert's close button: the advert goes, and the frame that follows
+// hears of it.
+void CloseAdvert(engine::Engine& engine) {
+    engine::AdMediationStandIn& ads = engine.adMediation();
+    if (!ads.screen()) {
+        engine::log::Info("ad close: no advert on screen; going on");
+        return;
+    }
+    engine::log::Info(std::string("ad close: the player closes the ") +
+                      (ads.screen()->format == engine::AdFormat::RewardedVideo ? "rewarded video"
+                                                                               : "interstitial"));
+    ads.Close();
+    engine.StepFixed();
 }
 
 }  // namespace
@@ -397,6 +420,9 @@ std::string RunScenario(engine::Engine& engine, const Scenario& scenario, Scenar
             case Kind::Type:
                 if (auto error = Type(engine, finger, command); !error.empty())
                     return At(scenario, command.line, error);
+                break;
+            case Kind::AdClose:
+                CloseAdvert(engine);
                 break;
             case Kind::Screenshot: {
                 if (!window)

@@ -24,7 +24,7 @@ inline constexpr long long kMaxScenarioFrames = 216'000;
 inline constexpr float kMaxScenarioCoordinate = 1.0e6f;
 
 struct ScenarioCommand {
-    enum class Kind { Wait, Frames, Tap, Drag, Touch, Log, Click, Type, Screenshot };
+    enum class Kind { Wait, Frames, Tap, Drag, Touch, Log, Click, Type, Screenshot, AdClose };
     Kind kind = Kind::Frames;
     std::size_t line = 0;                                  // 1-based line in the script
     double seconds = 0.0;                                  // Wait
@@ -49,9 +49,10 @@ struct ScenarioParse {
 
 // Commands: wait SECONDS | frames N | tap H | drag H1 H2 |
 // touch began|moved|stationary|ended|cancelled X Y | click PATH | type PATH TEXT |
-// screenshot FILE | log TEXT. TEXT is the rest of the line, or a "quoted" text (\" and \\ inside)
-// to keep blanks around it or to type nothing. `#` starts a comment; blank lines are skipped. Any
-// text gives either a scenario or the first bad line.
+// screenshot FILE | log TEXT | ad close (the player closes the advert on screen; one frame).
+// TEXT is the rest of the line, or a "quoted" text (\" and \\ inside) to keep blanks around it
+// or to type nothing. `#` starts a comment; blank lines are skipped. Any text gives either a
+// scenario or the first bad line.
 ScenarioParse ParseScenario(std::string_view text, std::string_view source);
 
 // "" when the scenario can run without a window, else "SOURCE:LINE: ..." naming the first command

@@ -27,13 +27,23 @@ void Camera::Fields(FieldVisitor& f) {
 }
 
 float Camera::aspect() const {
-    return engine().screen().aspect();
+    const glm::vec2 size = ScreenSize();
+    return size.x / size.y;
+}
+
+ScreenRect Camera::pixelRect() const {
+    return engine().safeArea();
 }
 
 glm::vec2 Camera::ScreenSize() const {
-    const Screen& screen = engine().screen();
-    return {static_cast<float>(std::max(screen.width, 1)),
-            static_cast<float>(std::max(screen.height, 1))};
+    const ScreenRect area = pixelRect();
+    return {static_cast<float>(std::max(area.width, 1)),
+            static_cast<float>(std::max(area.height, 1))};
+}
+
+glm::vec2 Camera::ScreenOrigin() const {
+    const ScreenRect area = pixelRect();
+    return {static_cast<float>(area.x), static_cast<float>(area.y)};
 }
 
 glm::vec3 Camera::forward() const {
@@ -54,7 +64,7 @@ float Camera::TanHalfFov() const {
 
 Ray Camera::ScreenPointToRay(glm::vec2 screenPixels) const {
     glm::vec2 size = ScreenSize();
-    glm::vec2 ndc = screenPixels / size * 2.0f - 1.0f;
+    glm::vec2 ndc = (screenPixels - ScreenOrigin()) / size * 2.0f - 1.0f;
     float tanHalf = TanHalfFov();
     // Camera space direction whose forward component is 1.
     glm::vec3 local{ndc.x * tanHalf * size.x / size.y, ndc.y * tanHalf, 1.0f};
@@ -77,18 +87,18 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
     // Keep a point on the camera's plane finite.
     if (orthographic_) {
         glm::vec2 ndc{local.x / (orthographicSize_ * size.x / size.y), local.y / orthographicSize_};
-        glm::vec2 pixels = (ndc + 1.0f) * 0.5f * size;
+        glm::vec2 pixels = ScreenOrigin() + (ndc + 1.0f) * 0.5f * size;
         return {pixels.x, pixels.y, local.z};
     }
     float depth = std::abs(local.z) < 1e-12f ? std::copysign(1e-12f, local.z) : local.z;
     glm::vec2 ndc{local.x / (depth * tanHalf * size.x / size.y), local.y / (depth * tanHalf)};
-    glm::vec2 pixels = (ndc + 1.0f) * 0.5f * size;
+    glm::vec2 pixels = ScreenOrigin() + (ndc + 1.0f) * 0.5f * size;
     return {pixels.x, pixels.y, local.z};
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
     glm::vec2 size = ScreenSize();
-    glm::vec2 ndc = glm::vec2(screen) / size * 2.0f - 1.0f;
+    glm::vec2 ndc = (glm::vec2(screen) - ScreenOrigin()) / size * 2.0f - 1.0f;
     float tanHalf = TanHalfFov();
     if (orthographic_) {
         glm::vec3 local{ndc.x * orthographicSize_ * size.x / size.y, ndc.y * orthographicSize_,

@@ -1,6 +1,6 @@
 // A perspective (or orthographic) camera looking along its transform's forward (local +Z; +X right,
-// +Y up), with the engine's screen giving the aspect. Maps between screen pixels (origin
-// bottom-left) and the world.
+// +Y up). It draws into the engine's safe area (the screen less the banner's strip), which gives
+// the aspect. Maps between screen pixels (origin bottom-left of the screen) and the world.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -8,6 +8,7 @@
 #include "engine/object/component.h"
 #include "engine/physics/physics.h"
 #include "engine/render/material.h"
+#include "engine/runtime/screen.h"
 
 namespace engine {
 
@@ -34,8 +35,10 @@ class Camera : public Component {
     void SetOrthographic(bool orthographic) { orthographic_ = orthographic; }
     void SetOrthographicSize(float size) { orthographicSize_ = size; }
 
-    // Width over height of the engine's screen.
+    // Width over height of the part of the screen it draws to.
     float aspect() const;
+    // That part, in screen pixels: the engine's safe area.
+    ScreenRect pixelRect() const;
     glm::vec3 forward() const;
     glm::vec3 up() const;
     glm::vec3 right() const;
@@ -54,6 +57,7 @@ class Camera : public Component {
     // tan of half the vertical field of view, after clamping the field of view.
     float TanHalfFov() const;
     glm::vec2 ScreenSize() const;
+    glm::vec2 ScreenOrigin() const;
 
     float fieldOfView_ = 60.0f;
     float nearClipPlane_ = 0.3f;

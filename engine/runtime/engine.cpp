@@ -1,5 +1,6 @@
 #include "engine/runtime/engine.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/audio/audio_source.h"
@@ -24,6 +25,7 @@ Engine::Engine(EngineOptions options)
       coroutines_(time_),
       screen_{options.screenWidth, options.screenHeight},
       notifiedScreen_(screen_),
+      bannerHeightDp_(options.services.bannerHeightDp),
       events_(options.events ? std::move(options.events) : EventStore::OpenInMemory()),
       adMediation_(time_, options.services),
       gameAnalytics_(*events_),
@@ -31,6 +33,7 @@ Engine::Engine(EngineOptions options)
       ratePrompt_(time_, options.services.rateAnswer),
       scene_(std::make_unique<Scene>(*this)),
       ui_(std::make_unique<UiSystem>(*this)) {
+    notifiedArea_ = safeArea();
     if (g_current)
         log::Error("Engine: a second engine was created while one is running");
     g_current = this;
@@ -53,6 +56,24 @@ void Engine::RequestScreenResolution(int width, int height, bool fullScreen) {
     lastResolutionRequest_ = ScreenResolutionRequest{width, height, fullScreen};
     screen_.width = width;
     screen_.height = height;
+}
+
+int Engine::bannerInset() const {
+    return adMediation_.bannerWanted() ? BannerStripPixels(bannerHeightDp_, screen_) : 0;
+}
+
+ScreenRect Engine::safeArea() const {
+    const int inset = bannerInset();
+    return {0, inset, std::max(screen_.width, 1), std::max(screen_.height - inset, 1)};
+}
+
+void Engine::NotifyScreenChanges() {
+    const ScreenRect area = safeArea();
+    if (screen_ == notifiedScreen_ && area == notifiedArea_)
+        return;
+    notifiedScreen_ = screen_;
+    notifiedArea_ = area;
+    scene_->NotifyScreenSizeChanged();
 }
 
 Engine::~Engine() {
@@ -87,10 +108,7 @@ bool Engine::LoadScene(std::string_view path) {
 void Engine::Step(float unscaledDelta) {
     time_.Advance(unscaledDelta);
     // Whoever sets the screen (the window, a test) is heard here, before anything lays out.
-    if (screen_ != notifiedScreen_) {
-        notifiedScreen_ = screen_;
-        scene_->NotifyScreenSizeChanged();
-    }
+    NotifyScreenChanges();
     socialSdk_.Tick();
     adMediation_.Tick();
     ratePrompt_.Tick();
@@ -103,6 +121,7 @@ void Engine::Step(float unscaledDelta) {
     audio_.Update(time_.unscaledDeltaTime);
     scene_->FlushDestroyed();
     input_.EndFrame();
+    NotifyScreenChanges();
     if (frameEndListener_)
         frameEndListener_();
 }

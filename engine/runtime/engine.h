@@ -73,8 +73,15 @@ class Engine {
     Layers& layers() { return layers_; }
     PreferenceStore& prefs() { return *prefs_; }
     Screen& screen() { return screen_; }
-    // Asks for a screen resolution. Kept as the last request; headless, the screen takes the size
-    // at once (the scene hears of it at the next frame). A size below one pixel is refused.
+    // The part of the screen the UI lays out on and the cameras draw to: the whole screen, less
+    // the strip at the bottom kept for the banner while the game shows one (bannerInset()
+    // pixels, from the services' "banner.heightDp"). Kept from the banner's first load request,
+    // so the layout does not move when the banner arrives.
+    ScreenRect safeArea() const;
+    int bannerInset() const;
+    // Asks for a screen resolution. Kept as the last request; the screen takes the size at once
+    // (the scene hears of it at the next frame), headless and in the window alike: a window
+    // keeps its own size and scales the frame to it. A size below one pixel is refused.
     void RequestScreenResolution(int width, int height, bool fullScreen);
     const std::optional<ScreenResolutionRequest>& lastScreenResolutionRequest() const {
         return lastResolutionRequest_;
@@ -101,9 +108,10 @@ class Engine {
     // Replaces the scene by the scene resource at `path` (objects marked to survive stay).
     bool LoadScene(std::string_view path);
 
-    // One frame: the screen-size notice when the screen changed since the last frame, the outside
-    // services' due events, Start, UI
-    // pointer events, Update, timed sequences, tweens, deferred destruction.
+    // One frame: the screen-size notice when the screen or its safe area changed since the last
+    // frame, the outside services' due events, Start, UI pointer events, Update, timed
+    // sequences, tweens, deferred destruction, and the notice again for a change made in the
+    // frame (a banner asked for in Start), so the frame is drawn laid out for it.
     // The touches given for the frame are gone when it ends.
     void Step(float unscaledDelta);
     void StepFixed() { Step(fixedDeltaTime_); }
@@ -120,6 +128,9 @@ class Engine {
     }
 
   private:
+    // Tells the scene when the screen or its safe area changed since it last heard.
+    void NotifyScreenChanges();
+
     std::filesystem::path dataRoot_;
     float fixedDeltaTime_;
     Time time_;
@@ -132,6 +143,8 @@ class Engine {
     TweenManager tweens_;
     Screen screen_;
     Screen notifiedScreen_;  // the size the scene last heard of
+    ScreenRect notifiedArea_;
+    double bannerHeightDp_;
     std::optional<ScreenResolutionRequest> lastResolutionRequest_;
     Application application_;
     Random random_;

@@ -16,6 +16,21 @@ struct Screen {
     friend bool operator==(const Screen&, const Screen&) = default;
 };
 
+// A part of the screen in pixels, origin bottom-left.
+struct ScreenRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+// Pixels of a banner `heightDp` tall on `screen`: a dp is 1/800 of the screen's height, as on a
+// phone some 800 dp tall, whatever its pixel density. Whole pixels, and never more than a quarter
+// of the screen, so that a squat window keeps room to play.
+int BannerStripPixels(double heightDp, const Screen& screen);
+
 // A resolution the game asked the platform to set.
 struct ScreenResolutionRequest {
     int width = 0;

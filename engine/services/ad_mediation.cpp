@@ -228,6 +228,7 @@ bool AdMediationStandIn::IsRewardedVideoPlacementCapped(std::string_view placeme
 }
 
 void AdMediationStandIn::LoadBanner() {
+    bannerWanted_ = true;
     if (!initialised_) {
         SendError(AdEventKind::BannerLoadFailed, kAdErrorNotInitialised,
                   "the mediation is not initialised");
@@ -265,6 +266,7 @@ void AdMediationStandIn::HideBanner() {
 
 void AdMediationStandIn::DestroyBanner() {
     bannerState_ = BannerState::None;
+    bannerWanted_ = false;
     ++bannerGeneration_;
 }
 

@@ -151,6 +151,9 @@ class AdMediationStandIn : public AdMediation {
     bool initialised() const { return initialised_; }
     const std::optional<AdScreen>& screen() const { return screen_; }
     bool bannerShown() const { return bannerState_ == BannerState::Shown; }
+    // From the first banner load until the banner is destroyed the game means to show one: its
+    // strip stays kept while it loads, reloads after a failure or is hidden.
+    bool bannerWanted() const { return bannerWanted_; }
     // The player closes the advert on screen; a rewarded video closed before its end earns
     // nothing. Nothing on screen: nothing happens.
     void Close();
@@ -188,6 +191,7 @@ class AdMediationStandIn : public AdMediation {
     bool rewardedLoading_ = false;
     bool rewardedAvailable_ = false;
     BannerState bannerState_ = BannerState::None;
+    bool bannerWanted_ = false;
     int bannerGeneration_ = 0;  // a destroyed banner's load must not land
     std::optional<AdScreen> screen_;
     double shownAt_ = 0.0;

@@ -19,6 +19,8 @@ using nlohmann::json;
 constexpr std::size_t kMaxConfigBytes = 64 * 1024;
 // An advert or a load that takes longer than ten minutes is a typo.
 constexpr double kMaxSeconds = 600.0;
+// A banner taller than this would leave the game no room.
+constexpr double kMaxBannerDp = 200.0;
 // Longer texts cannot be an app id or a button index.
 constexpr std::size_t kMaxText = 256;
 
@@ -40,6 +42,18 @@ class FieldReader {
         if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0.0 ||
             it->get<double>() > kMaxSeconds) {
             Refuse(field, "must be a number of seconds from 0 to 600, not " + JsonSnippet(*it));
+            return;
+        }
+        target = it->get<double>();
+    }
+
+    void Dp(const json& object, const char* field, double& target) const {
+        auto it = object.find(field);
+        if (it == object.end())
+            return;
+        if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0.0 ||
+            it->get<double>() > kMaxBannerDp) {
+            Refuse(field, "must be a height in dp from 0 to 200, not " + JsonSnippet(*it));
             return;
         }
         target = it->get<double>();
@@ -114,7 +128,8 @@ class FieldReader {
 };
 
 void ReadFormat(const json& root, const char* name, const std::string& label, bool advert,
-                AdFormatConfig& format, std::set<std::string, std::less<>>* capped) {
+                AdFormatConfig& format, std::set<std::string, std::less<>>* capped,
+                double* heightDp = nullptr) {
     const json* object = FieldReader(label, "").Object(root, name);
     if (!object)
         return;
@@ -133,7 +148,8 @@ void ReadFormat(const json& root, const char* name, const std::string& label, bo
     } else if (advert) {
         reader.OnlyKnown(*object, {"loadSeconds", "fill", "failLoad", "failShow", "seconds"});
     } else {
-        reader.OnlyKnown(*object, {"loadSeconds", "fill", "failLoad"});
+        reader.Dp(*object, "heightDp", *heightDp);
+        reader.OnlyKnown(*object, {"loadSeconds", "fill", "failLoad", "heightDp"});
     }
 }
 
@@ -155,7 +171,7 @@ ServicesConfig ParseServicesConfig(std::string_view text, const std::string& lab
     top.OnlyKnown(*root, {"interstitial", "rewardedVideo", "banner", "social", "ratePrompt"});
     ReadFormat(*root, "interstitial", label, true, config.interstitial, nullptr);
     ReadFormat(*root, "rewardedVideo", label, true, config.rewardedVideo, &config.cappedPlacements);
-    ReadFormat(*root, "banner", label, false, config.banner, nullptr);
+    ReadFormat(*root, "banner", label, false, config.banner, nullptr, &config.bannerHeightDp);
     if (const json* social = top.Object(*root, "social")) {
         FieldReader reader(label, "social.");
         reader.Text(*social, "appId", config.socialAppId);

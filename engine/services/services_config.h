@@ -30,6 +30,9 @@ struct ServicesConfig {
     // The button index text the rate prompt answers with: "0" rate, "1" later, "2" decline;
     // anything else is passed on as it is. Empty: the player never answers.
     std::string rateAnswer = "1";
+    // Height of the standard banner in dp (a dp is 1/800 of the screen's height): the strip the
+    // layout keeps free at the bottom while the game shows a banner. 0 keeps none.
+    double bannerHeightDp = 50.0;
 };
 
 // Reads `path`. A missing or unparsable file gives one line and the defaults; a field of the

@@ -38,9 +38,13 @@ float Canvas::scaleFactor() const {
 }
 
 glm::vec2 Canvas::size() const {
-    const Screen& screen = engine().screen();
-    return glm::vec2(screen.width > 0 ? screen.width : 1, screen.height > 0 ? screen.height : 1) /
-           scaleFactor();
+    const ScreenRect area = engine().safeArea();
+    return glm::vec2(area.width, area.height) / scaleFactor();
+}
+
+glm::vec2 Canvas::screenOrigin() const {
+    const ScreenRect area = engine().safeArea();
+    return {static_cast<float>(area.x), static_cast<float>(area.y)};
 }
 
 void Canvas::Fields(FieldVisitor& f) {
@@ -57,8 +61,8 @@ void CanvasScaler::SetMatchWidthOrHeight(float match) {
 }
 
 float CanvasScaler::scaleFactor() const {
-    const Screen& screen = engine().screen();
-    const glm::vec2 pixels(screen.width, screen.height);
+    const ScreenRect area = engine().safeArea();
+    const glm::vec2 pixels(area.width, area.height);
     if (mode_ == ScreenMatchMode::Expand)
         return CanvasFitFactor(pixels, referenceResolution_);
     return CanvasScaleFactor(pixels, referenceResolution_, match_);

@@ -18,9 +18,10 @@ float CanvasScaleFactor(glm::vec2 screenPixels, glm::vec2 referenceResolution, f
 // degenerate screen or reference.
 float CanvasFitFactor(glm::vec2 screenPixels, glm::vec2 referenceResolution);
 
-// Covers the whole screen: its size in canvas units is the screen in pixels over the scale
-// factor. A canvas nested in another is a layer of its own, sorted by its own order, and takes
-// the enclosing canvas's scale factor unless it has a scaler of its own.
+// Covers the engine's safe area (the screen less the banner's strip): its size in canvas units is
+// that area in pixels over the scale factor, its origin the area's bottom-left corner. A canvas
+// nested in another is a layer of its own, sorted by its own order, and takes the enclosing
+// canvas's scale factor unless it has a scaler of its own.
 class Canvas : public Component {
     ENGINE_COMPONENT(Canvas)
   public:
@@ -33,8 +34,14 @@ class Canvas : public Component {
     float scaleFactor() const;
     // Canvas units.
     glm::vec2 size() const;
-    glm::vec2 ScreenToCanvas(glm::vec2 pixels) const { return pixels / scaleFactor(); }
-    glm::vec2 CanvasToScreen(glm::vec2 units) const { return units * scaleFactor(); }
+    glm::vec2 ScreenToCanvas(glm::vec2 pixels) const {
+        return (pixels - screenOrigin()) / scaleFactor();
+    }
+    glm::vec2 CanvasToScreen(glm::vec2 units) const {
+        return units * scaleFactor() + screenOrigin();
+    }
+    // Screen pixels of the canvas's bottom-left corner.
+    glm::vec2 screenOrigin() const;
 
     void Fields(FieldVisitor& f) override;
 
@@ -42,7 +49,7 @@ class Canvas : public Component {
     int sortingOrder_ = 0;
 };
 
-// Sits on a canvas object; the factor follows the engine's screen as it is now.
+// Sits on a canvas object; the factor follows the engine's safe area as it is now.
 class CanvasScaler : public Component {
     ENGINE_COMPONENT(CanvasScaler)
   public:

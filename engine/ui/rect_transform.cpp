@@ -13,14 +13,14 @@ Canvas* CanvasOn(const GameObject& object) {
     return object.GetComponent<Canvas>();
 }
 
-// A canvas, or the stand-in root outside any, covers the screen.
+// A canvas, or the stand-in root outside any, covers the safe area of the screen.
 UiLayout ScreenLayout(const GameObject& object, Canvas* canvas) {
-    const Screen& screen = object.scene().engine().screen();
+    const ScreenRect area = object.scene().engine().safeArea();
     UiLayout layout;
     layout.canvas = canvas;
     layout.scaleFactor = canvas ? canvas->scaleFactor() : 1.0f;
-    glm::vec2 pixels(screen.width > 0 ? screen.width : 1, screen.height > 0 ? screen.height : 1);
-    layout.local = {glm::vec2(0.0f), pixels / layout.scaleFactor};
+    layout.screenOrigin = {static_cast<float>(area.x), static_cast<float>(area.y)};
+    layout.local = {glm::vec2(0.0f), glm::vec2(area.width, area.height) / layout.scaleFactor};
     return layout;
 }
 
@@ -35,7 +35,7 @@ UiRect UiLayout::canvasRect() const {
 
 UiRect UiLayout::screenRect() const {
     UiRect r = canvasRect();
-    return {r.min * scaleFactor, r.max * scaleFactor};
+    return {r.min * scaleFactor + screenOrigin, r.max * scaleFactor + screenOrigin};
 }
 
 UiLayout ChildUiLayout(const UiLayout& parent, const GameObject& child) {
@@ -59,6 +59,7 @@ UiLayout ChildUiLayout(const UiLayout& parent, const GameObject& child) {
     UiLayout layout;
     layout.canvas = parent.canvas;
     layout.scaleFactor = parent.scaleFactor;
+    layout.screenOrigin = parent.screenOrigin;
     layout.origin = parent.ToCanvas(pivotInParent);
     layout.scale = parent.scale * glm::vec2(t.localScale());
     layout.local = {-pivot * size, (1.0f - pivot) * size};

@@ -6,7 +6,8 @@
 // lerp(anchorMin, anchorMax, pivot), plus localPosition.xy. The size is the parent's size times
 // (anchorMax - anchorMin) plus sizeDelta. localScale scales the element and its children about
 // the pivot; rotation is not part of UI layout. An object without a RectTransform under a canvas
-// stretches over its whole parent. A Canvas covers the whole screen wherever it sits.
+// stretches over its whole parent. A Canvas covers the engine's safe area wherever it sits: the
+// screen less the banner's strip.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -33,11 +34,12 @@ struct UiRect {
 // Where an element sits: its own rectangle around its pivot (own units) and the map from its own
 // units to canvas units.
 struct UiLayout {
-    glm::vec2 origin{0.0f};    // canvas position of the pivot
-    glm::vec2 scale{1.0f};     // canvas units per own unit (all ancestors' scales applied)
-    UiRect local;              // own rectangle; the pivot is at (0, 0)
-    float scaleFactor = 1.0f;  // screen pixels per canvas unit
-    Canvas* canvas = nullptr;  // the canvas the element lays out on; null outside any
+    glm::vec2 origin{0.0f};        // canvas position of the pivot
+    glm::vec2 scale{1.0f};         // canvas units per own unit (all ancestors' scales applied)
+    UiRect local;                  // own rectangle; the pivot is at (0, 0)
+    float scaleFactor = 1.0f;      // screen pixels per canvas unit
+    glm::vec2 screenOrigin{0.0f};  // screen pixels of the canvas's bottom-left corner
+    Canvas* canvas = nullptr;      // the canvas the element lays out on; null outside any
 
     glm::vec2 ToCanvas(glm::vec2 own) const { return origin + scale * own; }
     UiRect canvasRect() const;

@@ -44,6 +44,27 @@ void Blit(GLuint from, GLuint to, glm::ivec2 pixels) {
 
 FrameTarget::~FrameTarget() {
     Release();
+    ReleaseShown();
+}
+
+void FrameTarget::ReleaseShown() {
+    if (shownFbo_)
+        glDeleteFramebuffers(1, &shownFbo_);
+    if (shown_)
+        glDeleteRenderbuffers(1, &shown_);
+    shownFbo_ = shown_ = 0;
+}
+
+bool FrameTarget::MakeShown(glm::ivec2 window) {
+    ReleaseShown();
+    shown_ = Storage(0, GL_RGBA8, window);
+    shownFbo_ = Framebuffer(shown_, 0);
+    shownAllocated_ = window;
+    const bool complete = Complete();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete)
+        ReleaseShown();
+    return complete;
 }
 
 void FrameTarget::Release() {
@@ -103,7 +124,10 @@ void FrameTarget::Begin(glm::ivec2 pixels) {
     glBindFramebuffer(GL_FRAMEBUFFER, failed_ ? 0 : drawFbo_);
 }
 
-void FrameTarget::Finish() {
+void FrameTarget::Finish(glm::ivec2 window) {
+    fit_ = {glm::ivec2(0), size_};
+    shownSize_ = size_;
+    scaled_ = false;
     if (!failed_ && drawFbo_) {
         if (drawFbo_ != resolvedFbo_) {
             Blit(drawFbo_, resolvedFbo_, size_);
@@ -112,13 +136,35 @@ void FrameTarget::Finish() {
             glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
             glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, attachments);
         }
-        Blit(resolvedFbo_, 0, size_);
+        if (window == size_ || window.x <= 0 || window.y <= 0) {
+            Blit(resolvedFbo_, 0, size_);
+        } else {
+            if ((window != shownAllocated_ || !shownFbo_) && !MakeShown(window))
+                log::Warning("Window: no image to scale the frame in; shown unscaled");
+            fit_ = FitFrame(size_, window);
+            if (shownFbo_) {
+                scaled_ = true;
+                shownSize_ = window;
+                // Bars, where the shapes differ, are black.
+                glBindFramebuffer(GL_FRAMEBUFFER, shownFbo_);
+                glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, resolvedFbo_);
+                glBlitFramebuffer(0, 0, size_.x, size_.y, fit_.offset.x, fit_.offset.y,
+                                  fit_.offset.x + fit_.size.x, fit_.offset.y + fit_.size.y,
+                                  GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                Blit(shownFbo_, 0, window);
+            } else {
+                fit_ = {glm::ivec2(0), size_};
+                Blit(resolvedFbo_, 0, size_);
+            }
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void FrameTarget::BindForReading() const {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, failed_ ? 0 : resolvedFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, failed_ ? 0 : scaled_ ? shownFbo_ : resolvedFbo_);
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/engine.h"
 #include "platform/sdl/draw_queue.h"
 
 namespace engine {
@@ -126,10 +127,11 @@ uniform vec3 uFloorCentre;
 uniform vec2 uFloorFade;
 uniform vec3 uBackdropBottom;
 uniform vec3 uBackdropTop;
-uniform vec2 uViewport;
+uniform vec4 uViewport;
 out vec4 fragColor;
 void main() {
-    vec3 back = mix(uBackdropBottom, uBackdropTop, smoothstep(0.0, 1.0, gl_FragCoord.y / uViewport.y));
+    float up = (gl_FragCoord.y - uViewport.y) / uViewport.w;
+    vec3 back = mix(uBackdropBottom, uBackdropTop, smoothstep(0.0, 1.0, up));
     float d = distance(vWorld.xz, uFloorCentre.xz);
     float show = 0.35 * (1.0 - smoothstep(uFloorFade.x, uFloorFade.y, d));
     fragColor = vec4(mix(back, uFloorColor, show), 1.0);
@@ -301,20 +303,25 @@ void SceneRenderer::Draw(Scene& scene, glm::ivec2 pixels) {
     ++frames_;
     if (frames_ % 120 == 0)
         DropExpiredMeshes();
-    glViewport(0, 0, pixels.x, pixels.y);
-    glDepthMask(GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     Camera* camera = Camera::main(scene);
     Color bottom = camera ? camera->backgroundColor() : Color(0.19f, 0.3f, 0.47f, 1.0f);
     Color top = glm::mix(bottom, Color(1.0f), 0.55f);
     bottom = glm::mix(bottom, Color(0.30f, 0.42f, 0.62f, 1.0f), 0.22f);
+
+    // The banner's strip, outside the camera's part of the screen, takes the backdrop's foot.
+    glViewport(0, 0, pixels.x, pixels.y);
+    glDepthMask(GL_TRUE);
+    const glm::vec3 strip = Rgb(bottom) * 0.85f;
+    glClearColor(strip.r, strip.g, strip.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const ScreenRect area = scene.engine().safeArea();
+    viewport_ = {area.x, area.y, area.width, area.height};
+    glViewport(area.x, area.y, area.width, area.height);
     if (!camera) {
         DrawBackdrop(bottom, top);
         return;
     }
-    DrawMeshes(BuildDrawQueue(scene, *camera, TowardsLight()), *camera, pixels, bottom, top);
+    DrawMeshes(BuildDrawQueue(scene, *camera, TowardsLight()), *camera, bottom, top);
 }
 
 void SceneRenderer::DrawBackdrop(const Color& bottom, const Color& top) {
@@ -330,7 +337,7 @@ void SceneRenderer::DrawBackdrop(const Color& bottom, const Color& top) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void SceneRenderer::DrawMeshes(const DrawQueue& queue, const Camera& camera, glm::ivec2 pixels,
+void SceneRenderer::DrawMeshes(const DrawQueue& queue, const Camera& camera,
                                const Color& backdropBottom, const Color& backdropTop) {
     const glm::mat4 viewProjection = CameraProjection(camera) * CameraView(camera);
     const glm::vec3 eye = camera.transform().position();
@@ -378,7 +385,7 @@ void SceneRenderer::DrawMeshes(const DrawQueue& queue, const Camera& camera, glm
             drawLit(draw);
     // The floor and the backdrop cover most of the screen: drawn after the objects, they only
     // shade what is still uncovered.
-    DrawFloors(queue, camera, viewProjection, pixels, backdropBottom, backdropTop);
+    DrawFloors(queue, camera, viewProjection, backdropBottom, backdropTop);
     DrawBackdrop(backdropBottom, backdropTop);
     DrawShadows(queue, viewProjection);
 
@@ -401,8 +408,8 @@ void SceneRenderer::DrawMeshes(const DrawQueue& queue, const Camera& camera, glm
 }
 
 void SceneRenderer::DrawFloors(const DrawQueue& queue, const Camera& camera,
-                               const glm::mat4& viewProjection, glm::ivec2 pixels,
-                               const Color& backdropBottom, const Color& backdropTop) {
+                               const glm::mat4& viewProjection, const Color& backdropBottom,
+                               const Color& backdropTop) {
     // Where the view meets the floor: the floor fades out around it.
     const glm::vec3 eye = camera.transform().position();
     const glm::vec3 forward = camera.forward();
@@ -418,8 +425,9 @@ void SceneRenderer::DrawFloors(const DrawQueue& queue, const Camera& camera,
     glUniform2f(floor_.Uniform("uFloorFade"), viewDistance * 0.28f, viewDistance * 0.62f);
     glUniform3fv(floor_.Uniform("uBackdropBottom"), 1, glm::value_ptr(Rgb(backdropBottom)));
     glUniform3fv(floor_.Uniform("uBackdropTop"), 1, glm::value_ptr(Rgb(backdropTop)));
-    glUniform2f(floor_.Uniform("uViewport"), static_cast<float>(pixels.x),
-                static_cast<float>(pixels.y));
+    glUniform4f(floor_.Uniform("uViewport"), static_cast<float>(viewport_.x),
+                static_cast<float>(viewport_.y), static_cast<float>(viewport_.z),
+                static_cast<float>(viewport_.w));
     const GLint model = floor_.Uniform("uModel");
     const GLint colour = floor_.Uniform("uFloorColor");
     glDisable(GL_CULL_FACE);  // seen from below it still hides the backdrop

@@ -31,7 +31,8 @@ class SceneRenderer {
 
     // Needs the GL context current; false (logged) when a shader does not build.
     bool Init();
-    // Clears and draws the scene through its main camera into a viewport of `pixels`.
+    // Clears a frame of `pixels` and draws the scene through its main camera into the engine's
+    // safe area of it (the strip kept for the banner stays plain).
     void Draw(Scene& scene, glm::ivec2 pixels);
 
     int cachedMeshCount() const { return static_cast<int>(meshes_.size()); }
@@ -48,10 +49,10 @@ class SceneRenderer {
     void Release(GpuMesh& mesh);
     void DropExpiredMeshes();
     void DrawBackdrop(const Color& bottom, const Color& top);
-    void DrawMeshes(const DrawQueue& queue, const Camera& camera, glm::ivec2 pixels,
-                    const Color& backdropBottom, const Color& backdropTop);
+    void DrawMeshes(const DrawQueue& queue, const Camera& camera, const Color& backdropBottom,
+                    const Color& backdropTop);
     void DrawFloors(const DrawQueue& queue, const Camera& camera, const glm::mat4& viewProjection,
-                    glm::ivec2 pixels, const Color& backdropBottom, const Color& backdropTop);
+                    const Color& backdropBottom, const Color& backdropTop);
     void DrawShadows(const DrawQueue& queue, const glm::mat4& viewProjection);
 
     GlProgram backdrop_, lit_, floor_, shadow_;
@@ -59,6 +60,7 @@ class SceneRenderer {
     GLuint quadVao_ = 0, quadVbo_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     long long frames_ = 0;
+    glm::ivec4 viewport_{0};  // x, y, width, height of the camera's part of the frame
 };
 
 }  // namespace engine

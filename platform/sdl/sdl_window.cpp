@@ -137,12 +137,16 @@ bool SdlWindow::PumpEvents() {
                 closed_ = true;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     RefreshDrawableSize();
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     touches_.CancelAll();
-                else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                    focusChanges_.push_back(false);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    focusChanges_.push_back(true);
+                } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     closed_ = true;
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)

@@ -52,6 +52,8 @@ class SdlWindow {
     bool PumpEvents();
     // The touches gathered since the previous call, for the coming frame.
     std::vector<Touch> TakeTouches() { return touches_.TakeFrame(); }
+    // The focus changes since the previous call, oldest first: true gained, false lost.
+    std::vector<bool> TakeFocusChanges() { return std::exchange(focusChanges_, {}); }
     // Size of the framebuffer in pixels (may exceed the window size on high-density screens).
     glm::ivec2 drawableSize() const { return drawable_; }
     void Present();
@@ -73,6 +75,7 @@ class SdlWindow {
     TouchTracker touches_;
     std::vector<KeyboardInput> keyboard_;
     bool textInput_ = true;  // SDL starts with text input on
+    std::vector<bool> focusChanges_;
 };
 
 }  // namespace engine

@@ -11,7 +11,9 @@
 namespace engine {
 
 WindowFrontend::WindowFrontend(Engine& engine, std::unique_ptr<SdlWindow> window)
-    : engine_(engine), window_(std::move(window)) {
+    : engine_(engine), adOverlay_(engine.adMediation()), window_(std::move(window)) {
+    // A window's adverts stay until the player closes them.
+    engine_.adMediation().SetClosesByItself(false);
     auto cue = [this](const HapticRequest& request) {
         // Stopping a vibration is not one.
         if (request.kind != HapticRequestKind::Cancel)
@@ -53,7 +55,11 @@ std::unique_ptr<WindowFrontend> WindowFrontend::Open(Engine& engine, const Windo
 }
 
 void WindowFrontend::SyncScreenSize() {
+    // A requested resolution stays the frame's size until the next request, whatever the window
+    // does; full screen is never taken on a desktop.
     glm::ivec2 size = window_->drawableSize();
+    if (const auto& request = engine_.lastScreenResolutionRequest())
+        size = {request->width, request->height};
     engine_.screen().width = size.x;
     engine_.screen().height = size.y;
 }
@@ -61,7 +67,24 @@ void WindowFrontend::SyncScreenSize() {
 bool WindowFrontend::PumpEvents() {
     bool open = window_->PumpEvents();
     SyncScreenSize();
+    for (bool focused : window_->TakeFocusChanges()) {
+        // Only a window that lost the focus comes back: opening it is no resume.
+        if (focused == !paused_)
+            continue;
+        paused_ = !focused;
+        engine_.application().NotifyPause(paused_);
+    }
     auto touches = window_->TakeTouches();
+    if (touches.empty())
+        return open;
+    const glm::ivec2 frame{engine_.screen().width, engine_.screen().height};
+    // Touches come in window pixels; the game's are the frame's.
+    const FrameFit fit = FitFrame(frame, window_->drawableSize());
+    for (Touch& touch : touches) {
+        touch.position = WindowToFrame(touch.position, frame, fit);
+        touch.deltaPosition = WindowToFrameDelta(touch.deltaPosition, frame, fit);
+    }
+    touches = adOverlay_.Filter(std::move(touches), frame, engine_.bannerInset());
     // Frames without a finger down leave the engine's own touches (a scripted finger) alone.
     if (!touches.empty())
         engine_.input().SetTouches(std::move(touches));
@@ -84,19 +107,22 @@ bool WindowFrontend::PumpEvents() {
 }
 
 void WindowFrontend::Render() {
-    const glm::ivec2 pixels = window_->drawableSize();
+    const glm::ivec2 pixels{engine_.screen().width, engine_.screen().height};
     frame_->Begin(pixels);
     scene_->Draw(engine_.scene(), pixels);
     std::vector<UiDrawItem> items = BuildUiDrawList(engine_.scene());
+    adOverlay_.AppendBanner(items, pixels, engine_.bannerInset());
+    // The mark keeps off the banner too; an advert covers it, as it covers the game.
     hapticCue_.AppendTo(items, pixels, engine_.time().unscaledTime);
+    adOverlay_.AppendAdvert(items, pixels);
     ui_->Draw(items, pixels);
-    frame_->Finish();
+    frame_->Finish(window_->drawableSize());
 }
 
 bool WindowFrontend::SaveScreenshot(const std::filesystem::path& file) const {
-    // The resolved frame, as the window shows it; the back buffer may already be swapped away.
+    // The frame as the window shows it; the back buffer may already be swapped away.
     frame_->BindForReading();
-    const bool saved = SaveFramebufferPng(file, window_->drawableSize());
+    const bool saved = SaveFramebufferPng(file, frame_->shownSize());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     return saved;
 }

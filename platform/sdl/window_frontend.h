@@ -1,11 +1,15 @@
-// The window build of one frame: the window's events become the engine's touches and screen size,
-// then the engine's scene and its UI are drawn. The executable and the benchmarks share it.
+// The window build of one frame: the window's events become the engine's touches, screen size
+// and pause notices, then the engine's scene, its UI and the adverts on screen are drawn. The
+// frame is drawn at the engine's screen size: the window's, unless the game asked for another
+// resolution, which is then scaled to the window (as a phone scales its surface), touches mapped
+// back into it. The executable and the benchmarks share it.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "platform/sdl/ad_overlay.h"
 #include "platform/sdl/frame_target.h"
 #include "platform/sdl/haptic_cue.h"
 #include "platform/sdl/scene_renderer.h"
@@ -24,12 +28,15 @@ class WindowFrontend {
                                                 SdlWindow::OpenError& error, std::string& why);
     ~WindowFrontend();
 
-    // Before the engine steps: events in, touches for the frame set. False once closed.
+    // Before the engine steps: events in, touches for the frame set (none reach the game while a
+    // full-screen advert shows), the window's focus lost and regained told to the game as a
+    // pause and a resume. False once closed.
     bool PumpEvents();
-    // After the engine stepped: the scene, then the UI, into the back buffer.
+    // After the engine stepped: the scene, the UI and the adverts, into the back buffer.
     void Render();
     void Present() { window_->Present(); }
-    // The last frame rendered, as the window shows it (edges smoothed), as a PNG.
+    // The last frame rendered, as the window shows it (edges smoothed, at the window's size), as
+    // a PNG.
     bool SaveScreenshot(const std::filesystem::path& file) const;
 
     SdlWindow& window() { return *window_; }
@@ -44,6 +51,8 @@ class WindowFrontend {
 
     Engine& engine_;
     HapticCue hapticCue_;
+    AdOverlay adOverlay_;
+    bool paused_ = false;  // the focus was lost and not yet regained
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<FrameTarget> frame_;
     std::unique_ptr<SceneRenderer> scene_;

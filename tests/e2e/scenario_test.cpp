@@ -16,6 +16,7 @@
 
 #include "app/qa/finger.h"
 #include "core/holder.h"
+#include "engine/log/log.h"
 #include "engine/prefs/preference_store.h"
 #include "game/game_bootstrap.h"
 #include "support/spindle_process.h"
@@ -148,6 +149,8 @@ TEST_F(ScenarioRun, AMistakeStopsTheRunWithStatusTwoNamingFileAndLine) {
         {"type UI/LevelText", "too few arguments; use: type PATH TEXT"},
         {"type UI/LevelText \"5", "the quoted text has no closing quote"},
         {"screenshot", "screenshot needs the name of a PNG file"},
+        {"ad", "too few arguments; use: ad close"},
+        {"ad open", "unknown advert action \"open\"; use: ad close"},
         {"screenshot shot.png", "screenshot needs the window; run the scenario without --headless"},
     };
     for (const Case& c : cases) {
@@ -160,6 +163,57 @@ TEST_F(ScenarioRun, AMistakeStopsTheRunWithStatusTwoNamingFileAndLine) {
             << run.output;
         EXPECT_EQ(run.output.find("never reached"), std::string::npos) << c.line;
     }
+}
+
+// `ad close` on the mediation's own adverts, shown straight through it on a bare engine.
+class AdClose : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ads().Subscribe([this](const engine::AdEvent& e) { heard_.push_back(e.kind); });
+        ads().Init("key");
+        ads().LoadInterstitial();
+        engine_.RunSeconds(3.0f);  // the interstitial and a rewarded video loaded
+        ASSERT_TRUE(ads().IsInterstitialReady());
+        ASSERT_TRUE(ads().IsRewardedVideoAvailable());
+        heard_.clear();
+    }
+    engine::AdMediationStandIn& ads() { return engine_.adMediation(); }
+    std::string Run(const std::string& text) {
+        auto parsed = qa::ParseScenario(text, "ads.txt");
+        EXPECT_TRUE(parsed.scenario) << parsed.error;
+        return parsed.scenario ? qa::RunScenario(engine_, *parsed.scenario) : parsed.error;
+    }
+    bool Heard(engine::AdEventKind kind) const {
+        return std::find(heard_.begin(), heard_.end(), kind) != heard_.end();
+    }
+
+    engine::LogCapture log_;
+    engine::Engine engine_{engine::EngineOptions{}};
+    std::vector<engine::AdEventKind> heard_;
+};
+
+TEST_F(AdClose, ClosesTheInterstitialOnScreenAsThePlayerWould) {
+    ads().ShowInterstitial();
+    engine_.RunSeconds(1.0f);
+    EXPECT_EQ(Run("ad close\n"), "");
+    EXPECT_FALSE(ads().screen());
+    EXPECT_TRUE(Heard(engine::AdEventKind::InterstitialClosed)) << "heard in the frame after";
+    EXPECT_TRUE(log_.Contains("ad close: the player closes the interstitial"));
+}
+
+TEST_F(AdClose, ARewardedVideoClosedEarlyRewardsNothing) {
+    ads().ShowRewardedVideo();
+    EXPECT_EQ(Run("wait 2\nad close\nwait 20\n"), "");
+    EXPECT_TRUE(Heard(engine::AdEventKind::RewardedVideoClosed));
+    EXPECT_FALSE(Heard(engine::AdEventKind::RewardedVideoRewarded));
+    EXPECT_FALSE(Heard(engine::AdEventKind::RewardedVideoEnded));
+}
+
+TEST_F(AdClose, WithNothingOnScreenItSaysSoAndGoesOn) {
+    EXPECT_EQ(Run("ad close\nlog after\n"), "");
+    EXPECT_TRUE(log_.Contains("ad close: no advert on screen; going on"));
+    EXPECT_TRUE(log_.Contains("after"));
+    EXPECT_TRUE(heard_.empty());
 }
 
 TEST_F(ScenarioRun, ClicksPressButtonsThroughTheScreen) {

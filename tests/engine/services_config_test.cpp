@@ -26,6 +26,7 @@ TEST(ServicesConfig, TheShippedFileHoldsTheDefaultsThatShowEveryAdvert) {
     EXPECT_FALSE(config.socialAppId.empty());
     EXPECT_NE(config.socialAppId, "0");
     EXPECT_FALSE(config.socialInitFails);
+    EXPECT_EQ(config.bannerHeightDp, 50.0);
 }
 
 TEST(ServicesConfig, EveryFieldIsRead) {
@@ -34,7 +35,7 @@ TEST(ServicesConfig, EveryFieldIsRead) {
         "interstitial": {"loadSeconds": 0.5, "fill": false, "failLoad": true, "failShow": true,
                          "seconds": 7},
         "rewardedVideo": {"loadSeconds": 1, "seconds": 30, "cappedPlacements": ["SkipLevel", "a b"]},
-        "banner": {"loadSeconds": 0, "fill": false},
+        "banner": {"loadSeconds": 0, "fill": false, "heightDp": 60},
         "social": {"appId": "42", "initFails": true},
         "ratePrompt": {"answer": "0"}
     })",
@@ -50,6 +51,7 @@ TEST(ServicesConfig, EveryFieldIsRead) {
     EXPECT_EQ(config.cappedPlacements, (std::set<std::string, std::less<>>{"SkipLevel", "a b"}));
     EXPECT_EQ(config.banner.loadSeconds, 0.0);
     EXPECT_FALSE(config.banner.fill);
+    EXPECT_EQ(config.bannerHeightDp, 60.0);
     EXPECT_EQ(config.socialAppId, "42");
     EXPECT_TRUE(config.socialInitFails);
     EXPECT_EQ(config.rateAnswer, "0");
@@ -67,6 +69,7 @@ TEST(ServicesConfig, AMalformedFieldGetsOneLineNamingFileAndFieldAndOnlyItsDefau
         {R"({"interstitial": {"fill": 1, "seconds": 9}})", "interstitial.fill"},
         {R"({"interstitial": {"seconds": 9, "filll": true}})", "interstitial.filll"},
         {R"({"interstitial": {"seconds": 9}, "banner": []})", "banner"},
+        {R"({"interstitial": {"seconds": 9}, "banner": {"heightDp": 900}})", "banner.heightDp"},
         {R"({"interstitial": {"seconds": 9}, "rewardedVideo": {"cappedPlacements": [1]}})",
          "rewardedVideo.cappedPlacements"},
         {R"({"interstitial": {"seconds": 9}, "social": {"appId": 7}})", "social.appId"},
@@ -91,6 +94,7 @@ TEST(ServicesConfig, AMalformedFieldGetsOneLineNamingFileAndFieldAndOnlyItsDefau
         EXPECT_EQ(config.cappedPlacements, defaults.cappedPlacements);
         EXPECT_EQ(config.socialAppId, defaults.socialAppId);
         EXPECT_EQ(config.rateAnswer, defaults.rateAnswer);
+        EXPECT_EQ(config.bannerHeightDp, defaults.bannerHeightDp);
     }
 }
 

@@ -115,8 +115,9 @@ TEST_F(DebugModeGame, InDebugModeTheSettingsButtonOpensThePanelShowingTheStoredL
     ASSERT_TRUE(OpenPanel());
     EXPECT_FALSE(Shown("UI/SettingsUI"));
     EXPECT_EQ(Field(kLevelInput).text(), "4");
-    // The backdrop takes the finger: the game does not start under the panel.
-    engine().input().Press({5.0f, 5.0f});
+    // The backdrop takes the finger: the game does not start under the panel. (Just above the
+    // banner's strip, which the backdrop leaves to the banner.)
+    engine().input().Press({5.0f, static_cast<float>(engine().bannerInset()) + 5.0f});
     engine().StepFixed();
     engine().input().Release();
     engine().StepFixed();

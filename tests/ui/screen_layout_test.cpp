@@ -1,6 +1,7 @@
 // Every screen and panel of the real main scene, on the phone, tablet and window sizes we ship
-// for: what is drawn stays on the screen, buttons do not overlap, a panel sits cleanly over the
-// HUD, and a resized window lays out as a start at its new size.
+// for: what is drawn stays on the screen and off the banner's strip, buttons do not overlap, a
+// panel sits cleanly over the HUD, the board stands above the banner, and a resized window lays
+// out as a start at its new size.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,8 +10,10 @@
 #include <vector>
 
 #include "core/game_manager.h"
+#include "core/holder.h"
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
+#include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -89,10 +92,23 @@ class ScreenLayout : public GameFixture {
         auto prefs = engine::PreferenceStore::OpenInMemory();
         prefs->SetInt("Level", storedLevel);
         BootOnScreen(size.width, size.height, std::move(prefs));
+        // The banner is asked for before the first frame is drawn, as the game's advert
+        // component does.
+        engine().adMediation().Init("key");
+        engine().adMediation().LoadBanner();
         engine().StepFixed();
     }
     engine::UiRect ScreenRect() const {
         return {glm::vec2(0.0f), glm::vec2(engine_->screen().width, engine_->screen().height)};
+    }
+    // The banner's strip along the bottom of the screen.
+    engine::UiRect BannerStrip() const {
+        return {glm::vec2(0.0f), glm::vec2(engine_->screen().width, engine_->bannerInset())};
+    }
+    // What the game has to itself: the screen above the strip.
+    engine::UiRect SafeArea() const {
+        const engine::ScreenRect a = engine_->safeArea();
+        return {glm::vec2(a.x, a.y), glm::vec2(a.x + a.width, a.y + a.height)};
     }
     bool Press(const char* path) {
         engine::GameObject* object = engine().scene().Find(path);
@@ -102,10 +118,10 @@ class ScreenLayout : public GameFixture {
 
     std::vector<Drawn> Collect() {
         const auto entries = engine().ui().GraphicsBackToFront();
-        const engine::UiRect screen = ScreenRect();
+        const engine::UiRect area = SafeArea();
         auto isBackdrop = [&](const engine::UiGraphicEntry& e) {
             return e.alpha > 0.0f && e.blocksRaycasts && e.graphic->raycastTarget() &&
-                   Inside(screen, e.layout.screenRect());
+                   Inside(area, e.layout.screenRect());
         };
         std::size_t firstVisible = 0;
         for (std::size_t i = 0; i < entries.size(); ++i)
@@ -131,17 +147,22 @@ class ScreenLayout : public GameFixture {
         return drawn;
     }
 
-    // What is drawn stays on the screen and no page is cut by its view; buttons the player sees
-    // do not overlap; with a modal body given, nothing behind the backdrop straddles its edge.
+    // What is drawn stays on the screen, off the banner's strip, and no page is cut by its view;
+    // buttons the player sees do not overlap; with a modal body given, nothing behind the
+    // backdrop straddles its edge.
     void ExpectClean(const engine::GameObject* modalBody = nullptr) {
         const auto drawn = Collect();
         const engine::UiRect screen = ScreenRect();
+        const engine::UiRect strip = BannerStrip();
+        EXPECT_GT(strip.size().y, 0.0f) << "a banner strip is kept";
         int buttons = 0;
         for (const Drawn& d : drawn) {
             if (d.clipped)
                 continue;
             buttons += d.button && d.visible;
             EXPECT_TRUE(Inside(d.rect, screen)) << d.path << " at " << Show(d.rect);
+            EXPECT_FALSE(Overlap(d.rect, strip))
+                << d.path << " at " << Show(d.rect) << " lies in the banner strip " << Show(strip);
             EXPECT_FALSE(d.cut) << d.path << " is cut by its scroll view";
         }
         EXPECT_GT(buttons, 0) << "the screen shows buttons";
@@ -221,6 +242,31 @@ TEST_F(ScreenLayout, EveryScreenAndPanelFitsEverySize) {
             shop->magneticScrollRect->ChangePage(page);
             engine().StepFixed();
             ExpectClean(shop->panel.get());
+        }
+    }
+}
+
+TEST_F(ScreenLayout, TheBoardStandsAboveTheBannerStrip) {
+    for (ScreenSize size : kSizes) {
+        SCOPED_TRACE(Name(size));
+        Start(size, 2);
+        const engine::Camera* camera = engine::Camera::main(engine().scene());
+        ASSERT_NE(camera, nullptr);
+        const auto holders = engine().scene().FindObjectsOfType<Holder>();
+        ASSERT_FALSE(holders.empty());
+        const float strip = static_cast<float>(engine().bannerInset());
+        for (const Holder* holder : holders) {
+            const auto* box = holder->gameObject().GetComponent<engine::BoxCollider>();
+            ASSERT_NE(box, nullptr);
+            // Every corner of the holder's box, rings and all, is drawn above the strip.
+            for (int corner = 0; corner < 8; ++corner) {
+                const glm::vec3 sign{corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
+                                     corner & 4 ? 0.5f : -0.5f};
+                const glm::vec3 world =
+                    holder->transform().TransformPoint(box->center() + sign * box->size());
+                EXPECT_GT(camera->WorldToScreenPoint(world).y, strip)
+                    << holder->gameObject().name() << " corner " << corner;
+            }
         }
     }
 }

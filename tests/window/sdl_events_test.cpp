@@ -170,6 +170,25 @@ TEST_F(OpenWindow, TypingBackspaceAndReturnReachTheFocusedFieldAndThenTextInputS
     EXPECT_FALSE(SDL_IsTextInputActive()) << "no field has focus";
 }
 
+TEST_F(OpenWindow, FocusLostAndRegainedIsAPauseAndAResume) {
+    std::vector<bool> heard;
+    engine_.application().onPause.push_back([&](bool paused) { heard.push_back(paused); });
+    auto focus = [&](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.windowID = 1;
+        Push(e);
+        Frame();
+    };
+    focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(heard.empty()) << "a window that had the focus does not resume";
+    focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+}
+
 TEST_F(OpenWindow, ClosingTheWindowEndsTheRun) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;

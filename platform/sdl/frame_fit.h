@@ -1,0 +1,22 @@
+// Where a frame of the game's resolution lands in a window of another size, as a phone scales its
+// surface to its display: the whole window when the shapes agree (within a couple of percent),
+// else the largest centred rectangle of the frame's shape, with bars around it.
+#pragma once
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+struct FrameFit {
+    glm::ivec2 offset{0};  // bottom-left corner in window pixels
+    glm::ivec2 size{0};    // window pixels the frame covers
+};
+
+FrameFit FitFrame(glm::ivec2 frame, glm::ivec2 window);
+// A window pixel (origin bottom-left) to the frame's pixel under it; outside the frame for a
+// point on a bar.
+glm::vec2 WindowToFrame(glm::vec2 window, glm::ivec2 frame, const FrameFit& fit);
+// A movement in window pixels to one in frame pixels.
+glm::vec2 WindowToFrameDelta(glm::vec2 delta, glm::ivec2 frame, const FrameFit& fit);
+
+}  // namespace engine
