@@ -74,20 +74,7 @@ bool WindowFrontend::PumpEvents() {
         paused_ = !focused;
         engine_.application().NotifyPause(paused_);
     }
-    auto touches = window_->TakeTouches();
-    if (touches.empty())
-        return open;
-    const glm::ivec2 frame{engine_.screen().width, engine_.screen().height};
-    // Touches come in window pixels; the game's are the frame's.
-    const FrameFit fit = FitFrame(frame, window_->drawableSize());
-    for (Touch& touch : touches) {
-        touch.position = WindowToFrame(touch.position, frame, fit);
-        touch.deltaPosition = WindowToFrameDelta(touch.deltaPosition, frame, fit);
-    }
-    touches = adOverlay_.Filter(std::move(touches), frame, engine_.bannerInset());
-    // Frames without a finger down leave the engine's own touches (a scripted finger) alone.
-    if (!touches.empty())
-        engine_.input().SetTouches(std::move(touches));
+    PumpTouches();
     UiSystem& ui = engine_.ui();
     for (const KeyboardInput& key : window_->TakeKeyboard()) {
         switch (key.kind) {
@@ -104,6 +91,23 @@ bool WindowFrontend::PumpEvents() {
     }
     window_->SetTextInput(ui.focusedField() != nullptr);
     return open;
+}
+
+void WindowFrontend::PumpTouches() {
+    auto touches = window_->TakeTouches();
+    if (touches.empty())
+        return;
+    const glm::ivec2 frame{engine_.screen().width, engine_.screen().height};
+    // Touches come in window pixels; the game's are the frame's.
+    const FrameFit fit = FitFrame(frame, window_->drawableSize());
+    for (Touch& touch : touches) {
+        touch.position = WindowToFrame(touch.position, frame, fit);
+        touch.deltaPosition = WindowToFrameDelta(touch.deltaPosition, frame, fit);
+    }
+    touches = adOverlay_.Filter(std::move(touches), frame, engine_.bannerInset());
+    // Frames without a finger down leave the engine's own touches (a scripted finger) alone.
+    if (!touches.empty())
+        engine_.input().SetTouches(std::move(touches));
 }
 
 void WindowFrontend::Render() {

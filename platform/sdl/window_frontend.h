@@ -46,6 +46,8 @@ class WindowFrontend {
     const HapticCue& hapticCue() const { return hapticCue_; }
 
   private:
+    // The window's touches, in the frame's pixels, past the advert on screen.
+    void PumpTouches();
     WindowFrontend(Engine& engine, std::unique_ptr<SdlWindow> window);
     void SyncScreenSize();
 
