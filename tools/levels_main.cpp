@@ -2,7 +2,6 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include "engine/log/log.h"
 #include "tools/levels/commands.h"
 
 namespace {
@@ -97,9 +96,6 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(app, argc, argv);
 
-    engine::log::AddSink([](engine::LogLevel level, std::string_view line) {
-        std::cerr << engine::ToString(level) << ": " << line << '\n';
-    });
     if (*validate)
         return levelkit::RunValidate(common);
     if (*solve)

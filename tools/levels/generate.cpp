@@ -13,11 +13,12 @@ struct Kind {
     int colours, capacity, empty;
 };
 
-// Colours, rings per holder, empty holders. Holders = colours + empty, at most 9, which is what
-// the two-row layout shows on a 9:16 and a 9:19.5 screen.
+// Colours, rings per holder, empty holders. Holders = colours + empty: nine at most, and nine
+// only four rings tall, since a front row of five holders of five rings runs into the edges of a
+// 9:16 screen.
 constexpr Kind kKinds[kMaxDifficulty] = {
     {2, 3, 1}, {3, 3, 1}, {3, 4, 1}, {4, 4, 2}, {5, 4, 2},
-    {5, 5, 2}, {6, 4, 2}, {7, 4, 1}, {7, 5, 2}, {7, 5, 1},
+    {5, 5, 2}, {6, 4, 2}, {7, 4, 1}, {8, 4, 1}, {7, 5, 1},
 };
 
 // Candidates drawn per campaign level; the pick among them sets the difficulty within a kind.
