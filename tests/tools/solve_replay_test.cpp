@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/qa/finger.h"
 #include "core/holder.h"
 #include "core/level.h"
 #include "core/level_manager.h"
@@ -15,6 +17,7 @@
 #include "game/game_bootstrap.h"
 #include "support/spindle_process.h"
 #include "tools/levels/level_sheet.h"
+#include "tools/levels/preview.h"
 
 namespace {
 
@@ -87,6 +90,40 @@ TEST_F(ShippedGame, SolveMovesPassTheLevelsOnTheGamesOwnBoard) {
             << run.output;
         ExpectPassed(level, moves);
     }
+}
+
+// The numbers solve gives holders are the order the player reads them on the screen: rows as
+// the game lays them out, the back row above the front, each left to right.
+TEST_F(ShippedGame, HoldersAreNumberedAsTheScreenShowsThem) {
+    std::set<std::size_t> seen;
+    for (const auto& level :
+         levelkit::ReadLevelSheet(SPINDLE_DATA_DIR "/Sheets/LevelDesign.csv").levels) {
+        const std::size_t count = level.slots->size();
+        if (!seen.insert(count).second)
+            continue;
+        SCOPED_TRACE("level " + level.levelText + ", " + std::to_string(count) + " holders");
+        LevelManager::Instance()->CreateLevel(*level.number);
+        engine_->StepFixed();
+        const auto holders = LevelManager::Instance()->CurrentLevelModel()->holders();
+        ASSERT_EQ(holders.size(), count);
+        const auto rows = levelkit::BoardRows(static_cast<int>(count));
+        std::vector<std::vector<glm::vec2>> points;
+        for (const auto& row : rows) {
+            auto& onScreen = points.emplace_back();
+            for (int h : row)
+                onScreen.push_back(
+                    *qa::HolderScreenPoint(*engine_, *holders[static_cast<std::size_t>(h)]));
+            for (std::size_t i = 1; i < onScreen.size(); ++i)
+                EXPECT_GT(onScreen[i].x, onScreen[i - 1].x) << "left to right";
+        }
+        if (points.size() == 2) {
+            for (glm::vec2 back : points[0]) {
+                for (glm::vec2 front : points[1])
+                    EXPECT_GT(back.y, front.y) << "the back row above the front";
+            }
+        }
+    }
+    EXPECT_GE(seen.size(), 5u) << "boards of many sizes";
 }
 
 TEST(SolveCommand, NamesWhatItCannotSolveAndNeverSearchesWithoutEnd) {

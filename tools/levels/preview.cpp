@@ -22,6 +22,11 @@ std::string Ring(int id, const std::vector<Rgb>& colours, bool colour) {
            "\x1b[0m   ";
 }
 
+std::string Trimmed(std::string line) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+}
+
 }  // namespace
 
 std::vector<std::vector<int>> BoardRows(int holders) {
@@ -63,7 +68,7 @@ std::string Preview(const HolderList& slots, const std::vector<Rgb>& colours, bo
                 else
                     line += " |    ";
             }
-            text += line + "\n";
+            text += Trimmed(line) + "\n";
         }
         std::string base = indent, numbers = indent;
         for (int h : row) {
@@ -71,7 +76,7 @@ std::string Preview(const HolderList& slots, const std::vector<Rgb>& colours, bo
             std::string n = std::to_string(h + 1);
             numbers += " " + n + std::string(kCell - 1 - n.size(), ' ');
         }
-        text += base + "\n" + numbers + "\n\n";
+        text += Trimmed(base) + "\n" + Trimmed(numbers) + "\n\n";
     }
     return text;
 }
