@@ -115,16 +115,20 @@ int RunStats(const CommonOptions& options) {
         return 1;
     }
     const auto readable = ReadableLevels(sheet);
-    std::vector<Board> boards;
-    for (const SheetLevel* level : readable)
-        boards.push_back(BoardFromSlots(*level->slots));
-    ProgressBar progress("solving", boards.size(), ProgressBar::StderrIsTerminal());
-    const auto solutions = SolveAll(boards, options.stateBudget, &progress);
+    std::vector<LevelStats> stats(readable.size());
+    ProgressBar progress("solving", readable.size(), ProgressBar::StderrIsTerminal());
+    ParallelFor(
+        readable.size(),
+        [&](std::size_t i) {
+            const Board board = BoardFromSlots(*readable[i]->slots);
+            stats[i].level = readable[i]->levelText;
+            stats[i].facts = FactsOf(*readable[i]->slots);
+            stats[i].solution = Solve(board, options.stateBudget);
+            stats[i].deadEnds = DeadEndMoves(board, stats[i].solution);
+        },
+        &progress);
     progress.Finish();
 
-    std::vector<LevelStats> stats;
-    for (std::size_t i = 0; i < readable.size(); ++i)
-        stats.push_back({readable[i]->levelText, FactsOf(*readable[i]->slots), solutions[i]});
     std::cout << StatsTable(stats) << '\n'
               << DifficultyChart(stats, std::max(20, TerminalWidth() - 12), 12) << '\n'
               << MovesByBand(stats, 20);

@@ -18,9 +18,16 @@ struct LevelFacts {
 
 LevelFacts FactsOf(const HolderList& slots);
 
-// The shortest solution's length, plus a share for how much searching it takes to find one: a
-// long solution with many tempting dead ends around it is harder than one that is merely long.
-// About 10 for a first level, 60 and more for the hardest boards the game builds.
-double DifficultyScore(const Solution& solution);
+// Moves a player can make from the positions along the shortest solution that lead to a position
+// proven unsolvable: the traps on the way. Positions the solver cannot decide within
+// `stateBudget` do not count, so this is a lower bound; moves that give the same position (onto
+// either of two empty holders) count once.
+int DeadEndMoves(const Board& start, const Solution& solution, std::size_t stateBudget = 5000);
+
+// The shortest solution's length, plus a share for how much searching it takes to find one and
+// one point per dead-end move on the way: a long solution with tempting traps around it is harder
+// than one that is merely long. About 10 for a first level, 60 and more for the hardest boards
+// the game builds.
+double DifficultyScore(const Solution& solution, int deadEnds);
 
 }  // namespace levelkit

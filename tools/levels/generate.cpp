@@ -5,6 +5,7 @@
 
 #include "tools/levels/board_symmetry.h"
 #include "tools/levels/difficulty.h"
+#include "tools/levels/solve_all.h"
 
 namespace levelkit {
 namespace {
@@ -165,10 +166,20 @@ std::vector<GeneratedLevel> Campaign(const std::vector<HolderList>& opening, int
             if (auto c = TryOne(targets, random, taken))
                 candidates.push_back(std::move(*c));
         }
+        // Counting traps takes the most time; the deal above stays in order, so the levels
+        // do not depend on the number of cores.
+        ParallelFor(
+            candidates.size(),
+            [&](std::size_t i) {
+                candidates[i].deadEnds =
+                    DeadEndMoves(BoardFromSlots(candidates[i].slots), candidates[i].solution);
+            },
+            nullptr);
         if (candidates.empty())
             break;
         std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
-            return DifficultyScore(a.solution) < DifficultyScore(b.solution);
+            return DifficultyScore(a.solution, a.deadEnds) <
+                   DifficultyScore(b.solution, b.deadEnds);
         });
         const double quantile = 0.25 + 0.6 * fraction;
         auto& pick = candidates[static_cast<std::size_t>(

@@ -51,6 +51,7 @@ class LevelRandom {
 struct GeneratedLevel {
     HolderList slots;
     Solution solution;
+    int deadEnds = 0;  // DeadEndMoves; counted for campaign candidates only
 };
 
 // `taken` holds the symmetry keys of boards already used; each new level adds its own.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "tools/levels/progress_bar.h"
@@ -9,7 +10,12 @@
 
 namespace levelkit {
 
-// One solution per board, in the order given; `progress` (may be null) advances once per board.
+// Calls `work` once for each index below `count`, spread over a few threads; `progress` (may be
+// null) advances once per index done.
+void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work,
+                 ProgressBar* progress);
+
+// One solution per board, in the order given.
 std::vector<Solution> SolveAll(const std::vector<Board>& boards, std::size_t stateBudget,
                                ProgressBar* progress);
 

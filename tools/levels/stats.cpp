@@ -33,12 +33,13 @@ constexpr const char* kBlocks[] = {" ", "▁", "▂", "▃", "▄", "▅", "▆"
 }  // namespace
 
 std::string StatsTable(const std::vector<LevelStats>& levels) {
-    std::string text = "level  holders  colours  capacity  empty  moves      states  difficulty\n";
+    std::string text =
+        "level  holders  colours  capacity  empty  moves      states  dead ends  difficulty\n";
     for (const auto& l : levels) {
-        text += Format("%5s  %7d  %7d  %8d  %5d  %5s  %10zu  %10.1f\n", l.level.c_str(),
+        text += Format("%5s  %7d  %7d  %8d  %5d  %5s  %10zu  %9d  %10.1f\n", l.level.c_str(),
                        l.facts.holders, l.facts.colours, l.facts.capacity, l.facts.emptyHolders,
-                       MovesText(l.solution).c_str(), l.solution.statesExplored,
-                       DifficultyScore(l.solution));
+                       MovesText(l.solution).c_str(), l.solution.statesExplored, l.deadEnds,
+                       DifficultyScore(l.solution, l.deadEnds));
     }
     return text;
 }
@@ -54,12 +55,12 @@ std::string DifficultyChart(const std::vector<LevelStats>& levels, int width, in
     for (std::size_t i = 0; i < levels.size(); i += per) {
         double top = 0.0;
         for (std::size_t j = i; j < std::min(levels.size(), i + per); ++j)
-            top = std::max(top, DifficultyScore(levels[j].solution));
+            top = std::max(top, DifficultyScore(levels[j].solution, levels[j].deadEnds));
         columns.push_back(top);
     }
     const double peak = std::max(1.0, *std::max_element(columns.begin(), columns.end()));
 
-    std::string text = "difficulty (moves + 4 log10 states), " +
+    std::string text = "difficulty (moves + 4 log10 states + dead ends), " +
                        (per == 1 ? std::string("one column per level")
                                  : "one column per " + std::to_string(per) + " levels, highest") +
                        "\n";
@@ -88,7 +89,7 @@ std::string MovesByBand(const std::vector<LevelStats>& levels, int band) {
     std::string text;
     for (std::size_t i = 0; i < levels.size(); i += static_cast<std::size_t>(band)) {
         const std::size_t end = std::min(levels.size(), i + static_cast<std::size_t>(band));
-        std::size_t lo = SIZE_MAX, hi = 0, sum = 0, n = 0;
+        std::size_t lo = SIZE_MAX, hi = 0, sum = 0, n = 0, traps = 0;
         for (std::size_t j = i; j < end; ++j) {
             if (levels[j].solution.status != Solution::Status::Solved)
                 continue;
@@ -96,11 +97,13 @@ std::string MovesByBand(const std::vector<LevelStats>& levels, int band) {
             lo = std::min(lo, m);
             hi = std::max(hi, m);
             sum += m;
+            traps += static_cast<std::size_t>(levels[j].deadEnds);
             ++n;
         }
         text += Format("levels %5s-%-5s", levels[i].level.c_str(), levels[end - 1].level.c_str());
-        text += n ? Format("  moves %3zu to %3zu, mean %5.1f\n", lo, hi,
-                           static_cast<double>(sum) / static_cast<double>(n))
+        text += n ? Format("  moves %3zu to %3zu, mean %5.1f; dead ends, mean %5.1f\n", lo, hi,
+                           static_cast<double>(sum) / static_cast<double>(n),
+                           static_cast<double>(traps) / static_cast<double>(n))
                   : std::string("  none solved\n");
     }
     return text;

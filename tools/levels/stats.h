@@ -15,10 +15,11 @@ struct LevelStats {
     std::string level;
     LevelFacts facts;
     Solution solution;
+    int deadEnds = 0;  // DeadEndMoves
 };
 
 // The table: level, holders, colours, capacity, empty holders, shortest solution (or "unknown",
-// "none"), states explored, difficulty score.
+// "none"), states explored, dead-end moves, difficulty score.
 std::string StatsTable(const std::vector<LevelStats>& levels);
 
 // Bars of the difficulty score, one column per level (or per group of neighbouring levels, their
@@ -26,7 +27,7 @@ std::string StatsTable(const std::vector<LevelStats>& levels);
 // left and level numbers under it.
 std::string DifficultyChart(const std::vector<LevelStats>& levels, int width, int height);
 
-// Shortest solutions per band of `band` levels: lowest, mean and highest.
+// Shortest solutions and dead ends per band of `band` levels: lowest, mean and highest.
 std::string MovesByBand(const std::vector<LevelStats>& levels, int band);
 
 }  // namespace levelkit
