@@ -73,8 +73,10 @@ int main(int argc, char** argv) {
         ->default_val(gen.targets.colours);
     generate->add_option("--capacity", gen.targets.capacity, "Rings per holder")
         ->default_val(gen.targets.capacity);
-    generate->add_option("--empty", gen.targets.emptyHolders, "Empty holders")
-        ->default_val(gen.targets.emptyHolders);
+    auto* empty = generate->add_option("--empty", gen.targets.emptyHolders, "Empty holders")
+                      ->default_val(gen.targets.emptyHolders);
+    generate->add_option("--holders", gen.holders, "Holders in all (sets --empty)")
+        ->excludes(empty);
     generate->add_option("--min-moves", gen.targets.minMoves, "Shortest solution at least");
     generate->add_option("--max-moves", gen.targets.maxMoves, "Shortest solution at most");
     generate->add_option("--start", gen.start, "Number of the first level printed")

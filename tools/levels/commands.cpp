@@ -164,6 +164,8 @@ int RunGenerate(const CommonOptions& options, GenerateOptions generate) {
             generate.targets.minMoves = asked.minMoves;
             generate.targets.maxMoves = asked.maxMoves;
         }
+        if (generate.holders > 0)
+            generate.targets.emptyHolders = generate.holders - generate.targets.colours;
         const auto& t = generate.targets;
         const int holders = t.colours + t.emptyHolders;
         if (t.colours < 1 || t.capacity < 1 || t.emptyHolders < 1 || holders > 9 ||

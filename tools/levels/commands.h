@@ -23,6 +23,7 @@ struct CommonOptions {
 struct GenerateOptions {
     GenerateTargets targets;
     int difficulty = 0;  // 0: the targets as given
+    int holders = 0;     // above 0: as many empty holders as make this many in all
     int count = 1;
     std::uint32_t seed = 1;
     int start = 1;                  // number of the first level written

@@ -58,7 +58,7 @@ struct GeneratedLevel {
 // Stops early (fewer levels) when `maxTries` deals in a row find nothing that fits.
 std::vector<GeneratedLevel> Generate(const GenerateTargets& targets, int count, std::uint32_t seed,
                                      std::set<std::string>& taken, ProgressBar* progress,
-                                     int maxTries = 5000);
+                                     int maxTries = 1000);
 
 // A whole game of `count` levels: the opening levels as they are, then generated ones whose
 // difficulty rises with the level number, with a lighter level now and then to breathe.

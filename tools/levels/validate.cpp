@@ -61,7 +61,7 @@ ValidateReport ValidateSheet(const LevelSheet& sheet, const ValidateOptions& opt
     std::vector<const SheetLevel*> toSolve;
     std::map<int, int> lineOfNumber;
     std::map<std::string, const SheetLevel*> firstOfBoard;
-    int expected = 1;
+    long long expected = 1;  // wide: a LEVEL of INT_MAX must not overflow it
     for (const auto& level : sheet.levels) {
         if (level.number) {
             const int n = *level.number;
@@ -73,7 +73,7 @@ ValidateReport ValidateSheet(const LevelSheet& sheet, const ValidateOptions& opt
                                  " here; levels run from 1 without gaps");
             }
             lineOfNumber.emplace(n, level.line);
-            expected = std::max(expected, n + 1);
+            expected = std::max(expected, static_cast<long long>(n) + 1);
         } else {
             ++expected;  // the row stands for a level, so one bad number gives one line
         }
@@ -105,7 +105,11 @@ ValidateReport ValidateSheet(const LevelSheet& sheet, const ValidateOptions& opt
         const SheetLevel& level = *toSolve[i];
         switch (solutions[i].status) {
             case Solution::Status::Solved:
-                ++report.solved;
+                // The game checks for a pass only after a drop: a sorted board is no level.
+                if (solutions[i].moves.empty())
+                    fault(level, "is solved before any move");
+                else
+                    ++report.solved;
                 break;
             case Solution::Status::Unsolvable:
                 fault(level, "cannot be solved (every one of " +
