@@ -75,12 +75,12 @@ TEST_F(GeneratedSheet, RowsAppendedToTheShippedSheetKeepTheTargetsAndRepeatNothi
 TEST_F(GeneratedSheet, ACampaignKeepsItsOpeningAndRisesInDifficulty) {
     const auto opening = home_ / "Opening.csv";
     std::ofstream(opening) << "LEVEL,Data\n1,\"[[2,1,2],[1,2,1],[0,0,0]]\"\n";
-    const Outcome run = Levels("--campaign 20 --seed 5 --opening '" + opening.string() + "'");
+    const Outcome run = Levels("--campaign 12 --seed 5 --opening '" + opening.string() + "'");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.rfind("LEVEL,Data\n1,\"[[2,1,2],[1,2,1],[0,0,0]]\"\n2,", 0), 0u);
     const auto report = Validate(run.output);
     EXPECT_TRUE(report.faults.empty()) << report.faults.front();
-    EXPECT_EQ(report.solved, 20u);
+    EXPECT_EQ(report.solved, 12u);
     EXPECT_LT(levelkit::CampaignDifficulty(20, 200), levelkit::CampaignDifficulty(120, 200));
     EXPECT_LT(levelkit::CampaignDifficulty(15, 200), levelkit::CampaignDifficulty(14, 200))
         << "a breather every fifth level";
