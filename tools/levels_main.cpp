@@ -1,178 +1,110 @@
-// spindle-levels: checks the level sheet the way a designer needs it, by solving every level.
+// spindle-levels: design, check and add levels, every one proven solvable by the solver.
 #include <CLI/CLI.hpp>
-#include <chrono>
-#include <climits>
-#include <cstdio>
-#include <filesystem>
 #include <iostream>
-#include <nlohmann/json.hpp>
-#include <optional>
-#include <set>
-#include <string>
-#include <vector>
 
-#include "engine/log/log.h"
-#include "engine/log/printable.h"
-#include "engine/resources/json_reader.h"
-#include "engine/resources/text_file.h"
-#include "engine/sheet/csv_sheet.h"
-#include "tools/solver/solver.h"
+#include "tools/levels/commands.h"
 
 namespace {
 
-using Slots = std::vector<std::vector<int>>;
-
-// The colour table lives in the main scene; the first torusColors array found there counts.
-std::optional<int> ColourCountFromScene(const std::filesystem::path& dataRoot) {
-    const engine::JsonLimits limits;
-    std::string error;
-    const auto text = engine::ReadTextFile(dataRoot / "Resources" / "Scenes" / "Main.json",
-                                           limits.maxBytes, error);
-    // The reader bounds the nesting, so the walk below cannot run out of stack.
-    const auto scene = text ? engine::ParseJsonText(*text, error, limits) : std::nullopt;
-    if (!scene)
-        return std::nullopt;
-    std::optional<int> found;
-    auto walk = [&](auto&& self, const nlohmann::json& node) -> void {
-        if (found)
-            return;
-        if (node.is_object()) {
-            if (auto it = node.find("torusColors"); it != node.end() && it->is_array()) {
-                found = static_cast<int>(it->size());
-                return;
-            }
-        }
-        if (node.is_structured()) {
-            for (const auto& child : node)
-                self(self, child);
-        }
-    };
-    walk(walk, *scene);
-    return found;
-}
-
-std::optional<Slots> SlotsFromCell(const std::string& text, std::string& error) {
-    const auto value = engine::ParseJsonText(text, error);
-    if (!value)
-        return std::nullopt;
-    if (!value->is_array()) {
-        error = "Data is not a JSON array of holders";
-        return std::nullopt;
-    }
-    Slots slots;
-    for (const auto& holder : *value) {
-        if (!holder.is_array()) {
-            error = "a holder is not an array";
-            return std::nullopt;
-        }
-        auto& ids = slots.emplace_back();
-        for (const auto& id : holder) {
-            const auto number = engine::IntFromJson(id);
-            if (!number) {
-                error = "slot " + engine::JsonSnippet(id) + " is not a whole number";
-                return std::nullopt;
-            }
-            ids.push_back(*number);
-        }
-    }
-    return slots;
-}
-
-std::string CapacityText(const levelkit::Board& board) {
-    std::set<int> distinct(board.capacity.begin(), board.capacity.end());
-    std::string text;
-    for (int c : distinct)
-        text += (text.empty() ? "" : "/") + std::to_string(c);
-    return text.empty() ? "-" : text;
-}
-
-int SolveSheet(const std::filesystem::path& path, int colourCount, std::size_t limit) {
-    const auto sheet = engine::LoadSheet(path);
-    if (!sheet)
-        return 2;
-    const auto levelColumn = sheet->Column("LEVEL");
-    const auto dataColumn = sheet->Column("Data");
-    if (!levelColumn || !dataColumn) {
-        std::cerr << engine::Printable(path.string()) << ": needs LEVEL and Data columns\n";
-        return 2;
-    }
-
-    int failures = 0;
-    int solved = 0;
-    double totalMs = 0;
-    for (const auto& row : sheet->rows) {
-        // Cells are the designer's text: print them escaped.
-        const std::string level = engine::Printable(
-            *levelColumn < row.cells.size() ? row.cells[*levelColumn] : std::string("?"));
-        std::string error;
-        const auto slots = *dataColumn < row.cells.size()
-                               ? SlotsFromCell(row.cells[*dataColumn], error)
-                               : std::nullopt;
-        if (!slots) {
-            if (error.empty())
-                error = "no Data cell";
-            std::printf("level %3s  line %d: %s\n", level.c_str(), row.line,
-                        engine::Printable(error).c_str());
-            ++failures;
-            continue;
-        }
-        const auto board = levelkit::BoardFromSlots(*slots);
-        const auto started = std::chrono::steady_clock::now();
-        const auto solution = levelkit::Solve(board, limit);
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-                .count();
-        totalMs += ms;
-        const bool ok = solution.status == levelkit::Solution::Status::Solved;
-        solved += ok ? 1 : 0;
-        failures += ok ? 0 : 1;
-        std::printf(
-            "level %3s  holders %2zu  capacity %-5s %-16s  moves %3s  states %9zu  %9.3f ms\n",
-            level.c_str(), board.rings.size(), CapacityText(board).c_str(),
-            levelkit::ToString(solution.status),
-            ok ? std::to_string(solution.moves.size()).c_str() : "-", solution.statesExplored, ms);
-        for (const auto& problem : levelkit::Validate(*slots, colourCount))
-            std::printf("    line %d: %s\n", row.line, problem.c_str());
-    }
-    std::printf("%zu levels, %d solved, %.3f ms solving\n", sheet->rows.size(), solved, totalMs);
-    return failures == 0 ? 0 : 1;
-}
+constexpr const char* kNumbering =
+    "Holders are numbered from 1 in the order of the level's Data cell, which is how the game "
+    "lays them out: left to right along the back (upper) row, then along the front row. Boards "
+    "of up to 4 holders have one row; of 5 or 6, the first 3 at the back; of 7 to 9, the first "
+    "4 at the back.";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Level tools for Spindle designers."};
+    CLI::App app{
+        "Level tools for Spindle designers: check, solve, chart, generate and draw "
+        "the levels of a LevelDesign sheet."};
     app.require_subcommand(1);
+    app.fallthrough();  // --data, --colours and --limit also after the subcommand
+    app.footer(kNumbering);
 
-    std::filesystem::path dataRoot = SPINDLE_DATA_DIR;
-    std::filesystem::path sheetPath;
-    int colours = 0;
-    std::size_t limit = levelkit::kDefaultStateBudget;
+    levelkit::CommonOptions common;
+    common.dataRoot = SPINDLE_DATA_DIR;
+    app.add_option("--data", common.dataRoot, "Data folder (colour table, default sheet)")
+        ->default_str(SPINDLE_DATA_DIR);
+    app.add_option("--colours", common.colours,
+                   "Colour ids allowed are 1..N (default: the main scene's colour table)");
+    app.add_option("--limit", common.stateBudget,
+                   "State limit: positions the solver may store per level before it answers "
+                   "\"unknown\"")
+        ->default_val(common.stateBudget);
 
+    auto* validate = app.add_subcommand(
+        "validate",
+        "Check a sheet: format, colour range, equal capacities, numbering 1..N without gaps, "
+        "one holder's worth of rings per colour, solvability, duplicates up to holder order and "
+        "colour names. One line per fault naming the line; exit status 1 on any fault");
+    validate->add_option("sheet", common.sheet, "LevelDesign CSV (default: the shipped one)");
+
+    std::string board;
     auto* solve = app.add_subcommand(
-        "solve", "Solve every level of a LevelDesign sheet; exits 1 unless all are solvable");
-    solve->add_option("sheet", sheetPath, "LevelDesign CSV (default: the shipped one)");
-    solve->add_option("--colours", colours,
-                      "Colour ids allowed are 1..N (default: the colour table of the main scene)");
+        "solve", "Print the shortest solution of a level as moves \"FROM -> TO\"");
     solve
-        ->add_option("--limit", limit,
-                     "State budget: positions to search per level before giving up")
-        ->default_val(limit);
+        ->add_option("board", board,
+                     "A level number of the sheet, or a board as a Data cell, e.g. "
+                     "\"[[1,2,1],[2,1,2],[0,0,0]]\"")
+        ->required();
+    solve->add_option("--sheet", common.sheet, "LevelDesign CSV (default: the shipped one)");
+    solve->footer(kNumbering);
+
+    auto* stats = app.add_subcommand(
+        "stats",
+        "A table per level (holders, colours, capacity, empty holders, shortest solution, "
+        "states explored, difficulty) and a chart of the sheet's difficulty curve");
+    stats->add_option("sheet", common.sheet, "LevelDesign CSV (default: the shipped one)");
+
+    levelkit::GenerateOptions gen;
+    auto* generate = app.add_subcommand(
+        "generate",
+        "Print new levels as sheet rows, each proven solvable and unlike the others; the same "
+        "seed and options give the same levels");
+    generate->add_option("--seed", gen.seed, "Seed of the deal")->default_val(gen.seed);
+    generate->add_option("--count", gen.count, "Levels to make")->default_val(gen.count);
+    generate
+        ->add_option("--difficulty", gen.difficulty,
+                     "1 (2 colours, 3 to a holder) to 10 (7 colours, 5 to a holder); sets "
+                     "colours, capacity and empty holders")
+        ->check(CLI::Range(1, 10));
+    generate->add_option("--colours-used", gen.targets.colours, "Colours on the board")
+        ->default_val(gen.targets.colours);
+    generate->add_option("--capacity", gen.targets.capacity, "Rings per holder")
+        ->default_val(gen.targets.capacity);
+    auto* empty = generate->add_option("--empty", gen.targets.emptyHolders, "Empty holders")
+                      ->default_val(gen.targets.emptyHolders);
+    generate->add_option("--holders", gen.holders, "Holders in all (sets --empty)")
+        ->excludes(empty);
+    generate->add_option("--min-moves", gen.targets.minMoves, "Shortest solution at least");
+    generate->add_option("--max-moves", gen.targets.maxMoves, "Shortest solution at most");
+    generate->add_option("--start", gen.start, "Number of the first level printed")
+        ->default_val(gen.start);
+    generate->add_flag("!--no-header", gen.header, "Rows only, to append to a sheet");
+    generate->add_option("--avoid", gen.avoid, "Sheet whose boards are not to be made again");
+    generate->add_option("--campaign", gen.campaign,
+                         "A whole sheet of N levels of rising difficulty instead");
+    generate->add_option("--opening", gen.opening,
+                         "With --campaign: sheet of the first levels, kept as they are");
+
+    auto* preview = app.add_subcommand("preview",
+                                       "Draw a level in the terminal (colour on a terminal "
+                                       "unless NO_COLOR is set)");
+    preview->add_option("board", board, "A level number of the sheet, or a board as a Data cell")
+        ->required();
+    preview->add_option("--sheet", common.sheet, "LevelDesign CSV (default: the shipped one)");
+    preview->footer(kNumbering);
 
     CLI11_PARSE(app, argc, argv);
 
-    engine::log::AddSink([](engine::LogLevel level, std::string_view line) {
-        std::cerr << engine::ToString(level) << ": " << line << '\n';
-    });
-    if (sheetPath.empty())
-        sheetPath = dataRoot / "Sheets" / "LevelDesign.csv";
-    if (colours <= 0) {
-        if (auto fromScene = ColourCountFromScene(dataRoot)) {
-            colours = *fromScene;
-        } else {
-            std::cerr << "no colour table found; colour ids are not range-checked\n";
-            colours = INT_MAX;
-        }
-    }
-    return SolveSheet(sheetPath, colours, limit);
+    if (*validate)
+        return levelkit::RunValidate(common);
+    if (*solve)
+        return levelkit::RunSolve(common, board);
+    if (*stats)
+        return levelkit::RunStats(common);
+    if (*generate)
+        return levelkit::RunGenerate(common, gen);
+    return levelkit::RunPreview(common, board);
 }

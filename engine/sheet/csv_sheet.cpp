@@ -28,8 +28,12 @@ class CsvParser {
   public:
     CsvParser() {
         ok_ = csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI) == 0;
-        if (ok_)
+        if (ok_) {
             csv_set_space_func(&parser_, NothingIsSpace);
+            // libcsv grows a cell's buffer by this much at a time: with its default of 128 bytes
+            // an overlong cell of megabytes costs tens of thousands of copies of itself.
+            csv_set_blk_size(&parser_, kMaxCellBytes);
+        }
     }
     ~CsvParser() {
         if (ok_)

@@ -121,13 +121,14 @@ TEST_F(FreshStore, AutoplayPassesTheFirstLevelsAndStoresTheProgressAndDiamonds) 
 TEST_F(FreshStore, AutoplayOverTheEndOfTheSheetGoesOnWithTheRepeatedLevels) {
     ASSERT_GT(sheet_.size(), 14u);
     const int last = static_cast<int>(sheet_.size());
-    engine::PreferenceStore::Open(StoreFile())->SetInt("Level", 14);
-    const int count = last - 14 + 2;  // two levels past the end
+    const int first = last - 2;  // the last three levels, then two past the end
+    engine::PreferenceStore::Open(StoreFile())->SetInt("Level", first);
+    const int count = last - first + 1 + 2;
     Outcome run = Spindle("--headless --autoplay " + std::to_string(count));
     ASSERT_EQ(run.status, 0) << run.output;
-    ExpectLevelsPlayed(run, 14, count);
+    ExpectLevelsPlayed(run, first, count);
     std::string stored = StoredPrefs();
-    EXPECT_NE(stored.find("Level=" + std::to_string(14 + count) + " "), std::string::npos)
+    EXPECT_NE(stored.find("Level=" + std::to_string(first + count) + " "), std::string::npos)
         << stored;
     EXPECT_NE(stored.find("Diamond_Amount=" + std::to_string(10 + 10 * count) + " "),
               std::string::npos)

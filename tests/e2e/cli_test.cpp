@@ -1,17 +1,22 @@
 // Runs the real executable as a tester would and checks what it prints and stores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/level_data.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/services/event_store.h"
+#include "engine/sheet/csv_sheet.h"
 #include "support/spindle_process.h"
 
 namespace {
@@ -42,13 +47,34 @@ TEST_F(Cli, PrefsPrintsEveryEntrySortedByKeyWithItsType) {
               "Diamond_Amount\tint\t40\nLevel\tint\t4\nuse_skin\tstring\t1\nvolume\tfloat\t0.5\n");
 }
 
+// The first level of the shipped sheet with more holders than any level before it, and that
+// many holders; 0 when the sheet has no such level.
+std::pair<int, int> FirstLevelWithMoreHolders() {
+    const auto sheet =
+        engine::LoadSheet(std::filesystem::path(SPINDLE_DATA_DIR) / "Sheets" / "LevelDesign.csv");
+    const auto data = sheet ? sheet->Column("Data") : std::nullopt;
+    std::size_t most = 0;
+    for (std::size_t i = 0; data && i < sheet->rows.size(); ++i) {
+        std::string error;
+        const auto holders = ParseHolders(sheet->rows[i].cells.at(*data), error);
+        const std::size_t count = holders ? holders->size() : 0;
+        if (i > 0 && count > most)
+            return {static_cast<int>(i) + 1, static_cast<int>(count)};
+        most = std::max(most, count);
+    }
+    return {0, 0};
+}
+
 TEST_F(Cli, TheStoredLevelIsTheOneThatOpens) {
+    const auto [level, holders] = FirstLevelWithMoreHolders();
+    ASSERT_GT(level, 1);
     auto file = home_ / "prefs.db";
-    engine::PreferenceStore::Open(file)->SetInt("Level", 5);
+    engine::PreferenceStore::Open(file)->SetInt("Level", level);
     Outcome run = Spindle("--headless --frames 2 --prefs '" + file.string() + "'");
     EXPECT_EQ(run.status, 0) << run.output;
-    // Level 5 of the shipped sheet is the first with five holders.
-    EXPECT_NE(run.output.find("holderCount : 5"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("holderCount : " + std::to_string(holders)), std::string::npos)
+        << "level " << level << "\n"
+        << run.output;
 }
 
 TEST_F(Cli, ADamagedStoreIsMovedAsideAndTheGameStillRuns) {

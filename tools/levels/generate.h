@@ -1,0 +1,71 @@
+// New levels from a seed: boards dealt at random for a kind of board (colours, capacity, empty
+// holders), kept only when the solver proves them solvable within the targets asked for and when
+// they are not another level with holders reordered or colours renamed. The same seed and
+// targets give the same levels on every machine.
+#pragma once
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/level_data.h"
+#include "tools/levels/progress_bar.h"
+#include "tools/solver/solver.h"
+
+namespace levelkit {
+
+struct GenerateTargets {
+    int colours = 3;
+    int capacity = 4;
+    int emptyHolders = 1;
+    int minMoves = 0;
+    int maxMoves = INT_MAX;
+    // Kept low so that a sheet of hundreds of levels is checked in seconds and the autoplay bot
+    // solves any level at once.
+    std::size_t maxStates = 200'000;
+};
+
+inline constexpr int kMinDifficulty = 1;
+inline constexpr int kMaxDifficulty = 10;
+
+// The kind of board for a difficulty from 1 (two colours, three to a holder, one spare holder)
+// to 10 (seven colours, five to a holder, one spare holder).
+GenerateTargets TargetsForDifficulty(int difficulty);
+
+// Whole numbers the same on every standard library (the std distributions are not).
+class LevelRandom {
+  public:
+    explicit LevelRandom(std::uint32_t seed) : engine_(seed) {}
+    int Below(int n);  // 0..n-1
+    double Unit();     // [0, 1)
+
+  private:
+    std::mt19937 engine_;
+};
+
+struct GeneratedLevel {
+    HolderList slots;
+    Solution solution;
+    int deadEnds = 0;  // DeadEndMoves; counted for campaign candidates only
+};
+
+// `taken` holds the symmetry keys of boards already used; each new level adds its own.
+// Stops early (fewer levels) when `maxTries` deals in a row find nothing that fits.
+std::vector<GeneratedLevel> Generate(const GenerateTargets& targets, int count, std::uint32_t seed,
+                                     std::set<std::string>& taken, ProgressBar* progress,
+                                     int maxTries = 1000);
+
+// A whole game of `count` levels: the opening levels as they are, then generated ones whose
+// difficulty rises with the level number, with a lighter level now and then to breathe.
+std::vector<GeneratedLevel> Campaign(const std::vector<HolderList>& opening, int count,
+                                     std::uint32_t seed, ProgressBar* progress);
+
+// The difficulty the campaign aims at for a level (1 to kMaxDifficulty, fractional).
+double CampaignDifficulty(int level, int count);
+
+}  // namespace levelkit
