@@ -15,13 +15,10 @@
 #include "game/game_bootstrap.h"
 #include "platform/sdl/window_frontend.h"
 #include "png_picture.h"
+#include "window/player_sizes.h"
 
 namespace engine {
 namespace {
-
-struct WindowSize {
-    int width, height;
-};
 
 bool Near(const std::array<int, 4>& pixel, int r, int g, int b) {
     return std::abs(pixel[0] - r) + std::abs(pixel[1] - g) + std::abs(pixel[2] - b) <= 9;
@@ -147,13 +144,7 @@ TEST_P(AdWindow, AFullScreenAdvertCoversAllTakesEveryClickAndItsCloseButtonClose
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, AdWindow,
-                         ::testing::Values(WindowSize{450, 800}, WindowSize{1080, 2340},
-                                           WindowSize{800, 600}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, AdWindow, kPlayerSizes, SizeName);
 
 }  // namespace
 }  // namespace engine

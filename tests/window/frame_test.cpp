@@ -17,6 +17,7 @@
 #include "game/game_bootstrap.h"
 #include "platform/sdl/window_frontend.h"
 #include "png_picture.h"
+#include "window/player_sizes.h"
 
 namespace engine {
 namespace {
@@ -156,13 +157,6 @@ bool Overlap(const UiRect& a, const UiRect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
-struct WindowSize {
-    int width, height;
-    friend std::ostream& operator<<(std::ostream& out, const WindowSize& s) {
-        return out << s.width << "x" << s.height;
-    }
-};
-
 // The game's main screen in a window of the given size.
 class GameWindow : public ::testing::TestWithParam<WindowSize> {
   protected:
@@ -241,13 +235,7 @@ TEST_P(GameWindow, AHapticRequestShowsASmallMarkThatHidesNoButtonOrText) {
     EXPECT_FALSE(frontend->hapticCue().markRect().has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, GameWindow,
-                         ::testing::Values(WindowSize{450, 800}, WindowSize{1080, 2340},
-                                           WindowSize{800, 600}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, GameWindow, kPlayerSizes, SizeName);
 
 }  // namespace
 }  // namespace engine
