@@ -158,6 +158,13 @@ TEST_F(DebugModeGame, DuringPlayTheLevelInputStoresALevelOfAtLeastOneAndRestarts
         EXPECT_EQ(Shown("UI/MainUI"), c.restarted);
         EXPECT_EQ(log_.Contains("is not a whole number"),
                   !c.restarted && std::string(c.typed) != "");
+        // The game left for another level counts as not completed.
+        std::string lastProgression;
+        for (const auto& e : engine().events().Events())
+            if (e.kind.rfind("progression:", 0) == 0)
+                lastProgression = e.kind + " " + e.name;
+        const bool failed = lastProgression == "progression:fail Game:level_004";
+        EXPECT_EQ(failed, c.restarted);
     }
 }
 
