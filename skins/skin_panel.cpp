@@ -41,6 +41,7 @@ void SkinPanel::Fields(engine::FieldVisitor& f) {
     f.Field("randomUnlockBottomMask", randomUnlockBottomMask);
     f.Field("pageIndicator", pageIndicator);
     f.Field("unaffordablePriceColor", unaffordablePriceColor);
+    f.Field("unaffordableButtonColor", unaffordableButtonColor);
 }
 
 bool SkinPanel::Invoke(std::string_view method) {
@@ -59,6 +60,9 @@ void SkinPanel::Awake() {
     InitSkinList();
     if (engine::Text* price = unlockRandomDiamondText.get())
         affordablePriceColor_ = price->color();
+    if (auto* look =
+            unlockRandomBtn ? unlockRandomBtn->gameObject().GetComponent<engine::Image>() : nullptr)
+        affordableButtonColor_ = look->color();
     GameEvents::DiamondValueChanged.Subscribe(this, &SkinPanel::OnBalanceChanged);
 }
 
@@ -81,6 +85,9 @@ void SkinPanel::UpdatePriceLook() {
     const bool affordable = !wallet || index >= SkinManager::skinUnlockPrice.size() ||
                             wallet->CanAfford(SkinManager::skinUnlockPrice[index]);
     text->SetColor(affordable ? affordablePriceColor_ : unaffordablePriceColor);
+    if (auto* look =
+            unlockRandomBtn ? unlockRandomBtn->gameObject().GetComponent<engine::Image>() : nullptr)
+        look->SetColor(affordable ? affordableButtonColor_ : unaffordableButtonColor);
 }
 
 void SkinPanel::InitSkinList() {

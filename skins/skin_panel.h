@@ -38,6 +38,7 @@ class SkinPanel : public engine::Component {
     // The look only: the page dots, and the price's colour while the balance is short of it.
     engine::Ref<SkinPageIndicator> pageIndicator;
     engine::Color unaffordablePriceColor{0.94f, 0.27f, 0.27f, 1.0f};
+    engine::Color unaffordableButtonColor{0.7f, 0.72f, 0.76f, 1.0f};
 
     void Show();
     void OnBtnClose();
@@ -83,5 +84,6 @@ class SkinPanel : public engine::Component {
     SkinType m_selectType = SkinType::Common;
     int m_selectPosition = -1;
     engine::Color affordablePriceColor_{1.0f};
+    engine::Color affordableButtonColor_{1.0f};
     bool isRandomUnlocking = false;
 };

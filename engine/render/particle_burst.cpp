@@ -24,6 +24,7 @@ void ParticleBurst::Fields(FieldVisitor& f) {
     f.Field("color", color_);
     f.Field("palette", palette_);
     f.Field("area", area_);
+    f.Field("fadeFrom", fadeFrom_);
     f.Field("playOnStart", playOnStart_);
     f.Field("destroyWhenDone", destroyWhenDone_);
 }
@@ -88,9 +89,10 @@ void ParticleBurst::Update() {
         p.velocity = p.velocity * slow + glm::vec3(0.0f, -gravity_ * dt, 0.0f);
         p.position += p.velocity * dt;
         p.angle += p.spin * dt;
-        // Full strength for the first half of its life, then fading out.
+        // Full strength for the first part of its life, then fading out.
+        const float from = std::clamp(fadeFrom_, 0.0f, 0.99f);
         const float left = 1.0f - p.age / p.lifetime;
-        p.color.a = std::clamp(left * 2.0f, 0.0f, 1.0f);
+        p.color.a = std::clamp(left / (1.0f - from), 0.0f, 1.0f);
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
     if (particles_.empty() && destroyWhenDone_)

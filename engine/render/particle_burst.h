@@ -30,7 +30,8 @@ struct Particle {
 // (degrees from straight up the cone opens to; 180 for every direction), "gravity", "drag" (per
 // second), "size", "shape" ("spark" or "confetti"), "color" (a spark burst's colour) and
 // "palette" (confetti colours, one per particle in turn), "area" (half-size of the box on the
-// object's x and z the particles start in), "playOnStart" and "destroyWhenDone".
+// object's x and z the particles start in), "fadeFrom" (the part of its life a particle shows
+// in full before it fades out), "playOnStart" and "destroyWhenDone".
 class ParticleBurst : public Component {
     ENGINE_COMPONENT(ParticleBurst)
   public:
@@ -66,6 +67,7 @@ class ParticleBurst : public Component {
     Color color_{1.0f};
     std::vector<Color> palette_;
     glm::vec2 area_{0.0f};
+    float fadeFrom_ = 0.5f;
     bool playOnStart_ = false;
     bool destroyWhenDone_ = false;
 

@@ -482,6 +482,10 @@ TEST_F(Shop, ThePageDotsFollowThePageAndThePriceShowsWhetherItIsAffordable) {
         EXPECT_EQ(marked(), expected) << "page " << step.page;
         EXPECT_EQ(price.color(), step.short_ ? shop_->unaffordablePriceColor : affordable)
             << "page " << step.page;
+        EXPECT_EQ(shop_->unlockRandomBtn->gameObject().GetComponent<engine::Image>()->color() ==
+                      shop_->unaffordableButtonColor,
+                  step.short_)
+            << "page " << step.page;
     }
 
     swipe(-600.0f);  // 300 of 200: short, until a video brings the balance to 300
