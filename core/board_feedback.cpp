@@ -22,10 +22,13 @@
 
 namespace {
 
-// Managers looked up without the singleton accessor, which would log a first lookup of its own.
+// Managers looked up without the singleton accessor, which would log a first lookup of its own,
+// and kept.
 template <class T>
-T* Find(engine::Engine& e) {
-    return e.scene().FindObjectOfType<T>();
+T* Find(engine::Engine& e, engine::Ref<T>& kept) {
+    if (!kept)
+        kept = engine::RefTo(e.scene().FindObjectOfType<T>());
+    return kept.get();
 }
 
 bool IsSortedFull(const Holder& holder) {
@@ -64,7 +67,7 @@ void BoardFeedback::Awake() {
 
 void BoardFeedback::Start() {
     // A board built on the result screen has nothing to celebrate.
-    if (GameManager* game = Find<GameManager>(engine()))
+    if (GameManager* game = Find(engine(), game_))
         celebrated_ = game->GetStatus() == GameStatus::LevelPassed;
     // Holders that start sorted are no news.
     WatchHolders();
@@ -237,7 +240,7 @@ void BoardFeedback::Burst(Holder& holder) {
     glm::vec3 at = top ? top->transform().position() : holder.AnchorPosition();
     burst->transform().SetPosition(at + glm::vec3(0.0f, burstHeight, 0.0f));
     std::optional<engine::Color> colour;
-    if (ConfigManager* config = Find<ConfigManager>(engine()); config && top)
+    if (ConfigManager* config = Find(engine(), config_); config && top)
         if (top->TorusId() > 0 && config->IsKnownColorId(top->TorusId()))
             colour = config->GetTorusColorById(top->TorusId());
     std::uint32_t seed = 0x51ED270Bu + static_cast<std::uint32_t>(std::lround(at.x * 1000.0f));
@@ -254,7 +257,7 @@ void BoardFeedback::FollowHeldRing() {
     engine::GroundShadow* shadow = liftShadow_.get();
     if (!shadow)
         return;
-    InputManager* input = Find<InputManager>(engine());
+    InputManager* input = Find(engine(), input_);
     Torus* held = input ? input->HeldTorus() : nullptr;
     bool ours = false;
     for (const engine::Transform* p = held ? &held->transform() : nullptr; p && !ours;
@@ -272,7 +275,7 @@ void BoardFeedback::FollowHeldRing() {
 void BoardFeedback::Celebrate() {
     if (celebrated_ || confetti.empty())
         return;
-    GameManager* game = Find<GameManager>(engine());
+    GameManager* game = Find(engine(), game_);
     if (!game || game->GetStatus() != GameStatus::LevelPassed)
         return;
     // A beat after the pass, as the last ring settles and its holder lights up.

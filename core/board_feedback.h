@@ -16,7 +16,10 @@
 #include "engine/object/transform.h"
 #include "engine/render/material.h"
 
+class ConfigManager;
+class GameManager;
 class Holder;
+class InputManager;
 class Level;
 class Torus;
 
@@ -98,6 +101,9 @@ class BoardFeedback : public engine::Component {
     std::vector<Tinted> tinted_;
     std::vector<Watched> watched_;
     engine::Ref<engine::GroundShadow> liftShadow_;
+    engine::Ref<GameManager> game_;
+    engine::Ref<InputManager> input_;
+    engine::Ref<ConfigManager> config_;
     bool celebrated_ = false;
     float confettiWait_ = 0.0f;
 };

@@ -31,7 +31,9 @@ void GuideHand::OnEnable() {
 
 bool GuideHand::FindMove() {
     // Without the singleton accessor: the guide must not log a first lookup of its own.
-    auto* levels = engine().scene().FindObjectOfType<LevelManager>();
+    if (!levels_)
+        levels_ = engine::RefTo(engine().scene().FindObjectOfType<LevelManager>());
+    LevelManager* levels = levels_.get();
     Level* board = levels ? levels->CurrentLevelModel() : nullptr;
     const auto& bean = levels ? levels->CurrentLevelBean() : nullptr;
     if (!board || !bean)

@@ -13,6 +13,7 @@
 
 class LevelBean;
 class Level;
+class LevelManager;
 
 namespace engine {
 class Image;
@@ -45,6 +46,7 @@ class GuideHand : public engine::Component {
     float restTime = 0.35f;
     float pressScale = 0.85f;
 
+    engine::Ref<LevelManager> levels_;
     std::shared_ptr<const LevelBean> bean_;
     engine::Ref<Level> board_;
     std::optional<RingMove> move_;
