@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "support/spindle_process.h"
@@ -19,6 +20,16 @@ std::string ReadFile(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Without the publisher layer's tagged lines, which development builds add with the clock time.
+std::string GameLines(const std::string& output) {
+    std::istringstream in(output);
+    std::string kept;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" - Brevano/") == std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+
 class EffectsRecord : public PrivateHome {};
 
 TEST_F(EffectsRecord, ALevelWithEveryEffectLogsAndStoresWhatTheGameDidWithoutThem) {
@@ -26,7 +37,7 @@ TEST_F(EffectsRecord, ALevelWithEveryEffectLogsAndStoresWhatTheGameDidWithoutThe
     Outcome run = Spindle("--headless --seed 1 --prefs '" + prefs + "' --script '" +
                           (kScenarios / "effects_level.txt").string() + "'");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, ReadFile(kScenarios / "effects_level.log"));
+    EXPECT_EQ(GameLines(run.output), ReadFile(kScenarios / "effects_level.log"));
 
     Outcome stored = Spindle("prefs --prefs '" + prefs + "'");
     ASSERT_EQ(stored.status, 0) << stored.output;
