@@ -1,6 +1,7 @@
 #include "core/input_manager.h"
 
 #include "audio/audio_manager.h"
+#include "core/board_feedback.h"
 #include "core/camera_manager.h"
 #include "core/game_config.h"
 #include "core/game_manager.h"
@@ -17,6 +18,11 @@ namespace {
 
 const engine::Touch* FirstTouch(engine::Engine& e) {
     return e.input().touches().empty() ? nullptr : &e.input().touches().front();
+}
+
+Level* CurrentBoard() {
+    LevelManager* levels = LevelManager::Instance();
+    return levels ? levels->CurrentLevelModel() : nullptr;
 }
 
 engine::Camera* MainCamera() {
@@ -87,6 +93,8 @@ void InputManager::AttachToHolder(Holder* touchHolder) {
         return;
     if (touchHolder && !touchHolder->IsCanAdd(held)) {
         engine::log::Info("当前的台子不可以添加");
+        if (BoardFeedback* feedback = BoardFeedback::Of(CurrentBoard()))
+            feedback->Refused(touchHolder);
         touchHolder = nullptr;
     }
     held->AttachTo(touchHolder, false);
@@ -176,13 +184,16 @@ void InputManager::OnTouchMoved() {
     Level* board = levels ? levels->CurrentLevelModel() : nullptr;
     Holder* h = GetTouchHolder();
     if (board) {
-        if (h && h != held->CurrentHolder() && h->IsCanAdd(held)) {
+        const bool other = h && h != held->CurrentHolder();
+        if (other && h->IsCanAdd(held)) {
             glm::vec3 anchor = h->AnchorPosition();
             board->ShowHintTorus(held->TorusId(),
                                  {anchor.x, h->GetTorusWorldPositionY(h->TorusCount()), anchor.z});
         } else {
             board->HideHintTorus();
         }
+        if (BoardFeedback* feedback = BoardFeedback::Of(board))
+            feedback->ShowRefusing(other && !h->IsCanAdd(held) ? h : nullptr);
     }
     // Only x and y take part: a finger moving purely along z becomes a drag by time alone.
     glm::vec2 moved{ground.x - _touchDownWorldPos.x, ground.y - _touchDownWorldPos.y};
@@ -192,8 +203,11 @@ void InputManager::OnTouchMoved() {
 
 void InputManager::OnTouchEnded() {
     LevelManager* levels = LevelManager::Instance();
-    if (Level* board = levels ? levels->CurrentLevelModel() : nullptr)
+    if (Level* board = levels ? levels->CurrentLevelModel() : nullptr) {
         board->HideHintTorus();
+        if (BoardFeedback* feedback = BoardFeedback::Of(board))
+            feedback->ShowRefusing(nullptr);
+    }
     if (m_drageTorus) {
         Holder* h = GetTouchHolder();
         if (_isDragMoved)

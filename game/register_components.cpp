@@ -1,6 +1,7 @@
 #include "game/register_components.h"
 
 #include "audio/audio_manager.h"
+#include "core/board_feedback.h"
 #include "core/camera_manager.h"
 #include "core/config_manager.h"
 #include "core/game_manager.h"
@@ -18,10 +19,13 @@
 #include "skins/skin_manager.h"
 #include "skins/skin_model.h"
 #include "skins/skin_page.h"
+#include "skins/skin_page_indicator.h"
 #include "skins/skin_panel.h"
 #include "skins/skin_test.h"
 #include "ui/debug_manager.h"
 #include "ui/dotween_move_event.h"
+#include "ui/guide_hand.h"
+#include "ui/level_transition.h"
 #include "ui/panel_manager.h"
 #include "ui/rise_text.h"
 #include "ui/screen_scaler.h"
@@ -35,6 +39,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<UIManager>();
     registry.Register<AudioManager>();
     registry.Register<Level>();
+    registry.Register<BoardFeedback>();
     registry.Register<Holder>();
     registry.Register<Torus>();
     registry.Register<SkinModel>();
@@ -42,6 +47,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<SkinPanel>();
     registry.Register<SkinItem>();
     registry.Register<SkinPage>();
+    registry.Register<SkinPageIndicator>();
     registry.Register<SkinTest>();
     registry.Register<CameraManager>();
     registry.Register<InputManager>();
@@ -54,4 +60,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<RiseText>();
     registry.Register<ScreenScaler>();
     registry.Register<DOTweenMoveEvent>();
+    registry.Register<GuideHand>();
+    registry.Register<LevelTransition>();
 }

@@ -2,6 +2,7 @@
 
 #include "audio/audio_clips.h"
 #include "audio/audio_manager.h"
+#include "core/game_events.h"
 #include "engine/object/game_object.h"
 #include "engine/resources/fields.h"
 #include "engine/runtime/engine.h"
@@ -13,6 +14,7 @@
 #include "skins/skin_item.h"
 #include "skins/skin_manager.h"
 #include "skins/skin_page.h"
+#include "skins/skin_page_indicator.h"
 #include "ui/panel_manager.h"
 #include "ui/rise_text.h"
 
@@ -37,6 +39,9 @@ void SkinPanel::Fields(engine::FieldVisitor& f) {
     f.Field("freeDiamondText", freeDiamondText);
     f.Field("closeBtn", closeBtn);
     f.Field("randomUnlockBottomMask", randomUnlockBottomMask);
+    f.Field("pageIndicator", pageIndicator);
+    f.Field("unaffordablePriceColor", unaffordablePriceColor);
+    f.Field("unaffordableButtonColor", unaffordableButtonColor);
 }
 
 bool SkinPanel::Invoke(std::string_view method) {
@@ -53,6 +58,36 @@ bool SkinPanel::Invoke(std::string_view method) {
 
 void SkinPanel::Awake() {
     InitSkinList();
+    if (engine::Text* price = unlockRandomDiamondText.get())
+        affordablePriceColor_ = price->color();
+    if (auto* look =
+            unlockRandomBtn ? unlockRandomBtn->gameObject().GetComponent<engine::Image>() : nullptr)
+        affordableButtonColor_ = look->color();
+    GameEvents::DiamondValueChanged.Subscribe(this, &SkinPanel::OnBalanceChanged);
+}
+
+void SkinPanel::OnDestroy() {
+    GameEvents::DiamondValueChanged.Unsubscribe(this, &SkinPanel::OnBalanceChanged);
+}
+
+void SkinPanel::OnBalanceChanged(int /*balance*/) {
+    UpdatePriceLook();
+}
+
+void SkinPanel::UpdatePriceLook() {
+    engine::Text* text = unlockRandomDiamondText.get();
+    if (!text)
+        return;
+    std::size_t index = static_cast<std::size_t>(std::clamp(
+        m_currentSelectPageIndex, 0, static_cast<int>(SkinManager::skinUnlockPrice.size()) - 1));
+    // Looked up without the singleton accessor: a look must not log a first lookup.
+    const auto* wallet = engine().scene().FindObjectOfType<DiamondManager>();
+    const bool affordable = !wallet || index >= SkinManager::skinUnlockPrice.size() ||
+                            wallet->CanAfford(SkinManager::skinUnlockPrice[index]);
+    text->SetColor(affordable ? affordablePriceColor_ : unaffordablePriceColor);
+    if (auto* look =
+            unlockRandomBtn ? unlockRandomBtn->gameObject().GetComponent<engine::Image>() : nullptr)
+        look->SetColor(affordable ? affordableButtonColor_ : unaffordableButtonColor);
 }
 
 void SkinPanel::InitSkinList() {
@@ -138,6 +173,9 @@ void SkinPanel::UpdatePageUI() {
         text->SetText(std::to_string(price));
     if (engine::Text* text = freeDiamondText.get())
         text->SetText("+" + std::to_string(SkinConstants::REWARDVIDEO_FREE_DIAMOND));
+    UpdatePriceLook();
+    if (SkinPageIndicator* dots = pageIndicator.get())
+        dots->Show(m_currentSelectPageIndex);
 }
 
 void SkinPanel::OnScrollViewChanged() {

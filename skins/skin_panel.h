@@ -13,6 +13,7 @@
 #include "skins/skin_bean.h"
 
 class SkinItem;
+class SkinPageIndicator;
 
 class SkinPanel : public engine::Component {
     ENGINE_COMPONENT(SkinPanel)
@@ -34,6 +35,10 @@ class SkinPanel : public engine::Component {
     engine::Ref<engine::Text> freeDiamondText;
     engine::Ref<engine::Button> closeBtn;
     engine::Ref<engine::GameObject> randomUnlockBottomMask;
+    // The look only: the page dots, and the price's colour while the balance is short of it.
+    engine::Ref<SkinPageIndicator> pageIndicator;
+    engine::Color unaffordablePriceColor{0.94f, 0.27f, 0.27f, 1.0f};
+    engine::Color unaffordableButtonColor{0.7f, 0.72f, 0.76f, 1.0f};
 
     void Show();
     void OnBtnClose();
@@ -43,6 +48,8 @@ class SkinPanel : public engine::Component {
     void UpdatePageUI();
     void UpdateFreeDiamondStateUI();
     void UpdateRandomUnlockUI(bool isRandomUnlocking);
+    // Colours the page's price by whether the balance covers it.
+    void UpdatePriceLook();
     void GetNewSkin(const std::shared_ptr<const SkinBean>& newSkin, int position);
     void SelectSkin(const std::shared_ptr<const SkinBean>& skin, int position);
     void GetFreeDiamondCallBack(bool isSuccess);
@@ -60,8 +67,11 @@ class SkinPanel : public engine::Component {
   protected:
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
   private:
+    void OnBalanceChanged(int balance);
+
     void InitSkinList();
     SkinItem* Item(SkinType type, int position) const;
     SkinItem* SelectedItem() const { return Item(m_selectType, m_selectPosition); }
@@ -73,5 +83,7 @@ class SkinPanel : public engine::Component {
     int m_currentSelectPageIndex = 0;
     SkinType m_selectType = SkinType::Common;
     int m_selectPosition = -1;
+    engine::Color affordablePriceColor_{1.0f};
+    engine::Color affordableButtonColor_{1.0f};
     bool isRandomUnlocking = false;
 };

@@ -3,17 +3,129 @@
 #include <algorithm>
 
 #include "engine/resources/fields.h"
+#include "engine/tween/tween_manager.h"
+#include "engine/tween/ui_tweens.h"
+#include "engine/ui/graphic.h"
+
+namespace {
+
+// A panel's dim stays the size of the screen; everything else of it grows and shrinks.
+bool IsDim(const engine::GameObject& child) {
+    return child.name() == "Dim";
+}
+
+engine::CanvasGroup& GroupOf(engine::GameObject& panel) {
+    if (auto* group = panel.GetComponent<engine::CanvasGroup>())
+        return *group;
+    return *panel.AddComponent<engine::CanvasGroup>();
+}
+
+}  // namespace
 
 void PanelManager::Fields(engine::FieldVisitor& f) {
     f.Field("m_canvasList", m_canvasList);
+    f.Field("openTime", openTime);
+    f.Field("closeTime", closeTime);
+    f.Field("openScale", openScale);
+}
+
+void PanelManager::Update() {
+    std::erase_if(looks_, [](const Look& look) { return !look.panel; });
+    std::erase_if(closing_, [](const auto& ref) { return !ref; });
+    for (Look& look : looks_)
+        for (auto& [child, shown] : look.children)
+            if (engine::GameObject* c = child.get())
+                shown = c->activeSelf();
+}
+
+void PanelManager::Remember(engine::GameObject& panel) {
+    for (const Look& look : looks_)
+        if (look.panel.get() == &panel)
+            return;
+    Look look{engine::RefTo(&panel), {}};
+    for (engine::Transform* child : panel.transform().children())
+        look.children.emplace_back(engine::RefTo(&child->gameObject()),
+                                   child->gameObject().activeSelf());
+    looks_.push_back(std::move(look));
+}
+
+void PanelManager::PlayOpen(engine::GameObject& panel) {
+    Remember(panel);
+    if (!(openTime > 0.0f))
+        return;
+    engine::CanvasGroup& group = GroupOf(panel);
+    engine::tween::Kill(group);
+    group.SetAlpha(0.0f);
+    engine::tween::Fade(group, 1.0f, openTime).SetEase(engine::Ease::OutQuad);
+    for (engine::Transform* child : panel.transform().children()) {
+        if (IsDim(child->gameObject()))
+            continue;
+        engine::tween::Kill(*child);
+        child->SetLocalScale(glm::vec3(openScale, openScale, 1.0f));
+        engine::tween::Scale(*child, glm::vec3(1.0f), openTime).SetEase(engine::Ease::OutBack);
+    }
+}
+
+bool PanelManager::PlayClose(engine::GameObject& panel) {
+    auto look = std::find_if(looks_.begin(), looks_.end(),
+                             [&](const Look& l) { return l.panel.get() == &panel; });
+    if (!(closeTime > 0.0f) || !panel.activeInHierarchy()) {
+        if (look != looks_.end())
+            looks_.erase(look);
+        return false;
+    }
+    // Shown as it was, for the fade only: nothing of it takes a finger any more, and a panel
+    // opened under the same name meanwhile is the one a path finds.
+    if (look != looks_.end()) {
+        for (auto& [child, shown] : look->children)
+            if (engine::GameObject* c = child.get(); c && shown)
+                c->SetActive(true);
+        looks_.erase(look);
+    }
+    panel.SetName(panel.name() + " (closing)");
+    engine::CanvasGroup& group = GroupOf(panel);
+    group.SetInteractable(false);
+    group.SetBlocksRaycasts(false);
+    engine::tween::Kill(group);
+    auto ref = engine::RefTo(&panel);
+    auto self = engine::RefTo(this);
+    engine::tween::Fade(group, 0.0f, closeTime)
+        .SetEase(engine::Ease::InQuad)
+        .OnComplete([ref, self] {
+            if (ref && self)
+                self->Destroy(*ref.get());
+        });
+    for (engine::Transform* child : panel.transform().children()) {
+        if (IsDim(child->gameObject()))
+            continue;
+        engine::tween::Kill(*child);
+        engine::tween::Scale(*child, glm::vec3(openScale, openScale, 1.0f), closeTime)
+            .SetEase(engine::Ease::InQuad);
+    }
+    closing_.push_back(ref);
+    return true;
+}
+
+void PanelManager::Destroy(engine::GameObject& panel) {
+    std::erase_if(closing_, [&](const auto& ref) { return !ref || ref.get() == &panel; });
+    engine().scene().Destroy(&panel);
+    engine().resources().UnloadUnusedAssets();
+}
+
+std::size_t PanelManager::closingCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(closing_.begin(), closing_.end(), [](const auto& ref) { return bool(ref); }));
 }
 
 engine::GameObject* PanelManager::GetOrCreate(const std::string& panelName,
                                               engine::Transform* parent) {
     if (auto it = m_allPanels.find(panelName); it != m_allPanels.end()) {
         if (engine::GameObject* open = it->second.get()) {
+            const bool wasHidden = !open->activeSelf();
             open->SetActive(true);
             open->transform().SetAsLastSibling();
+            if (wasHidden)
+                PlayOpen(*open);
             return open;
         }
         m_allPanels.erase(it);  // destroyed behind our back: build it again
@@ -23,6 +135,7 @@ engine::GameObject* PanelManager::GetOrCreate(const std::string& panelName,
         return nullptr;
     panel->SetName(panelName);
     m_allPanels[panelName] = engine::RefTo(panel);
+    PlayOpen(*panel);
     return panel;
 }
 
@@ -73,8 +186,8 @@ void PanelManager::DestroyPanel(engine::GameObject* panel) {
             panels.erase(same);
         break;
     }
-    engine().scene().Destroy(panel);
-    engine().resources().UnloadUnusedAssets();
+    if (!PlayClose(*panel))
+        Destroy(*panel);
 }
 
 void PanelManager::DestroyChildPanel(engine::GameObject* panel) {

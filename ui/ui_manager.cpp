@@ -15,6 +15,7 @@
 #include "sdk/facade/brevano_sauce.h"
 #include "skins/skin_panel.h"
 #include "ui/debug_manager.h"
+#include "ui/level_transition.h"
 #include "ui/panel_manager.h"
 
 void UIManager::Fields(engine::FieldVisitor& f) {
@@ -31,6 +32,7 @@ void UIManager::Fields(engine::FieldVisitor& f) {
     f.Field("nextLevel", nextLevel);
     f.Field("coinText", coinText);
     f.Field("coinImage", coinImage);
+    f.Field("levelTransition", levelTransition);
 }
 
 bool UIManager::Invoke(std::string_view method) {
@@ -271,10 +273,14 @@ engine::Coroutine UIManager::FlyCoinIEnumerator() {
         UpdateCoin(wallet->GetDiamond(), true);
     if (engine::GameObject* coins = flyCoinRef.get())
         engine().scene().Destroy(coins);
+    if (LevelTransition* veil = levelTransition.get())
+        veil->CoverIn(NEXT_LEVEL_DELAY);
     co_await engine::WaitForSeconds{NEXT_LEVEL_DELAY};
 
     if (GameManager* flow = GameManager::Instance())
         flow->NextLevel();
+    if (LevelTransition* veil = levelTransition.get())
+        veil->Reveal();
     if (BrevanoSauce::IsNeedRateUsApp(GameManager::currentLevel)) {
         BrevanoSauce::RateUsApp();
     } else if (!isSkip) {

@@ -10,6 +10,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 
+class LevelTransition;
+
 class UIManager : public MonoSingleton<UIManager> {
     ENGINE_COMPONENT(UIManager)
   public:
@@ -32,6 +34,8 @@ class UIManager : public MonoSingleton<UIManager> {
     engine::Ref<engine::GameObject> nextLevel;
     engine::Ref<engine::Text> coinText;
     engine::Ref<engine::GameObject> coinImage;
+    // The look only: the veil over the change of boards.
+    engine::Ref<LevelTransition> levelTransition;
 
     void Reset();
     void StartGame();

@@ -8,7 +8,9 @@
 #include "engine/physics/box_collider.h"
 #include "engine/render/animation.h"
 #include "engine/render/camera.h"
+#include "engine/render/ground_shadow.h"
 #include "engine/render/mesh.h"
+#include "engine/render/particle_burst.h"
 #include "engine/services/game_analytics_object.h"
 #include "engine/ui/ui_system.h"
 
@@ -42,6 +44,8 @@ Engine::Engine(EngineOptions options)
     registry_.Register<Camera>();
     registry_.Register<MeshRenderer>();
     registry_.Register<Animation>();
+    registry_.Register<ParticleBurst>();
+    registry_.Register<GroundShadow>();
     RegisterUiComponents(registry_);
     registry_.Register<AudioSource>();
     registry_.Register<GameAnalyticsObject>();

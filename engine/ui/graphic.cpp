@@ -97,6 +97,8 @@ void Text::Fields(FieldVisitor& f) {
     f.Field("fontSize", fontSize_);
     f.Field("bold", bold_);
     f.Field("alignment", alignmentName_);
+    f.Field("bestFit", bestFit_);
+    f.Field("minFontSize", minFontSize_);
 }
 
 }  // namespace engine

@@ -97,7 +97,8 @@ class Image : public Graphic {
     bool preserveAspect_ = false;
 };
 
-// A line of text in its rectangle; the font size is in canvas units.
+// A line of text in its rectangle; the font size is in canvas units. A text too long for its
+// rectangle is drawn smaller, down to `minFontSize`, unless best fit is turned off.
 class Text : public Graphic {
     ENGINE_COMPONENT(Text)
   public:
@@ -111,6 +112,10 @@ class Text : public Graphic {
     void SetBold(bool on) { bold_ = on; }
     TextAlignment alignment() const { return alignment_; }
     void SetAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    bool bestFit() const { return bestFit_; }
+    void SetBestFit(bool on) { bestFit_ = on; }
+    float minFontSize() const { return minFontSize_; }
+    void SetMinFontSize(float size) { minFontSize_ = size; }
 
     void Fields(FieldVisitor& f) override;
 
@@ -121,6 +126,8 @@ class Text : public Graphic {
     std::string text_;
     float fontSize_ = 36.0f;
     bool bold_ = false;
+    bool bestFit_ = true;
+    float minFontSize_ = 14.0f;
     std::string alignmentName_ = "center";  // as a template writes it
     TextAlignment alignment_ = TextAlignment::Center;
 };

@@ -7,6 +7,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/text_fit.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -59,9 +60,13 @@ std::vector<UiDrawItem> BuildUiDrawList(Scene& scene) {
                 text != typing && field && field->textComponent() == text && field->text().empty())
                 item.color.a *= kPlaceholderAlpha;
             item.kind = UiDrawItem::Kind::Text;
-            item.fontSize =
-                text->fontSize() * entry.layout.scaleFactor * std::abs(entry.layout.scale.y);
+            const float pixelsPerUnit = entry.layout.scaleFactor * std::abs(entry.layout.scale.y);
+            item.fontSize = text->fontSize() * pixelsPerUnit;
             item.bold = text->bold();
+            if (text->bestFit())
+                item.fontSize =
+                    FitFontSize(item.text, item.fontSize, text->minFontSize() * pixelsPerUnit,
+                                item.size, item.bold, ui.textMeasure());
             item.alignment = text->alignment();
         } else {
             continue;

@@ -14,6 +14,7 @@
 #include "engine/object/handle.h"
 #include "engine/ui/pointer_handler.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text_fit.h"
 
 namespace engine {
 
@@ -82,6 +83,10 @@ class UiSystem {
     // The object at a scene path ("Canvas/Panel/Close").
     bool ClickObject(std::string_view path);
 
+    // How wide texts draw, from the backend that draws them; without one, an estimate.
+    void SetTextMeasure(TextWidthMeasure measure) { textMeasure_ = std::move(measure); }
+    const TextWidthMeasure& textMeasure() const { return textMeasure_; }
+
     // The file of a picture by resource path (.svg, else .png); a missing one is logged once per
     // path.
     std::optional<std::filesystem::path> SpriteFile(std::string_view path);
@@ -105,6 +110,7 @@ class UiSystem {
     bool dragging_ = false;
     glm::vec2 dragPosition_{0.0f};  // where the last drag call left the finger
     Ref<InputField> focused_;
+    TextWidthMeasure textMeasure_;
     std::map<std::string, std::optional<std::filesystem::path>, std::less<>> sprites_;
 };
 

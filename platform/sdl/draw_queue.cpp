@@ -5,6 +5,8 @@
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
 #include "engine/render/camera.h"
+#include "engine/render/ground_shadow.h"
+#include "engine/render/particle_burst.h"
 
 namespace engine {
 namespace {
@@ -79,6 +81,20 @@ DrawQueue BuildDrawQueue(Scene& scene, const Camera& camera, glm::vec3 towardsLi
                 queue.shadows.push_back(shadow);
         }
         queue.opaque.push_back(std::move(draw));
+    }
+    for (const GroundShadow* g : scene.FindObjectsOfType<GroundShadow>()) {
+        if (!g->enabled() || !(g->strength() > 0.0f))
+            continue;
+        const glm::vec3 at = g->transform().position();
+        queue.shadows.push_back({{at.x, queue.groundY, at.z}, g->radius(), g->strength()});
+    }
+    for (const ParticleBurst* burst : scene.FindObjectsOfType<ParticleBurst>()) {
+        if (!burst->enabled())
+            continue;
+        const bool confetti = burst->shape() == ParticleShape::Confetti;
+        for (const Particle& p : burst->particles())
+            if (p.color.a > 0.0f)
+                queue.particles.push_back({p.position, p.color, p.size, p.angle, confetti});
     }
     std::stable_sort(
         queue.transparent.begin(), queue.transparent.end(),

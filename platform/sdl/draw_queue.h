@@ -29,11 +29,21 @@ struct ContactShadow {
     float strength = 0.0f;  // 0..1, the darkness in the middle
 };
 
+// One particle of a burst, facing the camera.
+struct ParticleDraw {
+    glm::vec3 position{0.0f};
+    Color color{1.0f};
+    float size = 0.0f;
+    float angle = 0.0f;
+    bool confetti = false;  // a spinning flat card rather than a glowing dot
+};
+
 struct DrawQueue {
     std::vector<MeshDraw> opaque;       // scene order
     std::vector<MeshDraw> transparent;  // farthest first
     std::vector<ContactShadow> shadows;
-    float groundY = 0.0f;  // height of the first plane, 0 without one
+    std::vector<ParticleDraw> particles;  // drawn last, over everything of the scene
+    float groundY = 0.0f;                 // height of the first plane, 0 without one
 };
 
 // `towardsLight` is the unit direction to the key light; shadows of lifted objects slide away

@@ -165,6 +165,42 @@ void main() {
 }
 )";
 
+constexpr const char* kParticleVs = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uViewProjection;
+uniform vec3 uCentre;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform float uSize;
+uniform float uAngle;
+uniform float uAspect;  // a confetti card is wider than tall
+out vec2 vLocal;
+void main() {
+    vLocal = aCorner;
+    vec2 c = aCorner * vec2(uAspect, 1.0);
+    vec2 r = vec2(c.x * cos(uAngle) - c.y * sin(uAngle), c.x * sin(uAngle) + c.y * cos(uAngle));
+    vec3 world = uCentre + (uRight * r.x + uUp * r.y) * (0.5 * uSize);
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* kParticleFs = R"(#version 300 es
+precision mediump float;
+in vec2 vLocal;
+uniform vec4 uColor;
+uniform float uCard;  // 1: a flat card, 0: a soft glowing dot
+out vec4 fragColor;
+void main() {
+    float d2 = dot(vLocal, vLocal);
+    float glow = exp(-2.5 * d2) * (1.0 - smoothstep(0.7, 1.0, d2));
+    // A hot white core, the colour around it.
+    vec3 dot = mix(uColor.rgb, vec3(1.0), 0.55 * exp(-9.0 * d2));
+    float a = uColor.a * mix(glow, 1.0, uCard);
+    vec3 rgb = mix(dot, uColor.rgb, uCard);
+    fragColor = vec4(rgb * a, a);
+}
+)";
+
 const glm::vec3 kLightColor{0.80f, 0.78f, 0.74f};
 const glm::vec3 kSkyAmbient{0.30f, 0.32f, 0.38f};
 const glm::vec3 kGroundAmbient{0.12f, 0.11f, 0.12f};
@@ -227,7 +263,8 @@ bool SceneRenderer::Init() {
     if (!backdrop_.Build("the backdrop", kBackdropVs, kBackdropFs) ||
         !lit_.Build("the lit mesh shader", kLitVs, kLitFs) ||
         !floor_.Build("the floor shader", kLitVs, kFloorFs) ||
-        !shadow_.Build("the contact shadow", kShadowVs, kShadowFs))
+        !shadow_.Build("the contact shadow", kShadowVs, kShadowFs) ||
+        !particles_.Build("the particles", kParticleVs, kParticleFs))
         return false;
     glGenVertexArrays(1, &emptyVao_);
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
@@ -401,10 +438,44 @@ void SceneRenderer::DrawMeshes(const DrawQueue& queue, const Camera& camera,
         glCullFace(GL_BACK);
         drawLit(draw);
     }
+    DrawParticles(queue, camera, viewProjection);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+void SceneRenderer::DrawParticles(const DrawQueue& queue, const Camera& camera,
+                                  const glm::mat4& viewProjection) {
+    if (queue.particles.empty())
+        return;
+    particles_.Use();
+    SetMatrix(particles_.Uniform("uViewProjection"), viewProjection);
+    const glm::quat rotation = camera.transform().rotation();
+    const glm::vec3 right = rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+    const glm::vec3 up = rotation * glm::vec3(0.0f, 1.0f, 0.0f);
+    glUniform3fv(particles_.Uniform("uRight"), 1, glm::value_ptr(right));
+    glUniform3fv(particles_.Uniform("uUp"), 1, glm::value_ptr(up));
+    const GLint centre = particles_.Uniform("uCentre");
+    const GLint size = particles_.Uniform("uSize");
+    const GLint angle = particles_.Uniform("uAngle");
+    const GLint aspect = particles_.Uniform("uAspect");
+    const GLint colour = particles_.Uniform("uColor");
+    const GLint card = particles_.Uniform("uCard");
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(quadVao_);
+    for (const ParticleDraw& p : queue.particles) {
+        glUniform3fv(centre, 1, glm::value_ptr(p.position));
+        glUniform1f(size, p.size);
+        glUniform1f(angle, p.angle);
+        glUniform1f(aspect, p.confetti ? 0.6f : 1.0f);
+        glUniform1f(card, p.confetti ? 1.0f : 0.0f);
+        glUniform4f(colour, p.color.r, p.color.g, p.color.b, p.color.a);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+    }
 }
 
 void SceneRenderer::DrawFloors(const DrawQueue& queue, const Camera& camera,

@@ -54,8 +54,10 @@ class SceneRenderer {
     void DrawFloors(const DrawQueue& queue, const Camera& camera, const glm::mat4& viewProjection,
                     const Color& backdropBottom, const Color& backdropTop);
     void DrawShadows(const DrawQueue& queue, const glm::mat4& viewProjection);
+    void DrawParticles(const DrawQueue& queue, const Camera& camera,
+                       const glm::mat4& viewProjection);
 
-    GlProgram backdrop_, lit_, floor_, shadow_;
+    GlProgram backdrop_, lit_, floor_, shadow_, particles_;
     GLuint emptyVao_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;

@@ -188,4 +188,23 @@ Surface TextRasterizer::Render(std::string_view text, int pixelSize, bool bold,
     return rgba;
 }
 
+float TextRasterizer::Width(std::string_view text, int pixelSize, bool bold) {
+    if (text.empty() || regularFile_.empty() || pixelSize <= 0)
+        return 0.0f;
+    TTF_Font* font = Font(std::min(pixelSize, kMaxTextPixels), bold);
+    if (!font)
+        return 0.0f;
+    int widest = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string line(text.substr(start, end - start));
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0)
+            widest = std::max(widest, w);
+        start = end + 1;
+    }
+    return static_cast<float>(widest);
+}
+
 }  // namespace engine

@@ -72,6 +72,8 @@ class TextRasterizer {
     // White text with antialiased alpha, `pixelSize` high per line, lines split at '\n' and aligned
     // among themselves. nullptr for empty text or without the font.
     Surface Render(std::string_view text, int pixelSize, bool bold, TextAlignment alignment);
+    // Width in pixels of the widest line as Render would draw it; 0 without the font.
+    float Width(std::string_view text, int pixelSize, bool bold);
     bool hasFont() const { return !regularFile_.empty(); }
 
   private:

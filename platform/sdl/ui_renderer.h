@@ -5,6 +5,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <cmath>
 #include <filesystem>
 #include <glm/glm.hpp>
 #include <optional>
@@ -48,6 +49,11 @@ class UiRenderer {
     // Needs the GL context current.
     bool Init();
     void Draw(const std::vector<UiDrawItem>& items, glm::ivec2 pixels);
+
+    // Width in pixels of `text` as Draw would show it at a pixel size.
+    float TextWidth(std::string_view text, float pixelSize, bool bold) {
+        return texts_.Width(text, static_cast<int>(std::lround(pixelSize)), bold);
+    }
 
     int cachedTextureCount() const { return static_cast<int>(textures_.size()); }
 

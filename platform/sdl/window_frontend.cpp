@@ -24,6 +24,7 @@ WindowFrontend::WindowFrontend(Engine& engine, std::unique_ptr<SdlWindow> window
 }
 
 WindowFrontend::~WindowFrontend() {
+    engine_.ui().SetTextMeasure({});
     engine_.androidVibrator().SetListener({});
     engine_.iosHaptics().SetListener({});
     // GL objects go while their context is still there.
@@ -50,6 +51,10 @@ std::unique_ptr<WindowFrontend> WindowFrontend::Open(Engine& engine, const Windo
         why = "the renderer's shaders do not build on this OpenGL ES driver";
         return nullptr;
     }
+    UiRenderer* ui = self->ui_.get();
+    engine.ui().SetTextMeasure([ui](std::string_view text, float pixelSize, bool bold) {
+        return ui->TextWidth(text, pixelSize, bold);
+    });
     self->SyncScreenSize();
     return self;
 }

@@ -150,6 +150,32 @@ TEST_F(DrawStage, ScreenPixelsAndFontSizeFollowTheScaler) {
     EXPECT_EQ(item.alignment, TextAlignment::Right);
 }
 
+TEST_F(DrawStage, TooLongTextsShrinkToTheirBoxByTheBackendsMeasure) {
+    GameObject* main = Canvas_("Main", 0);
+    Text* title = Label("Title", main, "LEVEL COMPLETE!");  // 100 x 40 units
+    title->SetFontSize(30.0f);
+    Text* fixed = Label("Fixed", main, "LEVEL COMPLETE!");
+    fixed->SetFontSize(30.0f);
+    fixed->SetBestFit(false);
+    Text* shortLabel = Label("Short", main, "OK");
+    shortLabel->SetFontSize(30.0f);
+    // Characters 10 pixels wide at any size: 15 of them need 150 of the 100 pixels.
+    engine.ui().SetTextMeasure(
+        [](std::string_view text, float, bool) { return 10.0f * static_cast<float>(text.size()); });
+
+    std::vector<UiDrawItem> items = BuildUiDrawList(scene);
+    EXPECT_FLOAT_EQ(Find(items, "Title")->fontSize, title->minFontSize());
+    EXPECT_FLOAT_EQ(Find(items, "Fixed")->fontSize, 30.0f);
+    EXPECT_FLOAT_EQ(Find(items, "Short")->fontSize, 30.0f);
+
+    // Without a backend the estimate stands in: 15 characters at 0.6 em fit 100 px at 11 px,
+    // held at the minimum.
+    engine.ui().SetTextMeasure({});
+    EXPECT_FLOAT_EQ(Find(BuildUiDrawList(scene), "Title")->fontSize, 14.0f);
+    title->SetMinFontSize(8.0f);
+    EXPECT_FLOAT_EQ(Find(BuildUiDrawList(scene), "Title")->fontSize, 11.0f);
+}
+
 TEST_F(DrawStage, PressedLookOnlyWhileTheFingerHoldsTheButton) {
     GameObject* main = Canvas_("Main", 0);
     Picture("Restart", main, {540, 960}, {200, 100})->gameObject().AddComponent<Button>();

@@ -24,10 +24,12 @@
 #include "progress/diamond_manager.h"
 #include "skins/skin_item.h"
 #include "skins/skin_manager.h"
+#include "skins/skin_page_indicator.h"
 #include "skins/skin_test.h"
 #include "support/game_fixture.h"
 #include "support/sqlite_faults.h"
 #include "ui/panel_manager.h"
+#include "ui/rise_text.h"
 
 namespace {
 
@@ -430,6 +432,74 @@ TEST_F(SkinTestScene, StepsOneRingThroughEveryModelAndStopsAtTheEnds) {
     engine().StepFixed();
     EXPECT_EQ(shown(), tester->skinList.back()->name);
     EXPECT_EQ(prefs().GetString("use_skin", "none"), "none") << "the test changes no choice";
+}
+
+}  // namespace
+
+namespace {
+
+// The dots under the pages mark the page in view, and the page's price reads as out of reach
+// while the balance is short of it, changing as soon as the balance does.
+TEST_F(Shop, ThePageDotsFollowThePageAndThePriceShowsWhetherItIsAffordable) {
+    Open(3, 200);
+    SkinPageIndicator& dots = *shop_->pageIndicator;
+    ASSERT_EQ(dots.dots.size(), 3u);
+    engine::ScrollSnap& pages = *shop_->magneticScrollRect;
+    engine::Text& price = *shop_->unlockRandomDiamondText;
+    const engine::Color affordable = price.color();
+    auto marked = [&] {
+        std::vector<bool> on;
+        for (const auto& dot : dots.dots)
+            on.push_back(dot->color() == dots.onColor);
+        return on;
+    };
+    EXPECT_EQ(dots.shownPage(), 0);
+    EXPECT_EQ(marked(), (std::vector<bool>{true, false, false}));
+    EXPECT_NE(affordable, shop_->unaffordablePriceColor) << "150 of 200";
+
+    auto swipe = [&](float dx) {
+        glm::vec2 from{540.0f, 1100.0f};
+        engine().input().Press(from);
+        engine().StepFixed();
+        for (int i = 1; i <= 8; ++i) {
+            engine().input().MoveTo(from + glm::vec2(dx * static_cast<float>(i) / 8.0f, 0.0f));
+            engine().StepFixed();
+        }
+        engine().input().Release();
+        engine().RunSeconds(0.5f);
+    };
+    const struct {
+        float dx;
+        int page;
+        bool short_;
+    } steps[] = {{-600.0f, 1, true}, {-600.0f, 2, true}, {600.0f, 1, true}, {600.0f, 0, false}};
+    for (const auto& step : steps) {
+        swipe(step.dx);
+        ASSERT_EQ(pages.CurrentPage(), step.page);
+        EXPECT_EQ(dots.shownPage(), step.page);
+        std::vector<bool> expected(3, false);
+        expected[static_cast<std::size_t>(step.page)] = true;
+        EXPECT_EQ(marked(), expected) << "page " << step.page;
+        EXPECT_EQ(price.color(), step.short_ ? shop_->unaffordablePriceColor : affordable)
+            << "page " << step.page;
+        EXPECT_EQ(shop_->unlockRandomBtn->gameObject().GetComponent<engine::Image>()->color() ==
+                      shop_->unaffordableButtonColor,
+                  step.short_)
+            << "page " << step.page;
+    }
+
+    swipe(-600.0f);  // 300 of 200: short, until a video brings the balance to 300
+    ASSERT_EQ(price.color(), shop_->unaffordablePriceColor);
+    shop_->GetFreeDiamondCallBack(true);
+    engine().RunSeconds(0.2f);
+    ASSERT_EQ(Diamonds(), 300);
+    EXPECT_EQ(price.color(), affordable);
+    // The press on a short balance still answers as before.
+    swipe(-600.0f);
+    ASSERT_TRUE(engine().ui().ClickObject(shop_->unlockRandomBtn->gameObject()));
+    engine().StepFixed();
+    EXPECT_EQ(Diamonds(), 300);
+    EXPECT_NE(engine().scene().FindObjectOfType<RiseText>(), nullptr) << "Not Enough Coin";
 }
 
 }  // namespace

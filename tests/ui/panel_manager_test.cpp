@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/log/log.h"
+#include "engine/ui/graphic.h"
 #include "game/game_bootstrap.h"
 
 namespace {
@@ -80,6 +81,51 @@ TEST_F(Panels, ClosingDestroysTheFileAndTheRegisterEntry) {
     manager_->DestroyPanel("Skin/SkinPanel");  // no longer open: nothing
     manager_->DestroyPanel("Never");
     EXPECT_FALSE(manager_->IsOpenAnyPanel());
+}
+
+TEST_F(Panels, WithTimesSetPanelsGrowAndFadeInAndFadeOutUntouchableBeforeTheyGo) {
+    std::ofstream(root_ / "Resources/Prefabs/UI/Fading.json") << R"({"name": "Fading",
+        "components": [{"type": "Marker"}],
+        "children": [{"name": "Dim"}, {"name": "Body"}]})";
+    manager_->openTime = 0.2f;
+    manager_->closeTime = 0.2f;
+    manager_->openScale = 0.8f;
+    Marker* panel = manager_->CreatePanel<Marker>("Fading", 0);
+    ASSERT_NE(panel, nullptr);
+    engine::Transform* dim = panel->transform().Find("Dim");
+    engine::Transform* body = panel->transform().Find("Body");
+    auto* group = panel->gameObject().GetComponent<engine::CanvasGroup>();
+    ASSERT_TRUE(group && dim && body);
+    EXPECT_EQ(group->alpha(), 0.0f);
+    EXPECT_EQ(body->localScale().x, 0.8f);
+    engine_->RunSeconds(0.1f);
+    EXPECT_GT(group->alpha(), 0.0f);
+    EXPECT_LT(group->alpha(), 1.0f);
+    engine_->RunSeconds(0.2f);
+    EXPECT_EQ(group->alpha(), 1.0f);
+    EXPECT_EQ(body->localScale(), glm::vec3(1.0f));
+    EXPECT_EQ(dim->localScale(), glm::vec3(1.0f)) << "the dim keeps covering the screen";
+
+    // Closing hides the body first, as the shop does: the fade still shows it.
+    auto ref = engine::RefTo(&panel->gameObject());
+    body->gameObject().SetActive(false);
+    manager_->DestroyPanel(&panel->gameObject());
+    EXPECT_FALSE(manager_->IsOpenAnyPanel()) << "closed for the game at once";
+    EXPECT_EQ(manager_->layerEntryCount(0), 0u);
+    EXPECT_EQ(manager_->closingCount(), 1u);
+    EXPECT_TRUE(body->gameObject().activeSelf());
+    EXPECT_FALSE(group->blocksRaycasts());
+    EXPECT_FALSE(group->interactable());
+    Marker* again = manager_->CreatePanel<Marker>("Fading", 0);
+    EXPECT_NE(again, panel) << "a new open builds afresh while the old one fades";
+    EXPECT_NE(panel->gameObject().name(), "Fading");
+    engine_->RunSeconds(0.1f);
+    EXPECT_TRUE(ref);
+    EXPECT_LT(group->alpha(), 1.0f);
+    engine_->RunSeconds(0.2f);
+    EXPECT_FALSE(ref) << "gone at the end of its fade";
+    EXPECT_EQ(manager_->closingCount(), 0u);
+    EXPECT_TRUE(manager_->IsOpenPanel("Fading"));
 }
 
 TEST_F(Panels, StaleLayerEntriesAreSkippedAndChildPanelsOnlyLeaveTheRegister) {

@@ -6,6 +6,8 @@
 
 #include "engine/object/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/ground_shadow.h"
+#include "engine/render/particle_burst.h"
 #include "engine/runtime/engine.h"
 #include "platform/sdl/scene_renderer.h"
 
@@ -147,6 +149,40 @@ TEST_F(SmallBoard, AScaledRingCastsAScaledShadow) {
 
 // The GL matrices must put a point on the very pixel the engine's camera maps it to, or taps
 // would land beside what the player sees.
+TEST_F(SmallBoard, APlayingBurstIsDrawnParticleByParticleAndNothingOnceOver) {
+    GameObject* sparks = engine_.scene().CreateGameObject("Sparks");
+    sparks->transform().SetPosition({0.0f, 1.0f, 0.0f});
+    auto* burst = sparks->AddComponent<ParticleBurst>();
+    burst->SetColor({0.0f, 0.0f, 1.0f, 1.0f});
+    EXPECT_TRUE(Queue().particles.empty()) << "not played yet";
+    burst->Play();
+    DrawQueue playing = Queue();
+    ASSERT_EQ(playing.particles.size(), burst->particles().size());
+    ASSERT_FALSE(playing.particles.empty());
+    EXPECT_EQ(playing.particles.front().color, Color(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_FALSE(playing.particles.front().confetti);
+    engine_.RunSeconds(2.0f);
+    EXPECT_FALSE(burst->isPlaying());
+    EXPECT_TRUE(Queue().particles.empty());
+}
+
+TEST_F(SmallBoard, AGroundShadowLiesOnTheGroundRightUnderItsObject) {
+    GameObject* lifted = engine_.scene().CreateGameObject("LiftShadow");
+    lifted->transform().SetPosition({1.5f, 2.0f, -0.5f});
+    auto* shadow = lifted->AddComponent<GroundShadow>();
+    shadow->SetRadius(0.6f);
+    shadow->SetStrength(0.3f);
+    const std::size_t others = Queue().shadows.size() - 1;
+    DrawQueue queue = Queue();
+    ASSERT_EQ(queue.shadows.size(), others + 1);
+    const ContactShadow& s = queue.shadows.back();
+    EXPECT_EQ(s.centre, glm::vec3(1.5f, 0.0f, -0.5f));
+    EXPECT_EQ(s.radius, 0.6f);
+    EXPECT_EQ(s.strength, 0.3f);
+    shadow->SetEnabled(false);
+    EXPECT_EQ(Queue().shadows.size(), others);
+}
+
 TEST_F(SmallBoard, TheDrawnPixelIsTheCameraScreenPoint) {
     for (glm::ivec2 screen : {glm::ivec2(450, 800), glm::ivec2(1080, 1920), glm::ivec2(800, 450)}) {
         engine_.screen() = {screen.x, screen.y};

@@ -188,6 +188,21 @@ TEST(TextRasterizer, RendersWhiteTextSizedByPixelsAndWeight) {
     EXPECT_EQ(log.lines().size(), 0u);
 }
 
+TEST(TextRasterizer, MeasuresTheWidestLineAsItDrawsIt) {
+    if (!std::filesystem::exists(DejaVu() / "DejaVuSans.ttf"))
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    TextRasterizer texts;
+    for (const char* text : {"LEVEL COMPLETE!", "Sort every colour!", "150"})
+        for (int size : {20, 48}) {
+            Surface drawn = texts.Render(text, size, true, TextAlignment::Center);
+            ASSERT_TRUE(drawn);
+            EXPECT_NEAR(texts.Width(text, size, true), static_cast<float>(drawn->w), 2.0f)
+                << text << " at " << size;
+        }
+    EXPECT_FLOAT_EQ(texts.Width("ab\nabcdef", 30, false), texts.Width("abcdef", 30, false));
+    EXPECT_EQ(texts.Width("", 30, false), 0.0f);
+}
+
 TEST(TextRasterizer, WithoutTheFontItSaysSoOnceAndDrawsNoText) {
     LogCapture log;
     TextRasterizer texts(std::filesystem::temp_directory_path() / "no-fonts-here");
