@@ -1,6 +1,7 @@
 #include "game/register_components.h"
 
 #include "audio/audio_manager.h"
+#include "core/camera_framing.h"
 #include "core/camera_manager.h"
 #include "core/config_manager.h"
 #include "core/game_manager.h"
@@ -44,6 +45,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<SkinPage>();
     registry.Register<SkinTest>();
     registry.Register<CameraManager>();
+    registry.Register<CameraFraming>();
     registry.Register<InputManager>();
     registry.Register<PanelManager>();
     registry.Register<DebugManager>();
