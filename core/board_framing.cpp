@@ -17,9 +17,10 @@ glm::quat PitchDown(float degrees) {
     return glm::angleAxis(glm::radians(degrees), glm::vec3(1.0f, 0.0f, 0.0f));
 }
 
-float TanHalf(const FramingView& view) {
-    float fov =
-        std::isfinite(view.fieldOfView) ? std::clamp(view.fieldOfView, 1e-3f, 179.0f) : 60.0f;
+constexpr float kNarrowest = 2.0f, kWidest = 100.0f;  // degrees
+
+float TanHalf(float fieldOfView) {
+    float fov = std::isfinite(fieldOfView) ? std::clamp(fieldOfView, 1e-3f, 179.0f) : 60.0f;
     return std::tan(glm::radians(fov) * 0.5f);
 }
 
@@ -39,7 +40,7 @@ Extent Project(const FramedPose& pose, const FramingView& view,
                const std::vector<glm::vec3>& points) {
     Extent e;
     for (const glm::vec3& p : points) {
-        glm::vec3 s = ProjectShare(pose, view, p);
+        glm::vec3 s = ProjectShare(pose, view.aspect, p);
         e.min = glm::min(e.min, glm::vec2(s));
         e.max = glm::max(e.max, glm::vec2(s));
     }
@@ -52,39 +53,42 @@ float Fill(const Extent& e, const FramingView& view, const FramingSettings& sett
     return std::max((e.max.x - e.min.x) / settings.widthShare, (e.max.y - e.min.y) / room);
 }
 
-FramedPose Place(const glm::vec3& centre, float pitch, float distance, float lift) {
+FramedPose Place(const glm::vec3& centre, float pitch, float distance, float lift,
+                 float fieldOfView) {
     FramedPose pose;
     pose.pitch = pitch;
     pose.rotation = PitchDown(pitch);
     pose.distance = distance;
+    pose.fieldOfView = fieldOfView;
     glm::vec3 forward = pose.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
     glm::vec3 up = pose.rotation * glm::vec3(0.0f, 1.0f, 0.0f);
     pose.position = centre - forward * distance + up * lift;
     return pose;
 }
 
-// Distance and sideways lift at `pitch` that fill the room and centre the board in the band.
+// The field of view and sideways lift at `pitch` that fill the room and centre the board in
+// the band.
 FramedPose FitAtPitch(const std::vector<glm::vec3>& points, const glm::vec3& centre, float pitch,
                       const FramingView& view, const FramingSettings& settings) {
-    const float tanHalf = TanHalf(view);
+    const float distance = std::max(settings.distance, 0.5f);
     const float bandMiddle = 0.5f * (view.freeBottom + view.freeTop);
     float lift = 0.0f;
-    float distance = 10.0f;
+    float fov = 30.0f;
     for (int round = 0; round < 6; ++round) {
-        float nearD = 0.2f, farD = 1000.0f;
-        for (int step = 0; step < 48; ++step) {
-            float mid = std::sqrt(nearD * farD);
-            bool tooBig =
-                Fill(Project(Place(centre, pitch, mid, lift), view, points), view, settings) > 1.0f;
-            (tooBig ? nearD : farD) = mid;
+        float narrow = kNarrowest, wide = kWidest;
+        for (int step = 0; step < 40; ++step) {
+            float mid = 0.5f * (narrow + wide);
+            bool tooBig = Fill(Project(Place(centre, pitch, distance, lift, mid), view, points),
+                               view, settings) > 1.0f;
+            (tooBig ? narrow : wide) = mid;
         }
-        distance = farD;
-        Extent e = Project(Place(centre, pitch, distance, lift), view, points);
+        fov = wide;
+        Extent e = Project(Place(centre, pitch, distance, lift, fov), view, points);
         float middle = 0.5f * (e.min.y + e.max.y);
         // One share of the height spans 2 d tan(fov / 2) at the board's depth.
-        lift -= (bandMiddle - middle) * 2.0f * distance * tanHalf;
+        lift -= (bandMiddle - middle) * 2.0f * distance * TanHalf(fov);
     }
-    return Place(centre, pitch, distance, lift);
+    return Place(centre, pitch, distance, lift, fov);
 }
 
 // The rows front to back, each with its holders.
@@ -143,11 +147,11 @@ float Shortfall(const FramedPose& pose, const std::vector<SightLine>& lines) {
 
 }  // namespace
 
-glm::vec3 ProjectShare(const FramedPose& pose, const FramingView& view, const glm::vec3& world) {
+glm::vec3 ProjectShare(const FramedPose& pose, float aspect, const glm::vec3& world) {
     glm::vec3 local = glm::inverse(pose.rotation) * (world - pose.position);
-    float tanHalf = TanHalf(view);
+    float tanHalf = TanHalf(pose.fieldOfView);
     float depth = std::abs(local.z) < 1e-12f ? std::copysign(1e-12f, local.z) : local.z;
-    glm::vec2 ndc{local.x / (depth * tanHalf * view.aspect), local.y / (depth * tanHalf)};
+    glm::vec2 ndc{local.x / (depth * tanHalf * aspect), local.y / (depth * tanHalf)};
     return {(ndc.x + 1.0f) * 0.5f, (ndc.y + 1.0f) * 0.5f, local.z};
 }
 

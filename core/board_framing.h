@@ -1,7 +1,8 @@
 // Where the main camera stands to show a board: low enough that every ring of a stack shows a
-// band, steep enough that a back row shows its lowest ring over the front row, and far enough
-// that the widest row fills most of a portrait screen's width and the board fits between the
-// bars of the HUD.
+// band, steep enough that a back row shows its lowest ring over the front row, and at a fixed
+// distance with the field of view that makes the widest row fill most of a portrait screen's
+// width and the board fit between the bars of the HUD. Far away and narrow, so upright sticks
+// stay upright on screen.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -22,13 +23,13 @@ struct FramingSettings {
     float maxPitch = 34.0f;    // never steeper, or the lower rings of a stack turn to slivers
     float widthShare = 0.82f;  // of the screen width the widest row spans
     float margin = 0.02f;      // of the screen height kept clear inside the free band
+    float distance = 24.0f;    // from the camera to the middle of the board
 };
 
 // What the camera sees: its shape and the band of screen height the HUD leaves free, as
 // shares of the height from the bottom.
 struct FramingView {
     float aspect = 9.0f / 16.0f;
-    float fieldOfView = 30.0f;  // vertical, degrees
     float freeBottom = 0.0f;
     float freeTop = 1.0f;
 };
@@ -36,8 +37,9 @@ struct FramingView {
 struct FramedPose {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    float pitch = 0.0f;     // degrees
-    float distance = 1.0f;  // from the camera to the middle of the board
+    float pitch = 0.0f;         // degrees
+    float distance = 1.0f;      // from the camera to the middle of the board
+    float fieldOfView = 30.0f;  // vertical, degrees
 };
 
 // The pose that shows `holders`; a board without holders gets the pose of one holder at the
@@ -46,5 +48,5 @@ FramedPose FrameBoard(const std::vector<HolderBounds>& holders, const FramingVie
                       const FramingSettings& settings);
 
 // Screen position of `world` as shares of the width and height (0..1 on screen) and its depth,
-// for a camera at `pose` with that view; the same pinhole the engine's camera uses.
-glm::vec3 ProjectShare(const FramedPose& pose, const FramingView& view, const glm::vec3& world);
+// for a camera at `pose` on a screen of that aspect; the same pinhole the engine's camera uses.
+glm::vec3 ProjectShare(const FramedPose& pose, float aspect, const glm::vec3& world);

@@ -20,6 +20,7 @@ void CameraFraming::Fields(engine::FieldVisitor& f) {
     f.Field("maxPitch", settings.maxPitch);
     f.Field("widthShare", settings.widthShare);
     f.Field("margin", settings.margin);
+    f.Field("distance", settings.distance);
     f.Field("headroom", headroom);
     f.Field("reveal", reveal);
     f.Field("hudTop", hudTop);
@@ -59,10 +60,8 @@ std::vector<HolderBounds> CameraFraming::BoundsOf(const Level* board) const {
 FramingView CameraFraming::View() const {
     FramingView view;
     const engine::Screen& screen = engine().screen();
-    if (const auto* camera = GetComponent<engine::Camera>()) {
+    if (const auto* camera = GetComponent<engine::Camera>())
         view.aspect = camera->aspect();
-        view.fieldOfView = camera->fieldOfView();
-    }
     const float height = static_cast<float>(std::max(screen.height, 1));
     auto edges = [&](const std::vector<std::string>& paths, bool top) {
         for (const std::string& path : paths) {
@@ -99,8 +98,8 @@ void CameraFraming::Reframe() {
         return;
     framed_ = true;
     framedFor_ = engine().screen();
-    framedFieldOfView_ = camera->fieldOfView();
     pose_ = FrameBoard(BoundsOf(board_.get()), View(), settings);
+    camera->SetFieldOfView(pose_.fieldOfView);
     if (auto* animation = GetComponent<engine::Animation>(); animation && animation->relative()) {
         animation->SetBasePose(pose_.position, pose_.rotation, pose_.distance);
         return;
@@ -116,9 +115,9 @@ void CameraFraming::OnScreenSizeChanged() {
 
 void CameraFraming::Update() {
     // Whatever else fits itself to a new screen (the canvas's scaler widens the view on tall
-    // screens) may do so after this component's turn: catch up on the frame's end.
+    // screens) may do so after this component's turn: the board's framing has the last word.
     const auto* camera = GetComponent<engine::Camera>();
     if (framed_ && camera &&
-        (engine().screen() != framedFor_ || camera->fieldOfView() != framedFieldOfView_))
+        (engine().screen() != framedFor_ || camera->fieldOfView() != pose_.fieldOfView))
         Reframe();
 }

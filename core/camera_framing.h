@@ -1,5 +1,5 @@
-// Frames the main camera on the board of the level: computed when a board is built and again
-// when the screen, or the camera's field of view, changes. The pose is the base of the camera's
+// Frames the main camera on the board of the level (its pose and field of view): computed when a
+// board is built and again when the screen changes. The pose is the base of the camera's
 // relative move-out and move-in clips, so those still play from wherever the board put it.
 #pragma once
 
@@ -43,6 +43,5 @@ class CameraFraming : public engine::Component {
     engine::Ref<Level> board_;
     FramedPose pose_;
     engine::Screen framedFor_;
-    float framedFieldOfView_ = 0.0f;
     bool framed_ = false;
 };

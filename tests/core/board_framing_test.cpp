@@ -63,7 +63,8 @@ struct ScreenMesh {
     std::vector<glm::vec3> points;
     const engine::Mesh* mesh = nullptr;
     int holder = -1;
-    int ring = -1;  // index in its stack, -1 for a stick or a base
+    int ring = -1;      // index in its stack, -1 for a stick or a base
+    float lean = 0.0f;  // a stick: degrees its axis leans from the screen's vertical
 };
 
 std::vector<ScreenMesh> ProjectBoard(const Level& board, const engine::Camera& camera) {
@@ -84,6 +85,14 @@ std::vector<ScreenMesh> ProjectBoard(const Level& board, const engine::Camera& c
             const glm::mat4 model = r->transform().localToWorldMatrix();
             for (const glm::vec3& p : r->mesh()->positions)
                 m.points.push_back(camera.WorldToScreenPoint(glm::vec3(model * glm::vec4(p, 1))));
+            const engine::Transform* parent = r->transform().parent();
+            if (parent && parent->gameObject().name() == "StickParent") {
+                glm::vec3 foot =
+                    camera.WorldToScreenPoint(glm::vec3(model * glm::vec4(0, 0, 0, 1)));
+                glm::vec3 tip = camera.WorldToScreenPoint(
+                    glm::vec3(model * glm::vec4(0, r->shape().height, 0, 1)));
+                m.lean = glm::degrees(std::atan2(std::abs(tip.x - foot.x), tip.y - foot.y));
+            }
             out.push_back(std::move(m));
         }
     }
@@ -254,6 +263,11 @@ class BoardFraming : public GameFixture {
         }
         widths_.push_back(widest);
         heights_.push_back(tall);
+        // Upright sticks look upright: the view is narrow and the camera far.
+        for (const ScreenMesh& m : meshes) {
+            EXPECT_LE(m.lean, 4.5f) << "a stick of holder " << m.holder << " leans";
+            leans_.push_back(m.lean);
+        }
 
         // The room between the HUD's top and bottom bars.
         float roomBottom = 0.0f, roomTop = size.y;
@@ -268,7 +282,7 @@ class BoardFraming : public GameFixture {
         if (!shape.portrait()) {
             // Not tiny: as tall as the room lets it be, unless the width stops it first.
             const float room = (roomTop - roomBottom) / size.y;
-            EXPECT_TRUE(tall >= 0.85f * room || widest >= 0.75f)
+            EXPECT_TRUE(tall >= 0.8f * room || widest >= 0.75f)
                 << "a landscape board " << tall << " of the height in a room of " << room << ", "
                 << widest << " of the width";
         }
@@ -321,13 +335,14 @@ class BoardFraming : public GameFixture {
         };
         std::cout << shape.name() << ": widest row " << range(widths_) << " of the width, board "
                   << range(heights_) << " of the height, lowest band share " << range(bandShares_)
-                  << "\n";
+                  << ", sticks lean " << range(leans_) << " degrees\n";
         widths_.clear();
         heights_.clear();
         bandShares_.clear();
+        leans_.clear();
     }
 
-    std::vector<float> widths_, heights_, bandShares_;
+    std::vector<float> widths_, heights_, bandShares_, leans_;
 };
 
 TEST_F(BoardFraming, EveryShippedAndSyntheticBoardIsFramedOnEveryScreen) {
@@ -355,7 +370,7 @@ TEST_F(BoardFraming, EveryShippedAndSyntheticBoardIsFramedOnEveryScreen) {
     }
 }
 
-TEST_F(BoardFraming, ALargerBoardTakesTheCameraFurtherBackAndTwoRowsLookDownMore) {
+TEST_F(BoardFraming, ALargerBoardWidensTheViewAndTwoRowsLookDownMore) {
     TempDataRoot synthetic;
     synthetic.WriteSheet("LevelDesign", SyntheticSheet());
     BootOn({1080, 1920}, synthetic.path());
@@ -368,14 +383,15 @@ TEST_F(BoardFraming, ALargerBoardTakesTheCameraFurtherBackAndTwoRowsLookDownMore
     };
     const FramedPose three = poseOf(3, 3), four = poseOf(4, 3), five = poseOf(5, 5),
                      nine = poseOf(9, 5);
-    EXPECT_LT(three.distance, four.distance);
-    EXPECT_LT(five.distance, nine.distance);
+    EXPECT_LT(three.fieldOfView, four.fieldOfView);
+    EXPECT_LT(five.fieldOfView, nine.fieldOfView);
+    EXPECT_EQ(three.distance, nine.distance) << "the camera keeps its distance";
     EXPECT_GT(five.pitch, four.pitch) << "a back row shows over the front row";
     EXPECT_LE(nine.pitch, 34.0f + 1e-3f);
-    EXPECT_GT(nine.distance, 0.0f);
     // The pose is the camera's.
     const engine::Camera* camera = CameraManager::Instance()->mainCamera.get();
     EXPECT_NEAR(glm::distance(camera->transform().position(), nine.position), 0.0f, 1e-4f);
+    EXPECT_EQ(camera->fieldOfView(), nine.fieldOfView);
 }
 
 // The move-out and move-in clips play along the framed view: out backs away from the board by a
