@@ -25,6 +25,7 @@ void CameraFraming::Fields(engine::FieldVisitor& f) {
     f.Field("reveal", reveal);
     f.Field("hudTop", hudTop);
     f.Field("hudBottom", hudBottom);
+    f.Field("guideTop", guideTop);
 }
 
 std::vector<HolderBounds> CameraFraming::BoundsOf(const Level* board) const {
@@ -57,7 +58,7 @@ std::vector<HolderBounds> CameraFraming::BoundsOf(const Level* board) const {
     return bounds;
 }
 
-FramingView CameraFraming::View() const {
+FramingView CameraFraming::View(const Level* board) const {
     FramingView view;
     const engine::Screen& screen = engine().screen();
     if (const auto* camera = GetComponent<engine::Camera>())
@@ -79,6 +80,8 @@ FramingView CameraFraming::View() const {
     };
     edges(hudTop, true);
     edges(hudBottom, false);
+    if (board && board->levelBean() && board->levelBean()->Level() == GameConfig::GUIDE_LEVEL)
+        edges(guideTop, true);
     if (view.freeTop - view.freeBottom < 0.2f) {
         // A HUD that leaves almost nothing: frame on the whole screen rather than on a sliver.
         view.freeBottom = 0.0f;
@@ -98,7 +101,7 @@ void CameraFraming::Reframe() {
         return;
     framed_ = true;
     framedFor_ = engine().screen();
-    pose_ = FrameBoard(BoundsOf(board_.get()), View(), settings);
+    pose_ = FrameBoard(BoundsOf(board_.get()), View(board_.get()), settings);
     camera->SetFieldOfView(pose_.fieldOfView);
     if (auto* animation = GetComponent<engine::Animation>(); animation && animation->relative()) {
         animation->SetBasePose(pose_.position, pose_.rotation, pose_.distance);

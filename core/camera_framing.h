@@ -23,12 +23,14 @@ class CameraFraming : public engine::Component {
     // UI objects (paths from the scene root) the board stays below and above.
     std::vector<std::string> hudTop;
     std::vector<std::string> hudBottom;
+    // Kept clear above the board only on the level that shows the first-level guide.
+    std::vector<std::string> guideTop;
 
     void Frame(Level* board);
     // The board as the camera sees it: one upright cylinder per holder.
     std::vector<HolderBounds> BoundsOf(const Level* board) const;
-    // The band of screen height the HUD leaves free, as shares from the bottom.
-    FramingView View() const;
+    // The band of screen height the HUD leaves free around `board`, as shares from the bottom.
+    FramingView View(const Level* board) const;
     const FramedPose& pose() const { return pose_; }
 
     void Fields(engine::FieldVisitor& f) override;

@@ -40,22 +40,31 @@ struct Shape {
 // 9:16 and 9:19.5 phones, a 16:9 landscape screen and the 4:3 window.
 constexpr Shape kShapes[] = {{1080, 1920}, {1080, 2340}, {1920, 1080}, {800, 600}};
 
-// Full holders are the hardest to frame: every stack as tall as the level allows.
+// Full holders are the hardest to frame: every stack as tall as the level allows. The first
+// level, which shows the guide under the level's title, is the tallest board for its width.
+std::string FullBoard(int holders, int capacity) {
+    std::string data = "[";
+    for (int h = 0; h < holders; ++h) {
+        data += h ? ",[" : "[";
+        for (int k = 0; k < capacity; ++k)
+            data += (k ? "," : "") + std::to_string((h + k) % 7 + 1);
+        data += "]";
+    }
+    return data + "]";
+}
+
 std::string SyntheticSheet() {
-    std::string csv = "LEVEL,Data\n";
-    int level = 0;
+    std::string csv = "LEVEL,Data\n1,\"" + FullBoard(5, 5) + "\"\n";
+    int level = 1;
     for (int holders = 3; holders <= 9; ++holders)
-        for (int capacity = 3; capacity <= 5; ++capacity) {
-            std::string data = "[";
-            for (int h = 0; h < holders; ++h) {
-                data += h ? ",[" : "[";
-                for (int k = 0; k < capacity; ++k)
-                    data += (k ? "," : "") + std::to_string((h + k) % 7 + 1);
-                data += "]";
-            }
-            csv += std::to_string(++level) + ",\"" + data + "]\"\n";
-        }
+        for (int capacity = 3; capacity <= 5; ++capacity)
+            csv += std::to_string(++level) + ",\"" + FullBoard(holders, capacity) + "\"\n";
     return csv;
+}
+
+// The synthetic level of that many holders of that capacity.
+int SyntheticLevel(int holders, int capacity) {
+    return 2 + (holders - 3) * 3 + (capacity - 3);
 }
 
 // The board's meshes in screen pixels through the camera (x, y, depth in front of it).
@@ -375,7 +384,7 @@ TEST_F(BoardFraming, ALargerBoardWidensTheViewAndTwoRowsLookDownMore) {
     synthetic.WriteSheet("LevelDesign", SyntheticSheet());
     BootOn({1080, 1920}, synthetic.path());
     auto poseOf = [&](int holders, int capacity) {
-        LevelManager::Instance()->CreateLevel((holders - 3) * 3 + capacity - 2);
+        LevelManager::Instance()->CreateLevel(SyntheticLevel(holders, capacity));
         engine().StepFixed();
         auto* framing =
             CameraManager::Instance()->mainCamera->gameObject().GetComponent<CameraFraming>();
@@ -400,7 +409,7 @@ TEST_F(BoardFraming, TheCameraClipsMoveAlongTheFramedView) {
     TempDataRoot synthetic;
     synthetic.WriteSheet("LevelDesign", SyntheticSheet());
     BootOn({1080, 1920}, synthetic.path());
-    for (int level : {1, 21}) {
+    for (int level : {SyntheticLevel(3, 3), SyntheticLevel(9, 5)}) {
         SCOPED_TRACE(level);
         LevelManager::Instance()->CreateLevel(level);
         engine().StepFixed();
