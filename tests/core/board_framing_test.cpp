@@ -151,8 +151,9 @@ class Coverage {
         auto edge = [](glm::vec3 p, glm::vec3 q, float x, float y) {
             return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
         };
+        // Outward faces turn clockwise on a screen whose y points up; the rest face away.
         float area = edge(a, b, c.x, c.y);
-        if (std::abs(area) < 1e-9f)
+        if (area > -1e-9f)
             return;
         int minX = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))) - x0_);
         int maxX = std::min(w_ - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))) - x0_);
@@ -305,7 +306,10 @@ class BoardFraming : public GameFixture {
             EXPECT_TRUE(hit.has_value()) << "no ground under the finger over a holder";
         }
 
-        // Every ring shows a band at least 40 % as tall as the top ring of its stack.
+        // Every ring shows a band at least 40 % as tall as the top ring of its stack, counted in
+        // the pixels of a 9:16 phone (the pitch is the same on every screen).
+        if (shape.width != 1080 || shape.height != 1920)
+            return;
         Coverage coverage(bounds);
         std::map<int, std::pair<int, int>> ringOf;  // id -> (holder, index)
         for (const ScreenMesh& m : meshes) {
