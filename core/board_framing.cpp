@@ -38,11 +38,17 @@ std::vector<glm::vec3> RimPoints(const std::vector<HolderBounds>& holders) {
 
 Extent Project(const FramedPose& pose, const FramingView& view,
                const std::vector<glm::vec3>& points) {
+    // ProjectShare for many points: the turn into the camera's axes is worked out once.
+    const glm::mat3 toCamera = glm::mat3_cast(glm::inverse(pose.rotation));
+    const float tanHalf = TanHalf(pose.fieldOfView);
+    const glm::vec2 span{tanHalf * view.aspect, tanHalf};
     Extent e;
     for (const glm::vec3& p : points) {
-        glm::vec3 s = ProjectShare(pose, view.aspect, p);
-        e.min = glm::min(e.min, glm::vec2(s));
-        e.max = glm::max(e.max, glm::vec2(s));
+        glm::vec3 local = toCamera * (p - pose.position);
+        float depth = std::max(local.z, 1e-6f);
+        glm::vec2 s = (glm::vec2(local) / (depth * span) + 1.0f) * 0.5f;
+        e.min = glm::min(e.min, s);
+        e.max = glm::max(e.max, s);
     }
     return e;
 }
@@ -76,7 +82,7 @@ FramedPose FitAtPitch(const std::vector<glm::vec3>& points, const glm::vec3& cen
     float fov = 30.0f;
     for (int round = 0; round < 6; ++round) {
         float narrow = kNarrowest, wide = kWidest;
-        for (int step = 0; step < 40; ++step) {
+        for (int step = 0; step < 28; ++step) {
             float mid = 0.5f * (narrow + wide);
             bool tooBig = Fill(Project(Place(centre, pitch, distance, lift, mid), view, points),
                                view, settings) > 1.0f;

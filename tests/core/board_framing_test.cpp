@@ -437,3 +437,22 @@ TEST_F(BoardFraming, TheCameraClipsMoveAlongTheFramedView) {
 }
 
 }  // namespace
+
+namespace {
+
+// The framing's own pinhole is the engine camera's: the pose it computes lands where it aimed.
+TEST_F(BoardFraming, TheFramingProjectsAsTheCameraDoes) {
+    BootOn({1080, 2340}, ShippedDataRoot());
+    engine::Camera* camera = CameraManager::Instance()->mainCamera.get();
+    const FramedPose pose = camera->gameObject().GetComponent<CameraFraming>()->pose();
+    for (glm::vec3 world : {glm::vec3(0.0f), glm::vec3(1.8f, 1.2f, -1.5f),
+                            glm::vec3(-2.4f, 0.0f, 1.5f), glm::vec3(0.3f, 2.0f, 0.2f)}) {
+        glm::vec3 share = ProjectShare(pose, camera->aspect(), world);
+        glm::vec3 pixels = camera->WorldToScreenPoint(world);
+        EXPECT_NEAR(share.x * 1080.0f, pixels.x, 0.01f);
+        EXPECT_NEAR(share.y * 2340.0f, pixels.y, 0.01f);
+        EXPECT_NEAR(share.z, pixels.z, 1e-4f);
+    }
+}
+
+}  // namespace
