@@ -237,17 +237,19 @@ class BoardFraming : public GameFixture {
         // The board's bounds, with a lifted ring over every holder.
         engine::UiRect bounds{glm::vec2(1e9f), glm::vec2(-1e9f)};
         std::map<long, engine::UiRect> rows;
-        for (const ScreenMesh& m : meshes)
+        for (const ScreenMesh& m : meshes) {
+            const long row = std::lround(holders[m.holder]->transform().position().z * 100.0f);
+            auto [it, fresh] = rows.try_emplace(row, bounds);
             for (const glm::vec3& p : m.points) {
                 ASSERT_GT(p.z, 0.0f);
-                long row = std::lround(holders[m.holder]->transform().position().z * 100.0f);
-                auto [it, fresh] =
-                    rows.try_emplace(row, engine::UiRect{glm::vec2(p), glm::vec2(p)});
                 it->second.min = glm::min(it->second.min, glm::vec2(p));
                 it->second.max = glm::max(it->second.max, glm::vec2(p));
-                bounds.min = glm::min(bounds.min, glm::vec2(p));
-                bounds.max = glm::max(bounds.max, glm::vec2(p));
             }
+        }
+        for (const auto& [row, rect] : rows) {
+            bounds.min = glm::min(bounds.min, rect.min);
+            bounds.max = glm::max(bounds.max, rect.max);
+        }
         const float lift = InputManager::Instance()->GetDragPositionY() + 0.12f;
         for (Holder* h : holders)
             for (float dx : {-0.44f, 0.44f}) {
