@@ -1,5 +1,6 @@
 #include "core/camera_manager.h"
 
+#include "core/camera_framing.h"
 #include "engine/render/animation.h"
 #include "engine/resources/fields.h"
 
@@ -28,4 +29,12 @@ void CameraManager::MoveFarPosition() {
 
 void CameraManager::MoveNearlyPosition() {
     PlayOnCamera(mainCamera.get(), "CameraIn");
+}
+
+void CameraManager::FrameBoard(Level* board) {
+    engine::Camera* camera = mainCamera.get();
+    if (!camera)
+        return;
+    if (auto* framing = camera->gameObject().GetComponent<CameraFraming>())
+        framing->Frame(board);
 }

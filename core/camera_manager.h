@@ -1,8 +1,11 @@
-// Holds the scene's 3D camera and UI camera, and plays the camera's move-out and move-in clips.
+// Holds the scene's 3D camera and UI camera, frames the main camera on a newly built board and
+// plays the camera's move-out and move-in clips.
 #pragma once
 
 #include "core/mono_singleton.h"
 #include "engine/render/camera.h"
+
+class Level;
 
 class CameraManager : public MonoSingleton<CameraManager> {
     ENGINE_COMPONENT(CameraManager)
@@ -12,6 +15,8 @@ class CameraManager : public MonoSingleton<CameraManager> {
 
     void MoveFarPosition();
     void MoveNearlyPosition();
+    // Points the main camera's framing at `board` (none: frames an empty board).
+    void FrameBoard(Level* board);
 
     void Fields(engine::FieldVisitor& f) override;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/camera_manager.h"
 #include "core/config_manager.h"
 #include "core/level_data.h"
 #include "core/torus.h"
@@ -199,6 +200,8 @@ void LevelManager::CreateLevel(int level) {
     _currentLevelModel = engine::RefTo(model);
     if (model)
         model->Init(_currentLevelBean);
+    if (CameraManager* cameras = CameraManager::Instance())
+        cameras->FrameBoard(model);
 }
 
 void LevelManager::CreateIconLevel() {
@@ -225,4 +228,6 @@ void LevelManager::CreateIconLevel() {
                            std::to_string(iconLevelIds.size()) + " are coloured");
     for (std::size_t i = 0; i < rings.size() && i < iconLevelIds.size(); ++i)
         rings[i]->Init(iconLevelIds[i]);
+    if (CameraManager* cameras = CameraManager::Instance())
+        cameras->FrameBoard(model);
 }

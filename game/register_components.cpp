@@ -2,6 +2,7 @@
 
 #include "audio/audio_manager.h"
 #include "core/board_feedback.h"
+#include "core/camera_framing.h"
 #include "core/camera_manager.h"
 #include "core/config_manager.h"
 #include "core/game_manager.h"
@@ -50,6 +51,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<SkinPageIndicator>();
     registry.Register<SkinTest>();
     registry.Register<CameraManager>();
+    registry.Register<CameraFraming>();
     registry.Register<InputManager>();
     registry.Register<PanelManager>();
     registry.Register<DebugManager>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/game_config.h"
 #include "core/holder.h"
 #include "core/level.h"
 #include "core/level_bean.h"
@@ -41,7 +42,10 @@ bool GuideHand::FindMove() {
     if (bean != bean_ || board != board_.get()) {
         bean_ = bean;
         board_ = engine::RefTo(board);
-        move_ = FirstMoveOfShortestSolution(bean->Holders());
+        // The guide teaches on its own level only; a search on a late board would cost a frame.
+        move_ = bean->Level() == GameConfig::GUIDE_LEVEL
+                    ? FirstMoveOfShortestSolution(bean->Holders())
+                    : std::nullopt;
     }
     return move_.has_value();
 }

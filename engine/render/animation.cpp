@@ -105,6 +105,17 @@ void Animation::Fields(FieldVisitor& f) {
     f.Field("clips", clipPaths_);
     f.Field("playAutomatically", playAutomatically_);
     f.Field("onFinished", onFinished_);
+    f.Field("relative", relative_);
+}
+
+void Animation::SetBasePose(const glm::vec3& position, const glm::quat& rotation, float scale) {
+    basePosition_ = position;
+    baseRotation_ = rotation;
+    baseScale_ = scale;
+    if (!relative_)
+        return;
+    transform().SetLocalPosition(basePosition_ + baseRotation_ * (offsetPosition_ * baseScale_));
+    transform().SetLocalRotation(baseRotation_ * glm::quat(glm::radians(offsetRotation_)));
 }
 
 void Animation::Awake() {
@@ -203,6 +214,17 @@ void Animation::Finished() {
 }
 
 void Animation::Apply(const AnimationClip& clip, float time) {
+    if (relative_) {
+        if (!clip.position.empty())
+            offsetPosition_ = AnimationClip::Sample(clip.position, time);
+        if (!clip.rotation.empty())
+            offsetRotation_ = AnimationClip::Sample(clip.rotation, time);
+        if (!clip.position.empty() || !clip.rotation.empty())
+            SetBasePose(basePosition_, baseRotation_, baseScale_);
+        if (!clip.scale.empty())
+            transform().SetLocalScale(AnimationClip::Sample(clip.scale, time));
+        return;
+    }
     if (!clip.position.empty())
         transform().SetLocalPosition(AnimationClip::Sample(clip.position, time));
     if (!clip.rotation.empty())

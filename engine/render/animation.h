@@ -4,6 +4,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -38,7 +39,9 @@ std::optional<AnimationClip> ParseAnimationClip(std::string name, const nlohmann
 
 // Template field "clips": resource paths ("Animations/CameraOut"); a clip is played by the last
 // component of its path. Clips load on Awake. The playing clip advances by the frame's scaled
-// delta time and ends on its last keys.
+// delta time and ends on its last keys. With "relative" set, position and rotation keys are
+// offsets from a base pose that code sets (SetBasePose): positions in the base's axes and in
+// units of its scale, so one clip serves wherever and however far the object is placed.
 class Animation : public Component {
     ENGINE_COMPONENT(Animation)
   public:
@@ -56,6 +59,12 @@ class Animation : public Component {
     const AnimationClip* GetClip(std::string_view name) const;
     int clipCount() const { return static_cast<int>(clips_.size()); }
 
+    bool relative() const { return relative_; }
+    void SetRelative(bool relative) { relative_ = relative; }
+    // Moves the base of a relative animation; the object takes it at once with the offsets it
+    // last had (none before any clip), so a clip that ended keeps its end offset.
+    void SetBasePose(const glm::vec3& position, const glm::quat& rotation, float scale);
+
     void Fields(FieldVisitor& f) override;
 
   protected:
@@ -72,6 +81,12 @@ class Animation : public Component {
     // "Type.Method" run on this object's component of that type when a clip ends.
     std::string onFinished_;
     std::vector<AnimationClip> clips_;
+    bool relative_ = false;
+    glm::vec3 basePosition_{0.0f};
+    glm::quat baseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    float baseScale_ = 1.0f;
+    glm::vec3 offsetPosition_{0.0f};
+    glm::vec3 offsetRotation_{0.0f};
     bool loaded_ = false;
     const AnimationClip* playing_ = nullptr;
     float time_ = 0.0f;

@@ -332,12 +332,14 @@ std::optional<Mesh> Generate(const MeshShape& shape) {
     }
     if (shape.kind == "cylinder")
         return MakeCylinder(shape.radius, shape.height, shape.segments);
+    if (shape.kind == "plinth")
+        return MakePlinth(shape.radius, shape.height, shape.bevel, shape.segments);
     if (shape.kind == "box")
         return MakeBox(shape.size);
     if (shape.kind == "plane")
         return MakePlane(glm::vec2(shape.size.x, shape.size.z));
     log::Error("MeshRenderer: unknown mesh kind \"" + shape.kind +
-               "\" (torus, cylinder, box or plane)");
+               "\" (torus, cylinder, plinth, box or plane)");
     return std::nullopt;
 }
 
@@ -357,6 +359,7 @@ void MeshRenderer::Fields(FieldVisitor& f) {
     f.Field("radius", shape_.radius);
     f.Field("tubeRadius", shape_.tubeRadius);
     f.Field("height", shape_.height);
+    f.Field("bevel", shape_.bevel);
     f.Field("segments", shape_.segments);
     f.Field("tubeSegments", shape_.tubeSegments);
     f.Field("profile", shape_.profile);

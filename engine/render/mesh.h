@@ -54,16 +54,20 @@ Mesh MakeBeadRing(float majorRadius, float beadRadius, int beads, int beadSegmen
 Mesh Facet(const Mesh& mesh);
 // Around the +Y axis, its base at y = 0 and its top at y = height, with flat caps.
 Mesh MakeCylinder(float radius, float height, int segments);
+// A holder's foot around the +Y axis from y = 0 to height: a wide lower step and a narrower
+// upper one, their rims rounded by `bevel`; smooth on the rounds, hard at the edges.
+Mesh MakePlinth(float radius, float height, float bevel, int segments);
 Mesh MakeBox(glm::vec3 size);
 // In the XZ plane facing +Y: size.x along X, size.y along Z.
 Mesh MakePlane(glm::vec2 size);
 
 // Which generator a renderer's template asks for, and with what.
 struct MeshShape {
-    std::string kind;          // "torus", "cylinder", "box", "plane"; empty for none
+    std::string kind;          // "torus", "cylinder", "plinth", "box", "plane"; empty for none
     float radius = 0.5f;       // torus: axis to tube middle; cylinder: radius
     float tubeRadius = 0.15f;  // torus
-    float height = 1.0f;       // cylinder
+    float height = 1.0f;       // cylinder, plinth
+    float bevel = 0.02f;       // plinth: radius of its rounded rims
     int segments = 32;         // torus: around the ring; cylinder: around the axis
     int tubeSegments = 12;     // torus: around the tube
     std::string profile;       // torus: cross-section (see ParseRingProfile); empty is round
@@ -78,9 +82,9 @@ struct MeshShape {
 std::shared_ptr<Mesh> BuildMesh(const MeshShape& shape);
 
 // Shows a mesh with a material. Template fields: "meshKind", "radius", "tubeRadius", "height",
-// "segments", "tubeSegments", "profile", "twist", "beads", "faceted", "size" (see MeshShape) and
-// "material" (a material resource path).
-// The mesh is generated on Awake unless one was given before.
+// "bevel", "segments", "tubeSegments", "profile", "twist", "beads", "faceted", "size" (see
+// MeshShape) and "material" (a material resource path). The mesh is generated on Awake unless one
+// was given before.
 class MeshRenderer : public Component {
     ENGINE_COMPONENT(MeshRenderer)
   public:

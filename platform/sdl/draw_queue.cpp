@@ -23,7 +23,8 @@ const Material& DefaultMaterial() {
 
 bool IsHolderBase(const MeshRenderer& renderer) {
     const Transform* parent = renderer.transform().parent();
-    return renderer.shape().kind == "cylinder" && parent &&
+    const std::string& kind = renderer.shape().kind;
+    return (kind == "cylinder" || kind == "plinth") && parent &&
            parent->gameObject().CompareTag("Holder");
 }
 

@@ -25,20 +25,28 @@ void main() {
 }
 )";
 
-constexpr const char* kBackdropFs = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-uniform vec3 uBottom;
-uniform vec3 uTop;
-out vec4 fragColor;
-void main() {
-    vec3 c = mix(uBottom, uTop, smoothstep(0.0, 1.0, vUv.y));
-    // A faint vignette keeps the eye on the board.
-    vec2 d = vUv - vec2(0.5, 0.55);
-    c *= 1.0 - 0.10 * dot(d, d);
-    fragColor = vec4(c, 1.0);
-}
-)";
+// The backdrop's colour at a point of the screen (0..1 both ways): a vertical gradient, a soft
+// light above the board and a faint vignette; the same for the backdrop and the floor's fade, so
+// they meet without a seam. Computed per pixel in one pass: a still screen costs one draw.
+#define SPINDLE_BACKDROP_GLSL                                        \
+    "uniform vec3 uBottom;\n"                                        \
+    "uniform vec3 uTop;\n"                                           \
+    "uniform vec2 uAspect;\n"                                        \
+    "vec3 backdrop(vec2 uv) {\n"                                     \
+    "    vec3 c = mix(uBottom, uTop, smoothstep(0.0, 1.0, uv.y));\n" \
+    "    vec2 g = (uv - vec2(0.5, 0.62)) * uAspect;\n"               \
+    "    c += vec3(0.10, 0.09, 0.07) * exp(-3.2 * dot(g, g));\n"     \
+    "    vec2 d = uv - vec2(0.5, 0.55);\n"                           \
+    "    c *= 1.0 - 0.22 * dot(d, d);\n"                             \
+    "    return c;\n"                                                \
+    "}\n"
+
+constexpr const char* kBackdropFs =
+    "#version 300 es\n"
+    "precision mediump float;\n"
+    "in vec2 vUv;\n"
+    "out vec4 fragColor;\n" SPINDLE_BACKDROP_GLSL
+    "void main() { fragColor = vec4(backdrop(vUv), 1.0); }\n";
 
 constexpr const char* kLitVs = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
@@ -118,25 +126,22 @@ void main() {
 
 // The floor is there to catch the shadows: lit flat (a plane under one directional light is one
 // colour), mostly backdrop even near the board, and all backdrop away from it.
-constexpr const char* kFloorFs = R"(#version 300 es
-precision highp float;
-in vec3 vWorld;
-in vec3 vNormal;
-uniform vec3 uFloorColor;
-uniform vec3 uFloorCentre;
-uniform vec2 uFloorFade;
-uniform vec3 uBackdropBottom;
-uniform vec3 uBackdropTop;
-uniform vec4 uViewport;
-out vec4 fragColor;
-void main() {
-    float up = (gl_FragCoord.y - uViewport.y) / uViewport.w;
-    vec3 back = mix(uBackdropBottom, uBackdropTop, smoothstep(0.0, 1.0, up));
-    float d = distance(vWorld.xz, uFloorCentre.xz);
-    float show = 0.35 * (1.0 - smoothstep(uFloorFade.x, uFloorFade.y, d));
-    fragColor = vec4(mix(back, uFloorColor, show), 1.0);
-}
-)";
+constexpr const char* kFloorFs =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "in vec3 vWorld;\n"
+    "in vec3 vNormal;\n"
+    "uniform vec3 uFloorColor;\n"
+    "uniform vec3 uFloorCentre;\n"
+    "uniform vec2 uFloorFade;\n"
+    "uniform vec4 uViewport;\n"
+    "out vec4 fragColor;\n" SPINDLE_BACKDROP_GLSL
+    "void main() {\n"
+    "    vec3 back = backdrop((gl_FragCoord.xy - uViewport.xy) / uViewport.zw);\n"
+    "    float d = distance(vWorld.xz, uFloorCentre.xz);\n"
+    "    float show = 0.35 * (1.0 - smoothstep(uFloorFade.x, uFloorFade.y, d));\n"
+    "    fragColor = vec4(mix(back, uFloorColor, show), 1.0);\n"
+    "}\n";
 
 constexpr const char* kShadowVs = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
@@ -219,6 +224,12 @@ glm::vec3 LitFloorColour(const Color& c) {
     glm::vec3 lit = ToLinear(c) * (kLightColor * ((nl + 0.35f) / 1.35f) + kSkyAmbient);
     lit = lit / (1.0f + 0.12f * lit);
     return glm::pow(lit, glm::vec3(1.0f / 2.2f));
+}
+
+// Scales screen shares so that a round glow stays round.
+glm::vec2 AspectOf(glm::ivec2 pixels) {
+    return {static_cast<float>(std::max(pixels.x, 1)) / static_cast<float>(std::max(pixels.y, 1)),
+            1.0f};
 }
 
 void SetMatrix(GLint location, const glm::mat4& m) {
@@ -354,14 +365,16 @@ void SceneRenderer::Draw(Scene& scene, glm::ivec2 pixels) {
     const ScreenRect area = scene.engine().safeArea();
     viewport_ = {area.x, area.y, area.width, area.height};
     glViewport(area.x, area.y, area.width, area.height);
+    // The backdrop spans the camera's part of the screen, not the banner's strip.
+    const glm::ivec2 shown{area.width, area.height};
     if (!camera) {
-        DrawBackdrop(bottom, top);
+        DrawBackdrop(bottom, top, shown);
         return;
     }
-    DrawMeshes(BuildDrawQueue(scene, *camera, TowardsLight()), *camera, bottom, top);
+    DrawMeshes(BuildDrawQueue(scene, *camera, TowardsLight()), *camera, shown, bottom, top);
 }
 
-void SceneRenderer::DrawBackdrop(const Color& bottom, const Color& top) {
+void SceneRenderer::DrawBackdrop(const Color& bottom, const Color& top, glm::ivec2 pixels) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
@@ -370,11 +383,12 @@ void SceneRenderer::DrawBackdrop(const Color& bottom, const Color& top) {
     backdrop_.Use();
     glUniform3fv(backdrop_.Uniform("uBottom"), 1, glm::value_ptr(Rgb(bottom)));
     glUniform3fv(backdrop_.Uniform("uTop"), 1, glm::value_ptr(Rgb(top)));
+    glUniform2fv(backdrop_.Uniform("uAspect"), 1, glm::value_ptr(AspectOf(pixels)));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void SceneRenderer::DrawMeshes(const DrawQueue& queue, const Camera& camera,
+void SceneRenderer::DrawMeshes(const DrawQueue& queue, const Camera& camera, glm::ivec2 pixels,
                                const Color& backdropBottom, const Color& backdropTop) {
     const glm::mat4 viewProjection = CameraProjection(camera) * CameraView(camera);
     const glm::vec3 eye = camera.transform().position();
@@ -422,8 +436,8 @@ void SceneRenderer::DrawMeshes(const DrawQueue& queue, const Camera& camera,
             drawLit(draw);
     // The floor and the backdrop cover most of the screen: drawn after the objects, they only
     // shade what is still uncovered.
-    DrawFloors(queue, camera, viewProjection, backdropBottom, backdropTop);
-    DrawBackdrop(backdropBottom, backdropTop);
+    DrawFloors(queue, camera, viewProjection, pixels, backdropBottom, backdropTop);
+    DrawBackdrop(backdropBottom, backdropTop, pixels);
     DrawShadows(queue, viewProjection);
 
     lit_.Use();
@@ -479,8 +493,8 @@ void SceneRenderer::DrawParticles(const DrawQueue& queue, const Camera& camera,
 }
 
 void SceneRenderer::DrawFloors(const DrawQueue& queue, const Camera& camera,
-                               const glm::mat4& viewProjection, const Color& backdropBottom,
-                               const Color& backdropTop) {
+                               const glm::mat4& viewProjection, glm::ivec2 pixels,
+                               const Color& backdropBottom, const Color& backdropTop) {
     // Where the view meets the floor: the floor fades out around it.
     const glm::vec3 eye = camera.transform().position();
     const glm::vec3 forward = camera.forward();
@@ -494,8 +508,9 @@ void SceneRenderer::DrawFloors(const DrawQueue& queue, const Camera& camera,
     SetMatrix(floor_.Uniform("uViewProjection"), viewProjection);
     glUniform3fv(floor_.Uniform("uFloorCentre"), 1, glm::value_ptr(centre));
     glUniform2f(floor_.Uniform("uFloorFade"), viewDistance * 0.28f, viewDistance * 0.62f);
-    glUniform3fv(floor_.Uniform("uBackdropBottom"), 1, glm::value_ptr(Rgb(backdropBottom)));
-    glUniform3fv(floor_.Uniform("uBackdropTop"), 1, glm::value_ptr(Rgb(backdropTop)));
+    glUniform3fv(floor_.Uniform("uBottom"), 1, glm::value_ptr(Rgb(backdropBottom)));
+    glUniform3fv(floor_.Uniform("uTop"), 1, glm::value_ptr(Rgb(backdropTop)));
+    glUniform2fv(floor_.Uniform("uAspect"), 1, glm::value_ptr(AspectOf(pixels)));
     glUniform4f(floor_.Uniform("uViewport"), static_cast<float>(viewport_.x),
                 static_cast<float>(viewport_.y), static_cast<float>(viewport_.z),
                 static_cast<float>(viewport_.w));

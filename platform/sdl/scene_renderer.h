@@ -1,5 +1,6 @@
-// Draws the 3D scene with OpenGL ES 3: a gradient backdrop, lit meshes (one key light, ambient,
-// Blinn-Phong highlights), soft contact shadows on the ground, then translucent meshes.
+// Draws the 3D scene with OpenGL ES 3: a still backdrop (gradient, soft light, vignette), lit
+// meshes (one key light, ambient, Blinn-Phong highlights), soft contact shadows on the ground, then
+// translucent meshes.
 #pragma once
 
 #include <GLES3/gl3.h>
@@ -48,11 +49,11 @@ class SceneRenderer {
     const GpuMesh& Upload(const std::shared_ptr<Mesh>& mesh);
     void Release(GpuMesh& mesh);
     void DropExpiredMeshes();
-    void DrawBackdrop(const Color& bottom, const Color& top);
-    void DrawMeshes(const DrawQueue& queue, const Camera& camera, const Color& backdropBottom,
-                    const Color& backdropTop);
-    void DrawFloors(const DrawQueue& queue, const Camera& camera, const glm::mat4& viewProjection,
+    void DrawBackdrop(const Color& bottom, const Color& top, glm::ivec2 pixels);
+    void DrawMeshes(const DrawQueue& queue, const Camera& camera, glm::ivec2 pixels,
                     const Color& backdropBottom, const Color& backdropTop);
+    void DrawFloors(const DrawQueue& queue, const Camera& camera, const glm::mat4& viewProjection,
+                    glm::ivec2 pixels, const Color& backdropBottom, const Color& backdropTop);
     void DrawShadows(const DrawQueue& queue, const glm::mat4& viewProjection);
     void DrawParticles(const DrawQueue& queue, const Camera& camera,
                        const glm::mat4& viewProjection);

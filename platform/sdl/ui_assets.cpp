@@ -124,7 +124,7 @@ std::optional<glm::vec2> PictureSource::NaturalSize(std::string_view path) {
     return size;
 }
 
-TextRasterizer::TextRasterizer(std::filesystem::path fontDir) {
+TextRasterizer::TextRasterizer(std::filesystem::path fontDir, std::filesystem::path displayFace) {
     if (IsFile(fontDir / kRegularFace))
         regularFile_ = fontDir / kRegularFace;
     if (IsFile(fontDir / kBoldFace))
@@ -135,6 +135,12 @@ TextRasterizer::TextRasterizer(std::filesystem::path fontDir) {
         boldFile_.clear();
         return;
     }
+    if (IsFile(displayFace))
+        boldFile_ = displayFace;
+    else if (!displayFace.empty())
+        log::Warning("UI: display font " + displayFace.string() +
+                     " not found (install fonts-comfortaa); titles and buttons use " +
+                     (boldFile_.empty() ? regularFile_ : boldFile_).filename().string());
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) {
         log::Warning(std::string("UI: SDL_ttf does not start (") + TTF_GetError() +

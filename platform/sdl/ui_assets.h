@@ -63,8 +63,13 @@ class PictureSource {
 class TextRasterizer {
   public:
     static constexpr const char* kDefaultFontDir = "/usr/share/fonts/truetype/dejavu";
+    // The rounded face of titles and buttons (every bold text), from fonts-comfortaa; an empty
+    // path keeps the text face's own bold.
+    static constexpr const char* kDefaultDisplayFace =
+        "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 
-    explicit TextRasterizer(std::filesystem::path fontDir = kDefaultFontDir);
+    explicit TextRasterizer(std::filesystem::path fontDir = kDefaultFontDir,
+                            std::filesystem::path displayFace = kDefaultDisplayFace);
     ~TextRasterizer();
     TextRasterizer(const TextRasterizer&) = delete;
     TextRasterizer& operator=(const TextRasterizer&) = delete;
@@ -80,7 +85,7 @@ class TextRasterizer {
     TTF_Font* Font(int pixelSize, bool bold);
 
     std::filesystem::path regularFile_;
-    std::filesystem::path boldFile_;  // empty: the regular face, emboldened
+    std::filesystem::path boldFile_;  // the display face, else DejaVu's bold; empty: emboldened
     bool ttfReady_ = false;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
 };

@@ -131,6 +131,8 @@ TEST_F(TouchBoard, TheFirstTouchStartsTheLevelAndPicksUpWithTheSameTouch) {
 TEST_F(TouchBoard, ADragFollowsAtTheDragHeightAndTheHintShowsWhereItWouldLand) {
     BootBoard(kSixHolders);
     Torus* ring = holder(0).GetTopTorus();
+    // The ring keeps the offset from the ground under the finger it had when picked up.
+    const glm::vec3 picked = ring->transform().position() - GroundUnder(At(0));
     Press(At(0));
     MoveTo(At(0), At(1), 20);
     ASSERT_TRUE(hintShown());
@@ -150,8 +152,8 @@ TEST_F(TouchBoard, ADragFollowsAtTheDragHeightAndTheHintShowsWhereItWouldLand) {
     }
     glm::vec3 p = ring->transform().position();
     EXPECT_NEAR(p.y, kHover, 1e-3f);
-    glm::vec3 under = GroundUnder(target);
-    EXPECT_LT(glm::distance(glm::vec2(p.x, p.z), glm::vec2(under.x, under.z)), 1.0f)
+    glm::vec3 under = GroundUnder(target) + picked;
+    EXPECT_LT(glm::distance(glm::vec2(p.x, p.z), glm::vec2(under.x, under.z)), 0.1f)
         << "near the finger (offset by where it was picked up)";
 
     Release();

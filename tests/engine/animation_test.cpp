@@ -40,6 +40,8 @@ class ClipFiles : public ::testing::Test {
         data_.Write("Animations/Late.json", R"({"length": 0.25,
             "position": [[0, 0, 0, 0], [1, 0, 0, 5]]})");
         data_.Write("Animations/Spin.json", R"({"rotation": [[0, 0, 0, 0], [1, 0, 180, 0]]})");
+        data_.Write("Prefabs/Dolly.json", R"({"name": "Dolly", "components": [{"type":
+            "Animation", "relative": true, "clips": ["Animations/Slide", "Animations/Rise"]}]})");
         data_.Write("Prefabs/Mover.json", R"({"name": "Mover", "components": [{"type":
             "Animation", "clips": ["Animations/Slide", "Animations/Rise", "Animations/Late",
             "Animations/Spin"]}]})");
@@ -57,6 +59,52 @@ class ClipFiles : public ::testing::Test {
     LogCapture log_;
     std::unique_ptr<Engine> engine_;
 };
+
+// A relative clip plays in its base's axes and scale, and keeps its end offset when the base
+// moves afterwards.
+TEST_F(ClipFiles, RelativeClipsPlayFromTheBasePose) {
+    Animation* anim = Instantiate("Prefabs/Dolly");
+    ASSERT_NE(anim, nullptr);
+    EXPECT_TRUE(anim->relative());
+    Transform& t = anim->transform();
+    const glm::quat turned(glm::radians(glm::vec3(0.0f, 90.0f, 0.0f)));
+    anim->SetBasePose({1.0f, 2.0f, 3.0f}, turned, 0.5f);
+    ExpectNear(t.localPosition(), {1.0f, 2.0f, 3.0f});
+    ExpectTurnedBy(t.localRotation(), {0.0f, 90.0f, 0.0f});
+
+    ASSERT_TRUE(anim->Play("Slide"));
+    Step(0.5f);
+    // Half way: 5 along the base's x (turned to -z), at half scale; turned 90 more.
+    ExpectNear(t.localPosition(), glm::vec3(1.0f, 2.0f, 3.0f) + turned * glm::vec3(2.5f, 0, 0));
+    ExpectTurnedBy(t.localRotation(), {0.0f, 180.0f, 0.0f});
+    Step(1.0f);
+    EXPECT_FALSE(anim->isPlaying());
+    const glm::vec3 end = glm::vec3(1.0f, 2.0f, 3.0f) + turned * glm::vec3(5.0f, 0, 0);
+    ExpectNear(t.localPosition(), end);
+
+    // A new base carries the end offset with it.
+    anim->SetBasePose({0.0f, 0.0f, 0.0f}, glm::quat(1, 0, 0, 0), 2.0f);
+    ExpectNear(t.localPosition(), {20.0f, 0.0f, 0.0f});
+    ExpectTurnedBy(t.localRotation(), {0.0f, 90.0f, 0.0f});
+
+    // A clip without rotation keys leaves the offset's turn alone.
+    ASSERT_TRUE(anim->Play("Rise"));
+    Step(2.5f);
+    ExpectNear(t.localPosition(), {0.0f, 8.0f, 0.0f});
+    ExpectTurnedBy(t.localRotation(), {0.0f, 90.0f, 0.0f});
+}
+
+TEST_F(ClipFiles, AbsoluteClipsIgnoreTheBasePose) {
+    Animation* anim = Instantiate();
+    ASSERT_NE(anim, nullptr);
+    EXPECT_FALSE(anim->relative());
+    anim->transform().SetLocalPosition({7.0f, 7.0f, 7.0f});
+    anim->SetBasePose({1.0f, 2.0f, 3.0f}, glm::quat(1, 0, 0, 0), 4.0f);
+    ExpectNear(anim->transform().localPosition(), {7.0f, 7.0f, 7.0f});
+    ASSERT_TRUE(anim->Play("Late"));
+    Step(2.0f);
+    ExpectNear(anim->transform().localPosition(), {0.0f, 0.0f, 5.0f});
+}
 
 TEST_F(ClipFiles, PlaysLinearlyBetweenKeysAndEndsOnTheLast) {
     Animation* anim = Instantiate();

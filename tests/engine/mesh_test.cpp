@@ -139,6 +139,32 @@ TEST(MeshGenerators, CountsAndShape) {
     }
 }
 
+// A holder's foot: two rounded steps, the upper one narrower, filling its radius and height.
+TEST(MeshGenerators, PlinthIsASteppedRoundedFoot) {
+    const struct {
+        float radius, height, bevel;
+        int segments;
+    } cases[] = {{0.5f, 0.08f, 0.025f, 48}, {1.0f, 0.5f, 0.0f, 4}, {0.3f, 0.1f, 5.0f, 2000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radius);
+        Mesh plinth = MakePlinth(c.radius, c.height, c.bevel, c.segments);
+        ExpectWellFormed(plinth);
+        Bounds b = BoundsOf(plinth);
+        ExpectNear(b.min, {-c.radius, 0.0f, -c.radius}, 1e-4f);
+        ExpectNear(b.max, {c.radius, c.height, c.radius}, 1e-4f);
+        int upper = 0;
+        for (const glm::vec3& p : plinth.positions)
+            if (p.y > 0.6f * c.height + 1e-4f) {
+                ++upper;
+                EXPECT_LE(glm::length(glm::vec2(p.x, p.z)), 0.84f * c.radius + 1e-4f);
+            }
+        EXPECT_GT(upper, 0) << "an upper step";
+    }
+    auto shape = MeshShape{};
+    shape.kind = "plinth";
+    ASSERT_NE(BuildMesh(shape), nullptr);
+}
+
 TEST(MeshGenerators, TorusPointsSitOnTheTube) {
     const float major = 0.5f;
     const float minor = 0.12f;

@@ -161,7 +161,7 @@ TEST(TextRasterizer, RendersWhiteTextSizedByPixelsAndWeight) {
     if (!std::filesystem::exists(DejaVu() / "DejaVuSans.ttf"))
         GTEST_SKIP() << "fonts-dejavu-core is not installed";
     LogCapture log;
-    TextRasterizer texts;
+    TextRasterizer texts(DejaVu(), {});  // the text face's own weights
     ASSERT_TRUE(texts.hasFont());
     Surface small = texts.Render("Level 12", 20, false, TextAlignment::Center);
     Surface large = texts.Render("Level 12", 40, false, TextAlignment::Center);
@@ -201,6 +201,28 @@ TEST(TextRasterizer, MeasuresTheWidestLineAsItDrawsIt) {
         }
     EXPECT_FLOAT_EQ(texts.Width("ab\nabcdef", 30, false), texts.Width("abcdef", 30, false));
     EXPECT_EQ(texts.Width("", 30, false), 0.0f);
+}
+
+// Titles and buttons (bold texts) take the rounded display face; without it they fall back to
+// the bold of the text face, saying so once.
+TEST(TextRasterizer, BoldTextTakesTheDisplayFace) {
+    if (!std::filesystem::exists(DejaVu() / "DejaVuSans.ttf") ||
+        !std::filesystem::exists(TextRasterizer::kDefaultDisplayFace))
+        GTEST_SKIP() << "fonts-dejavu-core or fonts-comfortaa is not installed";
+    LogCapture log;
+    TextRasterizer rounded;
+    Surface display = rounded.Render("LEVEL 12", 40, true, TextAlignment::Center);
+    Surface plain = rounded.Render("LEVEL 12", 40, false, TextAlignment::Center);
+    EXPECT_EQ(log.lines().size(), 0u);
+    const auto missing = std::filesystem::temp_directory_path() / "no-display-face.ttf";
+    TextRasterizer fallback(DejaVu(), missing);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find("fonts-comfortaa"), std::string::npos);
+    Surface dejaVuBold = fallback.Render("LEVEL 12", 40, true, TextAlignment::Center);
+    ASSERT_TRUE(display && plain && dejaVuBold);
+    EXPECT_NE(display->w, dejaVuBold->w) << "another face, not DejaVu's bold";
+    EXPECT_EQ(plain->w, fallback.Render("LEVEL 12", 40, false, TextAlignment::Center)->w)
+        << "body text keeps its face";
 }
 
 TEST(TextRasterizer, WithoutTheFontItSaysSoOnceAndDrawsNoText) {

@@ -1,0 +1,130 @@
+#include "core/camera_framing.h"
+
+#include <algorithm>
+
+#include "core/game_config.h"
+#include "core/holder.h"
+#include "core/level.h"
+#include "engine/log/log.h"
+#include "engine/object/game_object.h"
+#include "engine/object/scene.h"
+#include "engine/render/animation.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+#include "engine/resources/fields.h"
+#include "engine/runtime/engine.h"
+#include "engine/ui/rect_transform.h"
+
+void CameraFraming::Fields(engine::FieldVisitor& f) {
+    f.Field("pitch", settings.pitch);
+    f.Field("maxPitch", settings.maxPitch);
+    f.Field("widthShare", settings.widthShare);
+    f.Field("margin", settings.margin);
+    f.Field("distance", settings.distance);
+    f.Field("headroom", headroom);
+    f.Field("reveal", reveal);
+    f.Field("hudTop", hudTop);
+    f.Field("hudBottom", hudBottom);
+    f.Field("guideTop", guideTop);
+}
+
+std::vector<HolderBounds> CameraFraming::BoundsOf(const Level* board) const {
+    std::vector<HolderBounds> bounds;
+    if (!board)
+        return bounds;
+    for (Holder* holder : board->holders()) {
+        HolderBounds b;
+        b.base = holder->transform().position();
+        b.radius = 0.0f;
+        float top = 0.0f;
+        for (const engine::MeshRenderer* r :
+             holder->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
+            if (!r->mesh())
+                continue;
+            const glm::mat4 model = r->transform().localToWorldMatrix();
+            for (const glm::vec3& p : r->mesh()->positions) {
+                glm::vec3 w{model * glm::vec4(p, 1.0f)};
+                b.radius =
+                    std::max(b.radius, glm::length(glm::vec2(w.x - b.base.x, w.z - b.base.z)));
+                top = std::max(top, w.y - b.base.y);
+            }
+        }
+        const float start = holder->startPoint ? holder->startPoint->localPosition().y : 0.0f;
+        b.height = top + headroom;
+        b.ringTop = start + GameConfig::TORUS_HEIGHT * static_cast<float>(holder->Capacity());
+        b.reveal = start + GameConfig::TORUS_HEIGHT * reveal;
+        bounds.push_back(b);
+    }
+    return bounds;
+}
+
+FramingView CameraFraming::View(const Level* board) const {
+    FramingView view;
+    // Shares of the camera's part of the screen, which leaves out the banner's strip.
+    engine::ScreenRect shown{0, 0, engine().screen().width, engine().screen().height};
+    if (const auto* camera = GetComponent<engine::Camera>()) {
+        view.aspect = camera->aspect();
+        shown = camera->pixelRect();
+    }
+    const float bottom = static_cast<float>(shown.y);
+    const float height = static_cast<float>(std::max(shown.height, 1));
+    auto edges = [&](const std::vector<std::string>& paths, bool top) {
+        for (const std::string& path : paths) {
+            const engine::GameObject* object = engine().scene().Find(path);
+            if (!object) {
+                engine::log::Warning("CameraFraming: no UI object \"" + path + "\" to keep clear");
+                continue;
+            }
+            const engine::UiRect rect = engine::ComputeUiLayout(*object).screenRect();
+            if (top)
+                view.freeTop = std::min(view.freeTop, (rect.min.y - bottom) / height);
+            else
+                view.freeBottom = std::max(view.freeBottom, (rect.max.y - bottom) / height);
+        }
+    };
+    edges(hudTop, true);
+    edges(hudBottom, false);
+    if (board && board->levelBean() && board->levelBean()->Level() == GameConfig::GUIDE_LEVEL)
+        edges(guideTop, true);
+    if (view.freeTop - view.freeBottom < 0.2f) {
+        // A HUD that leaves almost nothing: frame on the whole screen rather than on a sliver.
+        view.freeBottom = 0.0f;
+        view.freeTop = 1.0f;
+    }
+    return view;
+}
+
+void CameraFraming::Frame(Level* board) {
+    board_ = engine::RefTo(board);
+    Reframe();
+}
+
+void CameraFraming::Reframe() {
+    auto* camera = GetComponent<engine::Camera>();
+    if (!camera)
+        return;
+    framed_ = true;
+    framedFor_ = engine().screen();
+    pose_ = FrameBoard(BoundsOf(board_.get()), View(board_.get()), settings);
+    camera->SetFieldOfView(pose_.fieldOfView);
+    if (auto* animation = GetComponent<engine::Animation>(); animation && animation->relative()) {
+        animation->SetBasePose(pose_.position, pose_.rotation, pose_.distance);
+        return;
+    }
+    transform().SetLocalPosition(pose_.position);
+    transform().SetLocalRotation(pose_.rotation);
+}
+
+void CameraFraming::OnScreenSizeChanged() {
+    if (framed_)
+        Reframe();
+}
+
+void CameraFraming::Update() {
+    // Whatever else fits itself to a new screen (the canvas's scaler widens the view on tall
+    // screens) may do so after this component's turn: the board's framing has the last word.
+    const auto* camera = GetComponent<engine::Camera>();
+    if (framed_ && camera &&
+        (engine().screen() != framedFor_ || camera->fieldOfView() != pose_.fieldOfView))
+        Reframe();
+}
