@@ -1,6 +1,7 @@
 #include "fuzz/fuzz_sandbox.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -16,7 +17,13 @@ Sandbox& Sandbox::Get() {
 }
 
 Sandbox::Sandbox() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "spindle-fuzz-XXXXXX").string();
+    // In memory where the system offers it: the stores sync every commit, which on a disk
+    // would make a store input take tens of milliseconds.
+    std::error_code error;
+    std::filesystem::path base = "/dev/shm";
+    if (!std::filesystem::is_directory(base, error) || access(base.c_str(), W_OK) != 0)
+        base = std::filesystem::temp_directory_path();
+    std::string pattern = (base / "spindle-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         std::perror("fuzz sandbox");
         std::abort();
