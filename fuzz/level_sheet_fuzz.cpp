@@ -2,6 +2,7 @@
 // first levels built from what it kept.
 #include "core/config_manager.h"
 #include "core/level_manager.h"
+#include "fuzz/catalogue_check.h"
 #include "fuzz/fuzz_sandbox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -11,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ConfigManager* config = ConfigManager::Instance();
     config->torusColors.assign(6, engine::Color{1.0f, 1.0f, 1.0f, 1.0f});
     LevelManager* levels = LevelManager::Instance();
+    fuzz::CheckCatalogue(*levels, *ConfigManager::Instance());
     for (int level = 1; level <= 3; ++level)
         levels->CreateLevel(level);
     levels->GetLevelData(1000);
