@@ -696,7 +696,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "prefab \"Bad\" places itself; left out"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Found by fuzzing: six children placing their own template multiplied into millions of copies.
+// Kept from the template fuzz target: six children placing their own template multiplied into
+// millions of copies before the nesting bound stopped them.
 TEST_F(DataFolder, ATemplateThatPlacesItselfManyTimesBuildsOnlyItsOwnObjectsOnce) {
     const fs::path regression = fs::path(SPINDLE_DATA_DIR).parent_path() / "fuzz" / "corpus" /
                                 "template" / "regression-places-itself-six-times.json";
