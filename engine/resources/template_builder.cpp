@@ -36,6 +36,7 @@ struct Build {
     GameObject* root = nullptr;  // template root; null for a scene
     std::vector<PendingComponent> pending;
     std::vector<std::shared_ptr<const Template>> nested;  // keeps nested templates alive
+    const Build* outer = nullptr;  // the template that placed this one, if any
 
     GameObject* Resolve(std::string_view path) const {
         if (root) {
@@ -317,8 +318,17 @@ GameObject* BuildObject(Build& build, const json& j, Transform* parent, const st
                        JsonSnippet(*it));
             return nullptr;
         }
+        // A template inside its own copy would repeat until the nesting bound, and with a few
+        // such children the copies multiply beyond any memory or time.
+        for (const Build* b = &build; b; b = b->outer)
+            if (&b->tmpl == nested.get()) {
+                log::Error(build.tmpl.file + ": " + where + ": prefab " + JsonSnippet(*it) +
+                           " places itself; left out");
+                return nullptr;
+            }
         build.nested.push_back(nested);
         Build inner{build.engine, *nested};
+        inner.outer = &build;
         o = BuildObject(inner, nested->root, parent, nested->root.value("name", "Object"),
                         depth + 1);
         if (!o)

@@ -335,11 +335,12 @@ void AdMediationStandIn::Tick() {
     for (const AdEvent& event : events) {
         // Copied: a handler may unsubscribe itself or others.
         auto handlers = handlers_;
-        for (const auto& [token, handler] : handlers) {
+        for (const auto& subscriber : handlers) {
+            const auto token = subscriber.first;
             bool live = std::any_of(handlers_.begin(), handlers_.end(),
                                     [token](const auto& entry) { return entry.first == token; });
-            if (live && handler)
-                handler(event);
+            if (live && subscriber.second)
+                subscriber.second(event);
         }
     }
 }

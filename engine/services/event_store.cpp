@@ -27,8 +27,6 @@ constexpr const char* kInsert =
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
 constexpr const char* kSelect =
     "SELECT time, service, kind, name, value, parameters FROM events ORDER BY id";
-// As the preference store: rides out another connection's checkpoint, never hangs a frame long.
-constexpr int kBusyTimeoutMs = 1000;
 
 std::string PathText(const fs::path& path) {
     std::u8string text = path.u8string();

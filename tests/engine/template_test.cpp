@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -685,8 +686,32 @@ INSTANTIATE_TEST_SUITE_P(
                 "Bad",
                 true,
                 LogLevel::Error,
-                "objects nested too deeply"}),
+                "prefab \"Bad\" places itself; left out"},
+        BadCase{"PrefabsContainingEachOther",
+                {{"Resources/Inner.json", R"({"children": [{"prefab": "Bad"}]})"},
+                 Bad(R"({"children": [{"prefab": "Inner"}]})")},
+                "Bad",
+                true,
+                LogLevel::Error,
+                "prefab \"Bad\" places itself; left out"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Kept from the template fuzz target: six children placing their own template multiplied into
+// millions of copies before the nesting bound stopped them.
+TEST_F(DataFolder, ATemplateThatPlacesItselfManyTimesBuildsOnlyItsOwnObjectsOnce) {
+    const fs::path regression = fs::path(SPINDLE_DATA_DIR).parent_path() / "fuzz" / "corpus" /
+                                "template" / "regression-places-itself-six-times.json";
+    std::ifstream in(regression, std::ios::binary);
+    ASSERT_TRUE(in) << regression;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Write("Resources/Fuzz/Input.json", text);
+    LogCapture log;
+    GameObject* root = Instantiate("Fuzz/Input");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(scene().objectCount(), 1u);
+    EXPECT_EQ(log.CountContaining("prefab \"Fuzz/Input\" places itself; left out"), 6);
+    EXPECT_EQ(log.lines().size(), 6u);
+}
 
 TEST_F(DataFolder, MissingTemplateIsNotCachedAndCanAppearLater) {
     LogCapture log;

@@ -1,0 +1,24 @@
+// Any bytes as the preference file: judged and read without change, then opened for play (a
+// damaged file set aside for a fresh one) and written.
+#include "engine/prefs/preference_store.h"
+#include "fuzz/fuzz_sandbox.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::filesystem::path file = fuzz::Sandbox::Get().FreshStoreFolder() / "prefs.sqlite";
+    fuzz::Sandbox::Get().Write(file.lexically_relative(fuzz::Sandbox::Get().root()),
+                               fuzz::AsText(data, size));
+    std::string error;
+    if (auto store = engine::PreferenceStore::OpenReadOnly(file, error)) {
+        for (const auto& entry : store->Entries()) {
+            store->GetInt(entry.key);
+            store->GetFloat(entry.key);
+            store->GetString(entry.key);
+        }
+        store->GetIntInRange("Level", 1, 1, 1000000);
+    }
+    auto store = engine::PreferenceStore::Open(file);
+    store->GetInt("Diamond_Amount");
+    store->SetInt("Level", 2);
+    store->Entries();
+    return 0;
+}
