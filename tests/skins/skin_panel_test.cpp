@@ -36,6 +36,18 @@ namespace {
 class Shop : public GameFixture {
   protected:
     // Boots with `commons` Common skins named 1..commons (all shipped models) and opens the shop.
+    // A finger across the shop's pages, then the snap.
+    void Swipe(float dx) {
+        glm::vec2 from{540.0f, 1100.0f};
+        engine().input().Press(from);
+        engine().StepFixed();
+        for (int i = 1; i <= 8; ++i) {
+            engine().input().MoveTo(from + glm::vec2(dx * static_cast<float>(i) / 8.0f, 0.0f));
+            engine().StepFixed();
+        }
+        engine().input().Release();
+        engine().RunSeconds(0.5f);
+    }
     void Open(int commons, int diamonds, const std::vector<std::string>& owned = {},
               bool stepAFrame = true) {
         std::string sheet = "ID,Name,Type\n";
@@ -364,25 +376,14 @@ namespace {
 TEST_F(Shop, AVisitSwipesThePagesWinsASkinAndTheBoardShowsIt) {
     Open(3, 1000);
     engine::ScrollSnap& pages = *shop_->magneticScrollRect;
-    auto swipe = [&](float dx) {
-        glm::vec2 from{540.0f, 1100.0f};
-        engine().input().Press(from);
-        engine().StepFixed();
-        for (int i = 1; i <= 8; ++i) {
-            engine().input().MoveTo(from + glm::vec2(dx * static_cast<float>(i) / 8.0f, 0.0f));
-            engine().StepFixed();
-        }
-        engine().input().Release();
-        engine().RunSeconds(0.5f);
-    };
-    swipe(-600.0f);
+    Swipe(-600.0f);
     EXPECT_EQ(pages.CurrentPage(), 1);
     EXPECT_EQ(shop_->unlockRandomDiamondText->text(), "300");
-    swipe(-600.0f);
+    Swipe(-600.0f);
     EXPECT_EQ(pages.CurrentPage(), 2);
     EXPECT_EQ(shop_->unlockRandomDiamondText->text(), "500");
-    swipe(600.0f);
-    swipe(600.0f);
+    Swipe(600.0f);
+    Swipe(600.0f);
     ASSERT_EQ(pages.CurrentPage(), 0);
 
     ASSERT_TRUE(engine().ui().ClickObject(shop_->unlockRandomBtn->gameObject()));
@@ -457,24 +458,13 @@ TEST_F(Shop, ThePageDotsFollowThePageAndThePriceShowsWhetherItIsAffordable) {
     EXPECT_EQ(marked(), (std::vector<bool>{true, false, false}));
     EXPECT_NE(affordable, shop_->unaffordablePriceColor) << "150 of 200";
 
-    auto swipe = [&](float dx) {
-        glm::vec2 from{540.0f, 1100.0f};
-        engine().input().Press(from);
-        engine().StepFixed();
-        for (int i = 1; i <= 8; ++i) {
-            engine().input().MoveTo(from + glm::vec2(dx * static_cast<float>(i) / 8.0f, 0.0f));
-            engine().StepFixed();
-        }
-        engine().input().Release();
-        engine().RunSeconds(0.5f);
-    };
     const struct {
         float dx;
         int page;
         bool short_;
     } steps[] = {{-600.0f, 1, true}, {-600.0f, 2, true}, {600.0f, 1, true}, {600.0f, 0, false}};
     for (const auto& step : steps) {
-        swipe(step.dx);
+        Swipe(step.dx);
         ASSERT_EQ(pages.CurrentPage(), step.page);
         EXPECT_EQ(dots.shownPage(), step.page);
         std::vector<bool> expected(3, false);
@@ -488,14 +478,14 @@ TEST_F(Shop, ThePageDotsFollowThePageAndThePriceShowsWhetherItIsAffordable) {
             << "page " << step.page;
     }
 
-    swipe(-600.0f);  // 300 of 200: short, until a video brings the balance to 300
+    Swipe(-600.0f);  // 300 of 200: short, until a video brings the balance to 300
     ASSERT_EQ(price.color(), shop_->unaffordablePriceColor);
     shop_->GetFreeDiamondCallBack(true);
     engine().RunSeconds(0.2f);
     ASSERT_EQ(Diamonds(), 300);
     EXPECT_EQ(price.color(), affordable);
     // The press on a short balance still answers as before.
-    swipe(-600.0f);
+    Swipe(-600.0f);
     ASSERT_TRUE(engine().ui().ClickObject(shop_->unlockRandomBtn->gameObject()));
     engine().StepFixed();
     EXPECT_EQ(Diamonds(), 300);
