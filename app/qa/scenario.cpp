@@ -474,7 +474,6 @@ std::string RunScenario(engine::Engine& engine, const Scenario& scenario, Scenar
             }
         }
     }
-    touches.Release(engine);
     return {};
 }
 
