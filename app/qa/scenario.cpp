@@ -206,6 +206,14 @@ std::string ReadCommand(std::string_view line, ScenarioCommand& command) {
             return error;
         return reader.Holder(2, command.target);
     }
+    if (name == "lift") {
+        command.kind = Kind::Lift;
+        if (auto error = reader.Expect(2, "lift H1 H2"); !error.empty())
+            return error;
+        if (auto error = reader.Holder(1, command.holder); !error.empty())
+            return error;
+        return reader.Holder(2, command.target);
+    }
     if (name == "touch") {
         command.kind = Kind::Touch;
         constexpr std::string_view usage = "touch began|moved|stationary|ended|cancelled X Y";
@@ -262,7 +270,7 @@ std::string ReadCommand(std::string_view line, ScenarioCommand& command) {
         return {};
     }
     return "unknown command " + Quote(name) +
-           "; use wait, frames, tap, drag, touch, click, type, screenshot, ad or log";
+           "; use wait, frames, tap, drag, lift, touch, click, type, screenshot, ad or log";
 }
 
 std::string At(const Scenario& scenario, std::size_t line, const std::string& what) {
@@ -280,6 +288,11 @@ class TouchPlayer {
                 phase == engine::TouchPhase::Stationary;
         last_ = point;
     }
+    // A finger left down (after `lift`) lets go where it is.
+    void Release(engine::Engine& engine) {
+        if (down_)
+            Play(engine, engine::TouchPhase::Ended, last_);
+    }
 
   private:
     bool down_ = false;
@@ -292,6 +305,15 @@ std::string CheckHolder(int holder) {
         return {};
     return "holder " + std::to_string(holder) + " does not exist; the board has " +
            std::to_string(count) + (count == 1 ? " holder" : " holders");
+}
+
+// Presses on `from` and moves halfway to `to` over 0.3 s, as a player holding a ring in the air.
+void Lift(engine::Engine& engine, TouchPlayer& touches, glm::vec2 from, glm::vec2 to) {
+    constexpr int kSteps = 18;
+    touches.Play(engine, engine::TouchPhase::Began, from);
+    for (int i = 1; i <= kSteps; ++i)
+        touches.Play(engine, engine::TouchPhase::Moved,
+                     from + (to - from) * (0.5f * static_cast<float>(i) / kSteps));
 }
 
 // Focuses the text input at the command's path with a tap, then, as a player would, deletes its
@@ -376,6 +398,10 @@ std::string RunScenario(engine::Engine& engine, const Scenario& scenario, Scenar
     for (const ScenarioCommand& command : scenario.commands) {
         if (window && !window->open())
             return At(scenario, command.line, "the window was closed; the run stops here");
+        // A lifted ring stays up for screenshots, logs and touch lines only.
+        if (command.kind != Kind::Screenshot && command.kind != Kind::Log &&
+            command.kind != Kind::Touch)
+            touches.Release(engine);
         switch (command.kind) {
             case Kind::Wait:
                 engine.RunSeconds(static_cast<float>(command.seconds));
@@ -396,6 +422,19 @@ std::string RunScenario(engine::Engine& engine, const Scenario& scenario, Scenar
                 if (!finger.DragHolders(command.holder, command.target))
                     return At(scenario, command.line, "no main camera to see the holders through");
                 break;
+            case Kind::Lift: {
+                for (int holder : {command.holder, command.target})
+                    if (auto error = CheckHolder(holder); !error.empty())
+                        return At(scenario, command.line, error);
+                Holder* source = BoardHolder(command.holder);
+                Holder* target = BoardHolder(command.target);
+                auto a = HolderScreenPoint(engine, *source);
+                auto b = HolderScreenPoint(engine, *target);
+                if (!a || !b)
+                    return At(scenario, command.line, "no main camera to see the holders through");
+                Lift(engine, touches, *a, *b);
+                break;
+            }
             case Kind::Touch:
                 touches.Play(engine, command.phase, command.point);
                 break;

@@ -24,13 +24,13 @@ inline constexpr long long kMaxScenarioFrames = 216'000;
 inline constexpr float kMaxScenarioCoordinate = 1.0e6f;
 
 struct ScenarioCommand {
-    enum class Kind { Wait, Frames, Tap, Drag, Touch, Log, Click, Type, Screenshot, AdClose };
+    enum class Kind { Wait, Frames, Tap, Drag, Lift, Touch, Log, Click, Type, Screenshot, AdClose };
     Kind kind = Kind::Frames;
     std::size_t line = 0;                                  // 1-based line in the script
     double seconds = 0.0;                                  // Wait
     long long frames = 0;                                  // Frames
-    int holder = 0;                                        // Tap, Drag (from)
-    int target = 0;                                        // Drag (to)
+    int holder = 0;                                        // Tap, Drag, Lift (from)
+    int target = 0;                                        // Drag, Lift (towards)
     engine::TouchPhase phase = engine::TouchPhase::Began;  // Touch
     glm::vec2 point{0.0f};                                 // Touch, screen pixels
     std::string text;   // Log; Click, Type: the object's path; Screenshot: the file
@@ -47,7 +47,9 @@ struct ScenarioParse {
     std::string error;  // "SOURCE:LINE: what is wrong" when scenario is empty
 };
 
-// Commands: wait SECONDS | frames N | tap H | drag H1 H2 |
+// Commands: wait SECONDS | frames N | tap H | drag H1 H2 | lift H1 H2 (a drag from H1 stopped
+// halfway to H2, the finger still down: `touch` lines go on from there, any other command that
+// steps a frame first lets go where it is) |
 // touch began|moved|stationary|ended|cancelled X Y | click PATH | type PATH TEXT |
 // screenshot FILE | log TEXT | ad close (the player closes the advert on screen; one frame).
 // TEXT is the rest of the line, or a "quoted" text (\" and \\ inside) to keep blanks around it

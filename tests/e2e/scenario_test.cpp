@@ -109,6 +109,24 @@ TEST_F(ScenarioRun, RawTouchesInScreenPixelsDragARingLikeAFinger) {
         << run.output;
 }
 
+TEST_F(ScenarioRun, ALiftHoldsTheRingUpUntilTheNextStepLetsItGoBetweenHolders) {
+    // Held halfway from holder 0 to holder 2, over the full holder 1: the wait lets go there and
+    // the drop is refused, so the ring goes home and the drag that follows lifts it again.
+    Outcome run = RunScript(WriteScript("lift.txt",
+                                        "lift 0 2\n"
+                                        "log scenario: held\n"
+                                        "wait 1\n"
+                                        "log scenario: let go\n"
+                                        "drag 0 2\n"
+                                        "wait 1\n"
+                                        "tap 2\n"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesStartingWith(run.output, {"scenario: ", "touchHolder : ", "当前"}),
+              (std::vector<std::string>{"touchHolder : 2", "scenario: held", "当前的台子不可以添加",
+                                        "scenario: let go", "touchHolder : 2", "touchHolder : 0"}))
+        << run.output;
+}
+
 TEST_F(ScenarioRun, AMistakeStopsTheRunWithStatusTwoNamingFileAndLine) {
     struct Case {
         const char* line;
@@ -125,6 +143,8 @@ TEST_F(ScenarioRun, AMistakeStopsTheRunWithStatusTwoNamingFileAndLine) {
         {"tap 1.0", "holder \"1.0\" is not a whole number"},
         {"tap 0 1", "too many arguments; use: tap H"},
         {"drag 0", "too few arguments; use: drag H1 H2"},
+        {"lift 0", "too few arguments; use: lift H1 H2"},
+        {"lift 3 0", "holder 3 does not exist; the board has 3 holders"},
         {"wait soon", "wait takes seconds from 0 to 3600, not \"soon\""},
         {"wait -1", "wait takes seconds"},
         {"wait nan", "wait takes seconds"},
