@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "app/qa/finger.h"
+#include "bench/bench_window.h"
 #include "core/board_feedback.h"
 #include "core/holder.h"
 #include "core/level.h"
@@ -21,29 +22,6 @@
 #include "progress/data_manager.h"
 
 namespace {
-
-// The level with the most holders, then the most rings.
-int LargestLevel() {
-    engine::LogCapture quiet;
-    auto running = CreateGameEngine(SPINDLE_DATA_DIR, engine::PreferenceStore::OpenInMemory());
-    LoadMainScene(*running);
-    int best = 1;
-    std::size_t bestHolders = 0, bestRings = 0;
-    if (LevelManager* levels = LevelManager::Instance())
-        for (const auto& [number, bean] : levels->levels()) {
-            std::size_t rings = 0;
-            for (const auto& holder : bean->Holders())
-                for (int id : holder)
-                    rings += id > 0;
-            const std::size_t holders = bean->Holders().size();
-            if (holders > bestHolders || (holders == bestHolders && rings > bestRings)) {
-                best = number;
-                bestHolders = holders;
-                bestRings = rings;
-            }
-        }
-    return best;
-}
 
 Level* Board() {
     LevelManager* levels = LevelManager::Instance();
@@ -80,13 +58,9 @@ void BM_WindowFrameEveryEffect(benchmark::State& state) {
     const int level = LargestLevel();
     auto running = CreateGameEngine(SPINDLE_DATA_DIR, engine::PreferenceStore::OpenInMemory());
     DataManager::Level(level);
-    engine::WindowConfig config;
-    config.width = 450;
-    config.height = 800;
-    config.vsync = false;  // measure the work, not the display's pace
     engine::SdlWindow::OpenError error;
     std::string why;
-    auto frontend = engine::WindowFrontend::Open(*running, config, error, why);
+    auto frontend = engine::WindowFrontend::Open(*running, BenchWindow(), error, why);
     if (!frontend) {
         state.SkipWithError(why.c_str());
         return;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "bench/bench_window.h"
 #include "core/holder.h"
 #include "core/level.h"
 #include "core/level_manager.h"
@@ -17,37 +18,6 @@
 #include "progress/data_manager.h"
 
 namespace {
-
-// The level with the most holders, then the most rings.
-int LargestLevel() {
-    engine::LogCapture quiet;
-    auto running = CreateGameEngine(SPINDLE_DATA_DIR, engine::PreferenceStore::OpenInMemory());
-    LoadMainScene(*running);
-    int best = 1;
-    std::size_t bestHolders = 0, bestRings = 0;
-    if (LevelManager* levels = LevelManager::Instance())
-        for (const auto& [number, bean] : levels->levels()) {
-            std::size_t rings = 0;
-            for (const auto& holder : bean->Holders())
-                for (int id : holder)
-                    rings += id > 0;
-            const std::size_t holders = bean->Holders().size();
-            if (holders > bestHolders || (holders == bestHolders && rings > bestRings)) {
-                best = number;
-                bestHolders = holders;
-                bestRings = rings;
-            }
-        }
-    return best;
-}
-
-engine::WindowConfig BenchWindow() {
-    engine::WindowConfig config;
-    config.width = 450;
-    config.height = 800;
-    config.vsync = false;  // measure the work, not the display's pace
-    return config;
-}
 
 // Lifts the top ring of every holder onto a loop above it and shows the hint ring.
 void FlyRings(float time) {
