@@ -1,13 +1,19 @@
 // What the window benchmarks share: the board they load and the window they draw it in.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
+#include <memory>
+#include <string>
 
 #include "core/level_manager.h"
 #include "engine/log/log.h"
 #include "engine/prefs/preference_store.h"
 #include "game/game_bootstrap.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/window_frontend.h"
+#include "progress/data_manager.h"
 
 // The shipped level with the most holders, then the most rings.
 inline int LargestLevel() {
@@ -39,4 +45,27 @@ inline engine::WindowConfig BenchWindow() {
     config.height = 800;
     config.vsync = false;
     return config;
+}
+
+// The game on `level` in a bench window, two frames in; on failure the state is skipped and
+// frontend is empty.
+struct BenchGame {
+    std::unique_ptr<engine::Engine> running;
+    std::unique_ptr<engine::WindowFrontend> frontend;
+};
+
+inline BenchGame OpenBenchGame(benchmark::State& state, int level) {
+    BenchGame game;
+    game.running = CreateGameEngine(SPINDLE_DATA_DIR, engine::PreferenceStore::OpenInMemory());
+    DataManager::Level(level);
+    engine::SdlWindow::OpenError error;
+    std::string why;
+    game.frontend = engine::WindowFrontend::Open(*game.running, BenchWindow(), error, why);
+    if (!game.frontend) {
+        state.SkipWithError(why.c_str());
+        return game;
+    }
+    LoadMainScene(*game.running);
+    game.running->RunFrames(2);
+    return game;
 }

@@ -56,17 +56,11 @@ struct Effect {
 void BM_WindowFrameEveryEffect(benchmark::State& state) {
     engine::LogCapture quiet;
     const int level = LargestLevel();
-    auto running = CreateGameEngine(SPINDLE_DATA_DIR, engine::PreferenceStore::OpenInMemory());
-    DataManager::Level(level);
-    engine::SdlWindow::OpenError error;
-    std::string why;
-    auto frontend = engine::WindowFrontend::Open(*running, BenchWindow(), error, why);
-    if (!frontend) {
-        state.SkipWithError(why.c_str());
+    BenchGame game = OpenBenchGame(state, level);
+    if (!game.frontend)
         return;
-    }
-    LoadMainScene(*running);
-    running->RunFrames(2);
+    auto& running = game.running;
+    auto& frontend = game.frontend;
     Level* board = Board();
     BoardFeedback* feedback = BoardFeedback::Of(board);
     if (!board || !feedback || board->holders().size() < 2) {

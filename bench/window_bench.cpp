@@ -43,17 +43,11 @@ void FlyRings(float time) {
 void BM_WindowFrameLargestBoard(benchmark::State& state) {
     engine::LogCapture quiet;
     const int level = LargestLevel();
-    auto running = CreateGameEngine(SPINDLE_DATA_DIR, engine::PreferenceStore::OpenInMemory());
-    DataManager::Level(level);
-    engine::SdlWindow::OpenError error;
-    std::string why;
-    auto frontend = engine::WindowFrontend::Open(*running, BenchWindow(), error, why);
-    if (!frontend) {
-        state.SkipWithError(why.c_str());
+    BenchGame game = OpenBenchGame(state, level);
+    if (!game.frontend)
         return;
-    }
-    LoadMainScene(*running);
-    running->RunFrames(2);
+    auto& running = game.running;
+    auto& frontend = game.frontend;
     float time = 0.0f;
     for (auto _ : state) {
         frontend->PumpEvents();
