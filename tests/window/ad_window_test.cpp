@@ -15,7 +15,7 @@
 #include "game/game_bootstrap.h"
 #include "platform/sdl/window_frontend.h"
 #include "png_picture.h"
-#include "window/player_sizes.h"
+#include "window/game_window.h"
 
 namespace engine {
 namespace {
@@ -35,14 +35,9 @@ class AdWindow : public ::testing::TestWithParam<WindowSize> {
         ASSERT_TRUE(mkdtemp(pattern.data()));
         shots_ = pattern;
         game = CreateGameEngine(SPINDLE_DATA_DIR, PreferenceStore::OpenInMemory());
-        WindowConfig config;
-        config.width = GetParam().width;
-        config.height = GetParam().height;
-        SdlWindow::OpenError error;
         std::string why;
-        frontend = WindowFrontend::Open(*game, config, error, why);
+        frontend = OpenMainScene(*game, GetParam(), why);
         ASSERT_TRUE(frontend) << why;
-        ASSERT_TRUE(LoadMainScene(*game));
         ads().Subscribe([this](const AdEvent& e) { heard.push_back(e.kind); });
         ads().Init("key");
         ads().LoadInterstitial();

@@ -17,7 +17,7 @@
 #include "game/game_bootstrap.h"
 #include "platform/sdl/window_frontend.h"
 #include "png_picture.h"
-#include "window/player_sizes.h"
+#include "window/game_window.h"
 
 namespace engine {
 namespace {
@@ -164,14 +164,9 @@ class GameWindow : public ::testing::TestWithParam<WindowSize> {
         if (!DisplayAvailable())
             GTEST_SKIP() << "no display (run inside xvfb-run)";
         game = CreateGameEngine(SPINDLE_DATA_DIR, PreferenceStore::OpenInMemory());
-        WindowConfig config;
-        config.width = GetParam().width;
-        config.height = GetParam().height;
-        SdlWindow::OpenError error;
         std::string why;
-        frontend = WindowFrontend::Open(*game, config, error, why);
+        frontend = OpenMainScene(*game, GetParam(), why);
         ASSERT_TRUE(frontend) << why;
-        ASSERT_TRUE(LoadMainScene(*game));
         for (int i = 0; i < 30; ++i) {
             frontend->PumpEvents();
             game->StepFixed();
