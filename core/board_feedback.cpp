@@ -13,6 +13,7 @@
 #include "core/level.h"
 #include "core/torus.h"
 #include "engine/object/game_object.h"
+#include "engine/render/camera.h"
 #include "engine/render/ground_shadow.h"
 #include "engine/render/mesh.h"
 #include "engine/render/particle_burst.h"
@@ -33,6 +34,28 @@ T* Find(engine::Engine& e, engine::Ref<T>& kept) {
 
 bool IsSortedFull(const Holder& holder) {
     return holder.TorusCount() > 0 && holder.IsFull() && holder.IsFinishHolder();
+}
+
+// How high above `base` confetti starts: as authored, but low enough to be thrown from inside the
+// view where the board fills a landscape screen's height and the authored point is off the top.
+float ConfettiHeightInView(engine::Scene& scene, glm::vec3 base, float authored) {
+    const engine::Camera* camera = engine::Camera::main(scene);
+    if (!camera || authored <= 0.0f)
+        return authored;
+    const engine::ScreenRect view = camera->pixelRect();
+    const float limit = static_cast<float>(view.y) + 0.85f * static_cast<float>(view.height);
+    auto screenY = [&](float up) {
+        const glm::vec3 p = camera->WorldToScreenPoint(base + glm::vec3(0.0f, up, 0.0f));
+        return p.z > 0.0f ? p.y : limit;  // behind the camera: no answer, keep as authored
+    };
+    if (screenY(authored) <= limit)
+        return authored;
+    float low = 0.0f, high = authored;
+    for (int i = 0; i < 24; ++i) {
+        const float mid = 0.5f * (low + high);
+        (screenY(mid) > limit ? high : low) = mid;
+    }
+    return low;
 }
 
 }  // namespace
@@ -286,7 +309,9 @@ void BoardFeedback::Celebrate() {
     engine::GameObject* burst = engine().resources().Instantiate(confetti, &transform());
     if (!burst)
         return;
-    burst->transform().SetPosition(transform().position() + glm::vec3(0.0f, confettiHeight, 0.0f));
+    const glm::vec3 base = transform().position();
+    const float height = ConfettiHeightInView(engine().scene(), base, confettiHeight);
+    burst->transform().SetPosition(base + glm::vec3(0.0f, height, 0.0f));
     for (auto* particles : burst->GetComponentsInChildren<engine::ParticleBurst>())
         particles->Play();
 }

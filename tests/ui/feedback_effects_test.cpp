@@ -12,6 +12,7 @@
 #include "core/level.h"
 #include "core/level_manager.h"
 #include "core/torus.h"
+#include "engine/render/camera.h"
 #include "engine/render/ground_shadow.h"
 #include "engine/render/mesh.h"
 #include "engine/render/particle_burst.h"
@@ -148,5 +149,40 @@ TEST_F(Feedback, AHolderThatWouldRefuseTheDraggedRingLooksMutedOnlyWhileUnderIt)
     EXPECT_EQ(stick->sharedMaterial(), shared);
     EXPECT_EQ(stick->sharedMaterial()->color, before);
 }
+
+// Confetti is thrown from inside the view, whether the board leaves room above it (portrait) or
+// fills the screen's height (landscape).
+class Confetti : public GameFixture, public ::testing::WithParamInterface<glm::ivec2> {};
+
+TEST_P(Confetti, StartsInsideTheView) {
+    BootOnScreen(GetParam().x, GetParam().y);
+    engine().StepFixed();
+    auto parsed = qa::ParseScenario(
+        "drag 0 2\nwait 1\ndrag 1 0\nwait 1\ndrag 1 2\nwait 1\n"
+        "drag 0 1\nwait 1\ndrag 0 1\nwait 1\ndrag 0 2\nwait 0.5\n",
+        "confetti");
+    ASSERT_TRUE(parsed.scenario) << parsed.error;
+    ASSERT_EQ(qa::RunScenario(engine(), *parsed.scenario), "");
+    const engine::ParticleBurst* confetti = nullptr;
+    for (auto* burst : engine().scene().FindObjectsOfType<engine::ParticleBurst>())
+        if (burst->shape() == engine::ParticleShape::Confetti)
+            confetti = burst;
+    ASSERT_NE(confetti, nullptr) << "the level is passed and celebrated";
+    const engine::Camera* camera = engine::Camera::main(engine().scene());
+    ASSERT_NE(camera, nullptr);
+    const glm::vec3 at = camera->WorldToScreenPoint(confetti->transform().position());
+    const engine::ScreenRect view = camera->pixelRect();
+    EXPECT_GT(at.z, 0.0f);
+    EXPECT_GT(at.y, view.y + view.height * 0.5f) << "above the board";
+    EXPECT_LT(at.y, view.y + view.height) << "below the top of the view";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Confetti,
+                         ::testing::Values(glm::ivec2(450, 800), glm::ivec2(1080, 2340),
+                                           glm::ivec2(800, 600), glm::ivec2(1920, 1080)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.x) + "x" +
+                                    std::to_string(info.param.y);
+                         });
 
 }  // namespace
