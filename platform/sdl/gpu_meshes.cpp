@@ -1,18 +1,12 @@
 #include "platform/sdl/gpu_meshes.h"
 
-#include <functional>
-#include <string_view>
+#include <cstdint>
+#include <vector>
 
 #include "platform/sdl/instancing.h"
 
 namespace engine {
 namespace {
-
-template <typename T>
-std::size_t HashBytes(const std::vector<T>& values) {
-    return std::hash<std::string_view>{}(
-        {reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T)});
-}
 
 // Positions and normals interleaved, as the shaders read them.
 std::vector<float> Interleave(const Mesh& mesh) {
@@ -36,9 +30,10 @@ void BindVertices(const GpuGeometry& g) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
 }
 
-std::shared_ptr<GpuGeometry> Upload(std::vector<float> vertices,
-                                    std::vector<std::uint32_t> indices) {
-    auto g = std::make_shared<GpuGeometry>();
+std::unique_ptr<GpuGeometry> Upload(const Mesh& mesh) {
+    const std::vector<float> vertices = Interleave(mesh);
+    const std::vector<std::uint32_t>& indices = mesh.indices;
+    auto g = std::make_unique<GpuGeometry>();
     glGenBuffers(1, &g->vbo);
     glGenBuffers(1, &g->ibo);
     glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
@@ -57,8 +52,6 @@ std::shared_ptr<GpuGeometry> Upload(std::vector<float> vertices,
     EnableLitInstanceArrays();
     glBindVertexArray(0);
     g->indexCount = static_cast<GLsizei>(indices.size());
-    g->vertices = std::move(vertices);
-    g->indices = std::move(indices);
     return g;
 }
 
@@ -79,28 +72,11 @@ const GpuGeometry& GpuMeshes::Get(const std::shared_ptr<Mesh>& mesh) {
             return *it->second.geometry;
         meshes_.erase(it);
     }
-    std::vector<float> vertices = Interleave(*mesh);
-    const std::size_t hash = HashBytes(vertices) * 31 + HashBytes(mesh->indices);
-    std::shared_ptr<GpuGeometry> geometry = Find(hash, vertices, mesh->indices);
-    if (!geometry) {
-        geometry = Upload(std::move(vertices), mesh->indices);
-        byContent_.emplace(hash, geometry);
-    }
-    return *meshes_.emplace(mesh.get(), Entry{mesh, std::move(geometry)}).first->second.geometry;
-}
-
-std::shared_ptr<GpuGeometry> GpuMeshes::Find(std::size_t hash, const std::vector<float>& vertices,
-                                             const std::vector<std::uint32_t>& indices) {
-    auto [first, last] = byContent_.equal_range(hash);
-    for (auto it = first; it != last; ++it)
-        if (auto g = it->second.lock(); g && g->vertices == vertices && g->indices == indices)
-            return g;
-    return nullptr;
+    return *meshes_.emplace(mesh.get(), Entry{mesh, Upload(*mesh)}).first->second.geometry;
 }
 
 void GpuMeshes::DropExpired() {
     std::erase_if(meshes_, [](const auto& entry) { return entry.second.source.expired(); });
-    std::erase_if(byContent_, [](const auto& entry) { return entry.second.expired(); });
 }
 
 }  // namespace engine

@@ -393,7 +393,7 @@ void SceneRenderer::DrawOpaque(const std::vector<MeshDraw>& draws) {
         return;
     }
     // Nearest first, so that the depth test spares the shading of what is hidden behind; one
-    // batch per geometry, in the order each first shows up. The depth test makes the order of
+    // batch per mesh, in the order each first shows up. The depth test makes the order of
     // opaque draws immaterial to the picture.
     order_.clear();
     for (std::size_t i = 0; i < draws.size(); ++i)

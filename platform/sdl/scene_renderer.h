@@ -1,7 +1,7 @@
 // Draws the 3D scene with OpenGL ES 3: a still backdrop (gradient, soft light, vignette), lit
 // meshes (one key light, ambient, Blinn-Phong highlights), soft contact shadows on the ground, then
-// translucent meshes and particles. Opaque meshes of the same geometry, the shadows and the
-// particles are each drawn in one instanced call.
+// translucent meshes and particles. The opaque items of one mesh, the shadows and the particles
+// are each drawn in one instanced call.
 #pragma once
 
 #include <GLES3/gl3.h>
@@ -41,8 +41,6 @@ class SceneRenderer {
     void Draw(Scene& scene, glm::ivec2 pixels);
 
     int cachedMeshCount() const { return meshes_.meshCount(); }
-    // Distinct uploads among them: meshes of the same vertices share one.
-    int cachedGeometryCount() const { return meshes_.geometryCount(); }
     // GL draw calls of the last Draw.
     int lastDrawCalls() const { return drawCalls_; }
     // Off: every item is drawn with a call of its own, the same shaders reading the same values as

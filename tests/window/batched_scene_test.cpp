@@ -159,13 +159,13 @@ TEST_F(LargestBoardInFlight, BatchedDrawsShowTheSamePictureAsOneDrawPerItem) {
     EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 200);
 }
 
-TEST_F(LargestBoardInFlight, RingsOfOneGeometryShareOneUpload) {
+TEST_F(LargestBoardInFlight, TheBoardsRingsAreOneUpload) {
     Canvas canvas;
     ASSERT_TRUE(canvas.complete());
     canvas.Draw(renderer_, game_->scene());
-    // Every ring, base and stick has a mesh of its own; their shapes are few.
-    EXPECT_GT(renderer_.cachedMeshCount(), rings_);
-    EXPECT_LE(renderer_.cachedGeometryCount(), 8);
+    // Rings, bases and sticks of one shape share their mesh: the shapes on show are few.
+    ASSERT_GT(rings_, 20);
+    EXPECT_LE(renderer_.cachedMeshCount(), 8);
 }
 
 }  // namespace
