@@ -500,7 +500,6 @@ void SceneRenderer::DrawParticles(const DrawQueue& queue, const Camera& camera,
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    // One call keeps the order: instances are drawn one after another.
     if (!batching_) {
         glBindVertexArray(quadVao_);
         for (const ParticleDraw& p : queue.particles) {
@@ -510,6 +509,7 @@ void SceneRenderer::DrawParticles(const DrawQueue& queue, const Camera& camera,
         }
         return;
     }
+    // The instances of one call are drawn one after another, so they blend in the queue's order.
     particleInstances_.clear();
     for (const ParticleDraw& p : queue.particles)
         particleInstances_.push_back(MakeParticleInstance(p));
