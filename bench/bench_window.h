@@ -2,11 +2,13 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <cstddef>
 #include <memory>
 #include <string>
 
+#include "bench/gl_draw_count.h"
 #include "core/level_manager.h"
 #include "engine/log/log.h"
 #include "engine/prefs/preference_store.h"
@@ -69,3 +71,31 @@ inline BenchGame OpenBenchGame(benchmark::State& state, int level) {
     game.running->RunFrames(2);
     return game;
 }
+
+// What the frames between its making and Report cost, per frame: CPU milliseconds of the whole
+// process (every thread: Mesa's llvmpipe rasterises in threads of its own) and of the thread that
+// runs the game and issues the GL calls, and GL draw calls (scene and UI).
+class FrameCost {
+  public:
+    FrameCost() = default;
+    void Report(benchmark::State& state) const {
+        auto perFrame = [](double total) {
+            return benchmark::Counter(total, benchmark::Counter::kAvgIterations);
+        };
+        state.counters["processCpuMs"] =
+            perFrame(1e3 * (Seconds(CLOCK_PROCESS_CPUTIME_ID) - process_));
+        state.counters["mainThreadCpuMs"] =
+            perFrame(1e3 * (Seconds(CLOCK_THREAD_CPUTIME_ID) - thread_));
+        state.counters["drawCalls"] = perFrame(static_cast<double>(GlDrawCalls() - draws_));
+    }
+
+  private:
+    static double Seconds(clockid_t clock) {
+        timespec now{};
+        clock_gettime(clock, &now);
+        return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+    }
+    double process_ = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    double thread_ = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    std::int64_t draws_ = GlDrawCalls();
+};

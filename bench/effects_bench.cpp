@@ -88,6 +88,7 @@ void BM_WindowFrameEveryEffect(benchmark::State& state) {
                        {}});
     int frame = 0;
     std::size_t particles = 0;
+    const FrameCost cost;
     for (auto _ : state) {
         frontend->PumpEvents();
         const float t = 0.5f + 0.5f * std::sin(static_cast<float>(frame) * 0.05f);
@@ -102,6 +103,8 @@ void BM_WindowFrameEveryEffect(benchmark::State& state) {
         glFinish();
         ++frame;
     }
+    cost.Report(state);
+    state.counters["sceneDrawCalls"] = frontend->sceneRenderer().lastDrawCalls();
     state.counters["level"] = level;
     state.counters["holders"] = static_cast<double>(holders.size());
     state.counters["particles"] =

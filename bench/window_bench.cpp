@@ -49,6 +49,7 @@ void BM_WindowFrameLargestBoard(benchmark::State& state) {
     auto& running = game.running;
     auto& frontend = game.frontend;
     float time = 0.0f;
+    const FrameCost cost;
     for (auto _ : state) {
         frontend->PumpEvents();
         FlyRings(time += 1.0f / 60.0f);
@@ -57,6 +58,8 @@ void BM_WindowFrameLargestBoard(benchmark::State& state) {
         frontend->Present();
         glFinish();
     }
+    cost.Report(state);
+    state.counters["sceneDrawCalls"] = frontend->sceneRenderer().lastDrawCalls();
     state.counters["level"] = level;
     state.counters["meshes"] = frontend->sceneRenderer().cachedMeshCount();
     state.counters["uiTextures"] = frontend->uiRenderer().cachedTextureCount();

@@ -36,21 +36,30 @@ std::vector<glm::vec3> RimPoints(const std::vector<HolderBounds>& holders) {
     return points;
 }
 
-Extent Project(const FramedPose& pose, const FramingView& view,
-               const std::vector<glm::vec3>& points) {
+// Where the points lie as seen from a camera: x and y over depth. A field of view only scales
+// that, so one pass serves every field of view tried from the same place.
+struct Spread {
+    glm::vec2 min{1e9f};
+    glm::vec2 max{-1e9f};
+};
+
+Spread SpreadOf(const FramedPose& pose, const std::vector<glm::vec3>& points) {
     // ProjectShare for many points: the turn into the camera's axes is worked out once.
     const glm::mat3 toCamera = glm::mat3_cast(glm::inverse(pose.rotation));
-    const float tanHalf = TanHalf(pose.fieldOfView);
-    const glm::vec2 span{tanHalf * view.aspect, tanHalf};
-    Extent e;
+    Spread spread;
     for (const glm::vec3& p : points) {
         glm::vec3 local = toCamera * (p - pose.position);
-        float depth = std::max(local.z, 1e-6f);
-        glm::vec2 s = (glm::vec2(local) / (depth * span) + 1.0f) * 0.5f;
-        e.min = glm::min(e.min, s);
-        e.max = glm::max(e.max, s);
+        glm::vec2 q = glm::vec2(local) / std::max(local.z, 1e-6f);
+        spread.min = glm::min(spread.min, q);
+        spread.max = glm::max(spread.max, q);
     }
-    return e;
+    return spread;
+}
+
+Extent Project(const Spread& spread, float fieldOfView, const FramingView& view) {
+    const float tanHalf = TanHalf(fieldOfView);
+    const glm::vec2 span{tanHalf * view.aspect, tanHalf};
+    return {(spread.min / span + 1.0f) * 0.5f, (spread.max / span + 1.0f) * 0.5f};
 }
 
 // How much of the allowed room the board takes: 1 when it touches the first limit.
@@ -81,15 +90,16 @@ FramedPose FitAtPitch(const std::vector<glm::vec3>& points, const glm::vec3& cen
     float lift = 0.0f;
     float fov = 30.0f;
     for (int round = 0; round < 6; ++round) {
+        // The camera's place does not depend on its field of view.
+        const Spread spread = SpreadOf(Place(centre, pitch, distance, lift, fov), points);
         float narrow = kNarrowest, wide = kWidest;
         for (int step = 0; step < 28; ++step) {
             float mid = 0.5f * (narrow + wide);
-            bool tooBig = Fill(Project(Place(centre, pitch, distance, lift, mid), view, points),
-                               view, settings) > 1.0f;
+            bool tooBig = Fill(Project(spread, mid, view), view, settings) > 1.0f;
             (tooBig ? narrow : wide) = mid;
         }
         fov = wide;
-        Extent e = Project(Place(centre, pitch, distance, lift, fov), view, points);
+        Extent e = Project(spread, fov, view);
         float middle = 0.5f * (e.min.y + e.max.y);
         // One share of the height spans 2 d tan(fov / 2) at the board's depth.
         lift -= (bandMiddle - middle) * 2.0f * distance * TanHalf(fov);

@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/object/game_object.h"
 #include "engine/resources/fields.h"
+#include "engine/runtime/engine.h"
 
 namespace engine {
 namespace {
@@ -372,12 +373,12 @@ void MeshRenderer::Fields(FieldVisitor& f) {
 
 void MeshRenderer::Awake() {
     if (!mesh_)
-        mesh_ = BuildMesh(shape_);
+        mesh_ = engine().meshes().Get(shape_);
 }
 
 void MeshRenderer::SetShape(MeshShape shape) {
     shape_ = std::move(shape);
-    mesh_ = BuildMesh(shape_);
+    mesh_ = engine().meshes().Get(shape_);
 }
 
 Material& MeshRenderer::material() {

@@ -75,6 +75,8 @@ struct MeshShape {
     int beads = 0;             // torus: when > 0, that many spheres of tubeRadius instead of a tube
     bool faceted = false;      // any kind: flat-shaded, one normal per triangle
     glm::vec3 size{1.0f};      // box; a plane takes x and z
+
+    bool operator==(const MeshShape&) const = default;
 };
 
 // The mesh for `shape`; nullptr (and a log line) for an unknown kind or profile, nullptr for an

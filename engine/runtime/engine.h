@@ -16,6 +16,7 @@
 #include "engine/input/input.h"
 #include "engine/object/scene.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/render/mesh_cache.h"
 #include "engine/resources/component_registry.h"
 #include "engine/resources/layers.h"
 #include "engine/resources/resources.h"
@@ -67,6 +68,8 @@ class Engine {
     CoroutineScheduler& coroutines() { return coroutines_; }
     TweenManager& tweens() { return tweens_; }
     Resources& resources() { return resources_; }
+    // Meshes generated from shapes, shared between the renderers of equal shapes.
+    MeshCache& meshes() { return meshes_; }
     // Sound: the null backend unless the window build sets another (audio().SetBackend).
     Audio& audio() { return audio_; }
     ComponentRegistry& components() { return registry_; }
@@ -138,6 +141,7 @@ class Engine {
     ComponentRegistry registry_;
     Layers layers_;
     Resources resources_;
+    MeshCache meshes_;
     Audio audio_{resources_};  // outlives the scene, whose sources release into it
     CoroutineScheduler coroutines_;
     TweenManager tweens_;

@@ -51,15 +51,22 @@ constexpr const char* kBackdropFs =
 constexpr const char* kLitVs = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+// Per instance (or constant for an item drawn alone); see instancing.h.
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in mat3 aNormalMatrix;
+layout(location = 9) in vec4 aAlbedo;
+layout(location = 10) in vec2 aSurface;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
+flat out vec4 vAlbedo;
+flat out vec2 vSurface;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = aNormalMatrix * aNormal;
+    vAlbedo = aAlbedo;
+    vSurface = aSurface;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -69,10 +76,8 @@ constexpr const char* kLitFs = R"(#version 300 es
 precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
-uniform vec3 uAlbedo;
-uniform float uAlpha;
-uniform float uSmoothness;
-uniform float uMetallic;
+flat in vec4 vAlbedo;
+flat in vec2 vSurface;
 uniform vec3 uEye;
 uniform vec3 uTowardsLight;
 uniform vec3 uLightColor;
@@ -86,6 +91,10 @@ vec3 toSrgb(vec3 c) { return pow(max(c, 0.0), vec3(1.0 / 2.2)); }
 vec3 shoulder(vec3 c) { return c / (1.0 + 0.12 * c); }
 
 void main() {
+    vec3 albedo = vAlbedo.rgb;
+    float alpha = vAlbedo.a;
+    float smoothness = vSurface.x;
+    float metallic = vSurface.y;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uEye - vWorld);
@@ -95,19 +104,19 @@ void main() {
     float nl = dot(n, l);
     float diffuseTerm = max((nl + 0.35) / 1.35, 0.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y);
-    vec3 diffuse = uAlbedo * (uLightColor * diffuseTerm + ambient) * (1.0 - 0.6 * uMetallic);
+    vec3 diffuse = albedo * (uLightColor * diffuseTerm + ambient) * (1.0 - 0.6 * metallic);
     // Surfaces close to the floor catch less of the sky.
     diffuse *= mix(0.72, 1.0, smoothstep(0.0, 0.22, vWorld.y - uGroundY));
 
     // Blinn-Phong: smoother surfaces get a tighter, brighter highlight; metal tints it.
-    float shininess = exp2(1.0 + 6.0 * uSmoothness);
+    float shininess = exp2(1.0 + 6.0 * smoothness);
     vec3 h = normalize(l + v);
     float nh = max(dot(n, h), 0.0);
     float nv = max(dot(n, v), 0.0);
-    vec3 highlight = mix(vec3(1.0), uAlbedo * 1.4, uMetallic);
-    vec3 specular = uLightColor * highlight * (1.6 * uSmoothness * uSmoothness) *
+    vec3 highlight = mix(vec3(1.0), albedo * 1.4, metallic);
+    vec3 specular = uLightColor * highlight * (1.6 * smoothness * smoothness) *
                     pow(nh, shininess) * smoothstep(0.0, 0.15, nl);
-    vec3 f0 = mix(vec3(0.04), uAlbedo, uMetallic);
+    vec3 f0 = mix(vec3(0.04), albedo, metallic);
     float grazing = 1.0 - nv;
     float grazing2 = grazing * grazing;
     vec3 fresnel = f0 + (1.0 - f0) * (grazing2 * grazing2 * grazing);
@@ -115,12 +124,12 @@ void main() {
     // A soft sky reflection gives glossy surfaces their sheen at grazing angles.
     vec3 r = reflect(-v, n);
     vec3 sky = mix(uGroundAmbient, uSkyAmbient * 1.6, smoothstep(-0.2, 0.8, r.y));
-    vec3 sheen = sky * fresnel * uSmoothness * uSmoothness;
+    vec3 sheen = sky * fresnel * smoothness * smoothness;
 
     vec3 srgb = toSrgb(shoulder(diffuse + specular + sheen));
     // Premultiplied, so that a translucent surface keeps its highlight at full strength.
-    vec3 glint = uAlpha < 1.0 ? toSrgb(shoulder(specular + sheen)) : vec3(0.0);
-    fragColor = vec4(srgb * uAlpha + glint * (1.0 - uAlpha), uAlpha);
+    vec3 glint = alpha < 1.0 ? toSrgb(shoulder(specular + sheen)) : vec3(0.0);
+    fragColor = vec4(srgb * alpha + glint * (1.0 - alpha), alpha);
 }
 )";
 
@@ -145,13 +154,15 @@ constexpr const char* kFloorFs =
 
 constexpr const char* kShadowVs = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentreRadius;
+layout(location = 2) in float aStrength;
 uniform mat4 uViewProjection;
-uniform vec3 uCentre;
-uniform float uRadius;
 out vec2 vLocal;
+flat out float vStrength;
 void main() {
     vLocal = aCorner;
-    vec3 world = uCentre + vec3(aCorner.x, 0.0, aCorner.y) * uRadius;
+    vStrength = aStrength;
+    vec3 world = aCentreRadius.xyz + vec3(aCorner.x, 0.0, aCorner.y) * aCentreRadius.w;
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
@@ -159,32 +170,38 @@ void main() {
 constexpr const char* kShadowFs = R"(#version 300 es
 precision mediump float;
 in vec2 vLocal;
-uniform float uStrength;
+flat in float vStrength;
 uniform vec3 uShadowColor;
 out vec4 fragColor;
 void main() {
     float d2 = dot(vLocal, vLocal);
     // A gaussian falloff that reaches zero at the quad's edge.
-    float a = uStrength * exp(-3.2 * d2) * (1.0 - smoothstep(0.55, 1.0, d2));
+    float a = vStrength * exp(-3.2 * d2) * (1.0 - smoothstep(0.55, 1.0, d2));
     fragColor = vec4(uShadowColor * a, a);
 }
 )";
 
 constexpr const char* kParticleVs = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentreSize;
+layout(location = 2) in vec4 aColor;
+// The card's turn; width over height (a confetti card is wider than tall); 1 for a flat card,
+// 0 for a soft glowing dot.
+layout(location = 3) in vec3 aAngleAspectCard;
 uniform mat4 uViewProjection;
-uniform vec3 uCentre;
 uniform vec3 uRight;
 uniform vec3 uUp;
-uniform float uSize;
-uniform float uAngle;
-uniform float uAspect;  // a confetti card is wider than tall
 out vec2 vLocal;
+flat out vec4 vColor;
+flat out float vCard;
 void main() {
     vLocal = aCorner;
-    vec2 c = aCorner * vec2(uAspect, 1.0);
-    vec2 r = vec2(c.x * cos(uAngle) - c.y * sin(uAngle), c.x * sin(uAngle) + c.y * cos(uAngle));
-    vec3 world = uCentre + (uRight * r.x + uUp * r.y) * (0.5 * uSize);
+    vColor = aColor;
+    vCard = aAngleAspectCard.z;
+    float angle = aAngleAspectCard.x;
+    vec2 c = aCorner * vec2(aAngleAspectCard.y, 1.0);
+    vec2 r = vec2(c.x * cos(angle) - c.y * sin(angle), c.x * sin(angle) + c.y * cos(angle));
+    vec3 world = aCentreSize.xyz + (uRight * r.x + uUp * r.y) * (0.5 * aCentreSize.w);
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
@@ -192,16 +209,16 @@ void main() {
 constexpr const char* kParticleFs = R"(#version 300 es
 precision mediump float;
 in vec2 vLocal;
-uniform vec4 uColor;
-uniform float uCard;  // 1: a flat card, 0: a soft glowing dot
+flat in vec4 vColor;
+flat in float vCard;
 out vec4 fragColor;
 void main() {
     float d2 = dot(vLocal, vLocal);
     float glow = exp(-2.5 * d2) * (1.0 - smoothstep(0.7, 1.0, d2));
     // A hot white core, the colour around it.
-    vec3 dot = mix(uColor.rgb, vec3(1.0), 0.55 * exp(-9.0 * d2));
-    float a = uColor.a * mix(glow, 1.0, uCard);
-    vec3 rgb = mix(dot, uColor.rgb, uCard);
+    vec3 dot = mix(vColor.rgb, vec3(1.0), 0.55 * exp(-9.0 * d2));
+    float a = vColor.a * mix(glow, 1.0, vCard);
+    vec3 rgb = mix(dot, vColor.rgb, vCard);
     fragColor = vec4(rgb * a, a);
 }
 )";
@@ -260,14 +277,14 @@ glm::mat4 CameraProjection(const Camera& camera) {
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& [key, mesh] : meshes_)
-        Release(mesh);
-    if (emptyVao_)
-        glDeleteVertexArrays(1, &emptyVao_);
-    if (quadVao_)
-        glDeleteVertexArrays(1, &quadVao_);
-    if (quadVbo_)
-        glDeleteBuffers(1, &quadVbo_);
+    const GLuint arrays[] = {emptyVao_, quadVao_, shadowVao_, particleVao_};
+    const GLuint buffers[] = {quadVbo_, litBuffer_, shadowBuffer_, particleBuffer_};
+    for (GLuint array : arrays)
+        if (array)
+            glDeleteVertexArrays(1, &array);
+    for (GLuint buffer : buffers)
+        if (buffer)
+            glDeleteBuffers(1, &buffer);
 }
 
 bool SceneRenderer::Init() {
@@ -279,78 +296,49 @@ bool SceneRenderer::Init() {
         return false;
     glGenVertexArrays(1, &emptyVao_);
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
-    glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &quadVbo_);
-    glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenBuffers(1, &litBuffer_);
+    glGenBuffers(1, &shadowBuffer_);
+    glGenBuffers(1, &particleBuffer_);
+    // A quad's corners, alone (one item a draw) or with the records of each instance.
+    auto quad = [&](GLuint& vao, GLuint instances, void (*enableInstances)()) {
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        if (enableInstances) {
+            glBindBuffer(GL_ARRAY_BUFFER, instances);
+            enableInstances();
+        }
+    };
+    quad(quadVao_, 0, nullptr);
+    quad(shadowVao_, shadowBuffer_, EnableShadowInstanceArrays);
+    quad(particleVao_, particleBuffer_, EnableParticleInstanceArrays);
     glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     return true;
 }
 
-const SceneRenderer::GpuMesh& SceneRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
-    auto it = meshes_.find(mesh.get());
-    if (it != meshes_.end()) {
-        // The same address may come back for a new mesh once the old one is gone.
-        if (it->second.source.lock() == mesh)
-            return it->second;
-        Release(it->second);
-        meshes_.erase(it);
-    }
-    GpuMesh gpu;
-    gpu.source = mesh;
-    std::vector<float> vertices;
-    vertices.reserve(mesh->positions.size() * 6);
-    for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
-        const glm::vec3& p = mesh->positions[i];
-        const glm::vec3 n = i < mesh->normals.size() ? mesh->normals[i] : glm::vec3(0, 1, 0);
-        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-    }
-    glGenVertexArrays(1, &gpu.vao);
-    glGenBuffers(1, &gpu.vbo);
-    glGenBuffers(1, &gpu.ibo);
-    glBindVertexArray(gpu.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
-                 vertices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                          reinterpret_cast<const void*>(3 * sizeof(float)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
-                 mesh->indices.data(), GL_STATIC_DRAW);
-    glBindVertexArray(0);
-    gpu.indexCount = static_cast<GLsizei>(mesh->indices.size());
-    return meshes_.emplace(mesh.get(), gpu).first->second;
+namespace {
+
+// Replaces the whole content of `buffer` with `records`.
+template <typename T>
+void Fill(GLuint buffer, const std::vector<T>& records) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(records.size() * sizeof(T)),
+                 records.data(), GL_STREAM_DRAW);
 }
 
-void SceneRenderer::Release(GpuMesh& mesh) {
-    glDeleteVertexArrays(1, &mesh.vao);
-    glDeleteBuffers(1, &mesh.vbo);
-    glDeleteBuffers(1, &mesh.ibo);
-    mesh = GpuMesh{};
-}
-
-void SceneRenderer::DropExpiredMeshes() {
-    for (auto it = meshes_.begin(); it != meshes_.end();) {
-        if (it->second.source.expired()) {
-            Release(it->second);
-            it = meshes_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
+}  // namespace
 
 void SceneRenderer::Draw(Scene& scene, glm::ivec2 pixels) {
     ++frames_;
+    drawCalls_ = 0;
     if (frames_ % 120 == 0)
-        DropExpiredMeshes();
+        meshes_.DropExpired();
     Camera* camera = Camera::main(scene);
     Color bottom = camera ? camera->backgroundColor() : Color(0.19f, 0.3f, 0.47f, 1.0f);
     Color top = glm::mix(bottom, Color(1.0f), 0.55f);
@@ -386,6 +374,66 @@ void SceneRenderer::DrawBackdrop(const Color& bottom, const Color& top, glm::ive
     glUniform2fv(backdrop_.Uniform("uAspect"), 1, glm::value_ptr(AspectOf(pixels)));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+}
+
+void SceneRenderer::DrawAlone(const MeshDraw& draw) {
+    const GpuGeometry& geometry = meshes_.Get(draw.mesh);
+    glBindVertexArray(geometry.vao);
+    SetLitInstance(MakeLitInstance(draw));
+    glDrawElements(GL_TRIANGLES, geometry.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+}
+
+void SceneRenderer::DrawOpaque(const std::vector<MeshDraw>& draws) {
+    if (!batching_) {
+        for (const MeshDraw& draw : draws)
+            if (!draw.floor)
+                DrawAlone(draw);
+        return;
+    }
+    // Nearest first, so that the depth test spares the shading of what is hidden behind; one
+    // batch per mesh, in the order each first shows up. The depth test makes the order of
+    // opaque draws immaterial to the picture.
+    order_.clear();
+    for (std::size_t i = 0; i < draws.size(); ++i)
+        if (!draws[i].floor)
+            order_.push_back(i);
+    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+        return draws[a].viewDepth < draws[b].viewDepth;
+    });
+    batches_.clear();
+    batchIndex_.clear();
+    batchOf_.assign(draws.size(), 0);
+    for (std::size_t i : order_) {
+        const GpuGeometry* geometry = &meshes_.Get(draws[i].mesh);
+        auto [it, added] = batchIndex_.try_emplace(geometry, batches_.size());
+        if (added)
+            batches_.push_back({geometry, 0, 0});
+        batchOf_[i] = it->second;
+        ++batches_[it->second].count;
+    }
+    std::size_t total = 0;
+    for (Batch& batch : batches_) {
+        batch.first = total;
+        total += batch.count;
+        batch.count = 0;
+    }
+    litInstances_.resize(total);
+    for (std::size_t i : order_) {
+        Batch& batch = batches_[batchOf_[i]];
+        litInstances_[batch.first + batch.count++] = MakeLitInstance(draws[i]);
+    }
+    if (litInstances_.empty())
+        return;
+    Fill(litBuffer_, litInstances_);
+    for (const Batch& batch : batches_) {
+        glBindVertexArray(batch.geometry->instancedVao);
+        PointLitInstanceArrays(batch.first);
+        glDrawElementsInstanced(GL_TRIANGLES, batch.geometry->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.count));
+        ++drawCalls_;
+    }
 }
 
 void SceneRenderer::DrawMeshes(const DrawQueue& queue, const Camera& camera, glm::ivec2 pixels,
@@ -401,27 +449,6 @@ void SceneRenderer::DrawMeshes(const DrawQueue& queue, const Camera& camera, glm
     glUniform3fv(lit_.Uniform("uSkyAmbient"), 1, glm::value_ptr(kSkyAmbient));
     glUniform3fv(lit_.Uniform("uGroundAmbient"), 1, glm::value_ptr(kGroundAmbient));
     glUniform1f(lit_.Uniform("uGroundY"), queue.groundY);
-    const GLint model = lit_.Uniform("uModel");
-    const GLint normalMatrix = lit_.Uniform("uNormalMatrix");
-    const GLint albedo = lit_.Uniform("uAlbedo");
-    const GLint alpha = lit_.Uniform("uAlpha");
-    const GLint smoothness = lit_.Uniform("uSmoothness");
-    const GLint metallic = lit_.Uniform("uMetallic");
-
-    auto drawLit = [&](const MeshDraw& draw) {
-        const GpuMesh& gpu = Upload(draw.mesh);
-        SetMatrix(model, draw.model);
-        glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(draw.model)));
-        glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
-        glUniform3fv(albedo, 1, glm::value_ptr(ToLinear(draw.material->color)));
-        glUniform1f(alpha, draw.material->transparent
-                               ? std::clamp(draw.material->color.a, 0.0f, 1.0f)
-                               : 1.0f);
-        glUniform1f(smoothness, std::clamp(draw.material->smoothness, 0.0f, 1.0f));
-        glUniform1f(metallic, std::clamp(draw.material->metallic, 0.0f, 1.0f));
-        glBindVertexArray(gpu.vao);
-        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
-    };
 
     // The camera's mirrored z turns outward faces clockwise on screen.
     glFrontFace(GL_CW);
@@ -431,9 +458,7 @@ void SceneRenderer::DrawMeshes(const DrawQueue& queue, const Camera& camera, glm
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    for (const MeshDraw& draw : queue.opaque)
-        if (!draw.floor)
-            drawLit(draw);
+    DrawOpaque(queue.opaque);
     // The floor and the backdrop cover most of the screen: drawn after the objects, they only
     // shade what is still uncovered.
     DrawFloors(queue, camera, viewProjection, pixels, backdropBottom, backdropTop);
@@ -445,12 +470,13 @@ void SceneRenderer::DrawMeshes(const DrawQueue& queue, const Camera& camera, glm
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glEnable(GL_CULL_FACE);
+    // Each translucent item on its own, farthest first: batched, they would blend out of order.
     for (const MeshDraw& draw : queue.transparent) {
         // Inner faces first, so a translucent ring shows its far side through its near side.
         glCullFace(GL_FRONT);
-        drawLit(draw);
+        DrawAlone(draw);
         glCullFace(GL_BACK);
-        drawLit(draw);
+        DrawAlone(draw);
     }
     DrawParticles(queue, camera, viewProjection);
     glDepthMask(GL_TRUE);
@@ -470,26 +496,27 @@ void SceneRenderer::DrawParticles(const DrawQueue& queue, const Camera& camera,
     const glm::vec3 up = rotation * glm::vec3(0.0f, 1.0f, 0.0f);
     glUniform3fv(particles_.Uniform("uRight"), 1, glm::value_ptr(right));
     glUniform3fv(particles_.Uniform("uUp"), 1, glm::value_ptr(up));
-    const GLint centre = particles_.Uniform("uCentre");
-    const GLint size = particles_.Uniform("uSize");
-    const GLint angle = particles_.Uniform("uAngle");
-    const GLint aspect = particles_.Uniform("uAspect");
-    const GLint colour = particles_.Uniform("uColor");
-    const GLint card = particles_.Uniform("uCard");
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glBindVertexArray(quadVao_);
-    for (const ParticleDraw& p : queue.particles) {
-        glUniform3fv(centre, 1, glm::value_ptr(p.position));
-        glUniform1f(size, p.size);
-        glUniform1f(angle, p.angle);
-        glUniform1f(aspect, p.confetti ? 0.6f : 1.0f);
-        glUniform1f(card, p.confetti ? 1.0f : 0.0f);
-        glUniform4f(colour, p.color.r, p.color.g, p.color.b, p.color.a);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
+    if (!batching_) {
+        glBindVertexArray(quadVao_);
+        for (const ParticleDraw& p : queue.particles) {
+            SetParticleInstance(MakeParticleInstance(p));
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+            ++drawCalls_;
+        }
+        return;
     }
+    // The instances of one call are drawn one after another, so they blend in the queue's order.
+    particleInstances_.clear();
+    for (const ParticleDraw& p : queue.particles)
+        particleInstances_.push_back(MakeParticleInstance(p));
+    Fill(particleBuffer_, particleInstances_);
+    glBindVertexArray(particleVao_);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particleInstances_.size()));
+    ++drawCalls_;
 }
 
 void SceneRenderer::DrawFloors(const DrawQueue& queue, const Camera& camera,
@@ -514,17 +541,13 @@ void SceneRenderer::DrawFloors(const DrawQueue& queue, const Camera& camera,
     glUniform4f(floor_.Uniform("uViewport"), static_cast<float>(viewport_.x),
                 static_cast<float>(viewport_.y), static_cast<float>(viewport_.z),
                 static_cast<float>(viewport_.w));
-    const GLint model = floor_.Uniform("uModel");
     const GLint colour = floor_.Uniform("uFloorColor");
     glDisable(GL_CULL_FACE);  // seen from below it still hides the backdrop
     for (const MeshDraw& draw : queue.opaque) {
         if (!draw.floor)
             continue;
-        const GpuMesh& gpu = Upload(draw.mesh);
-        SetMatrix(model, draw.model);
         glUniform3fv(colour, 1, glm::value_ptr(LitFloorColour(draw.material->color)));
-        glBindVertexArray(gpu.vao);
-        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+        DrawAlone(draw);
     }
 }
 
@@ -534,22 +557,27 @@ void SceneRenderer::DrawShadows(const DrawQueue& queue, const glm::mat4& viewPro
     shadow_.Use();
     SetMatrix(shadow_.Uniform("uViewProjection"), viewProjection);
     glUniform3f(shadow_.Uniform("uShadowColor"), 0.10f, 0.12f, 0.20f);
-    const GLint centre = shadow_.Uniform("uCentre");
-    const GLint radius = shadow_.Uniform("uRadius");
-    const GLint strength = shadow_.Uniform("uStrength");
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
-    glBindVertexArray(quadVao_);
-    for (const ContactShadow& s : queue.shadows) {
-        glm::vec3 at = s.centre + glm::vec3(0.0f, 0.002f, 0.0f);
-        glUniform3fv(centre, 1, glm::value_ptr(at));
-        glUniform1f(radius, s.radius);
-        glUniform1f(strength, s.strength);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
+    if (batching_) {
+        shadowInstances_.clear();
+        for (const ContactShadow& s : queue.shadows)
+            shadowInstances_.push_back(MakeShadowInstance(s));
+        Fill(shadowBuffer_, shadowInstances_);
+        glBindVertexArray(shadowVao_);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadowInstances_.size()));
+        ++drawCalls_;
+    } else {
+        glBindVertexArray(quadVao_);
+        for (const ContactShadow& s : queue.shadows) {
+            SetShadowInstance(MakeShadowInstance(s));
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+            ++drawCalls_;
+        }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);

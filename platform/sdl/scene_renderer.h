@@ -1,6 +1,7 @@
 // Draws the 3D scene with OpenGL ES 3: a still backdrop (gradient, soft light, vignette), lit
 // meshes (one key light, ambient, Blinn-Phong highlights), soft contact shadows on the ground, then
-// translucent meshes.
+// translucent meshes and particles. The opaque items of one mesh, the shadows and the particles
+// are each drawn in one instanced call.
 #pragma once
 
 #include <GLES3/gl3.h>
@@ -8,10 +9,13 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "platform/sdl/gl_program.h"
+#include "platform/sdl/gpu_meshes.h"
+#include "platform/sdl/instancing.h"
 
 namespace engine {
 
@@ -36,24 +40,23 @@ class SceneRenderer {
     // safe area of it (the strip kept for the banner stays plain).
     void Draw(Scene& scene, glm::ivec2 pixels);
 
-    int cachedMeshCount() const { return static_cast<int>(meshes_.size()); }
+    int cachedMeshCount() const { return meshes_.meshCount(); }
+    // GL draw calls of the last Draw.
+    int lastDrawCalls() const { return drawCalls_; }
+    // Off: every item is drawn with a call of its own, the same shaders reading the same values as
+    // constant attributes; the picture to hold the batched one against.
+    void SetBatching(bool on) { batching_ = on; }
     // The unit direction toward the key light (from the upper left, a little behind the viewer).
     static glm::vec3 TowardsLight();
 
   private:
-    struct GpuMesh {
-        std::weak_ptr<Mesh> source;
-        GLuint vao = 0, vbo = 0, ibo = 0;
-        GLsizei indexCount = 0;
-    };
-    const GpuMesh& Upload(const std::shared_ptr<Mesh>& mesh);
-    void Release(GpuMesh& mesh);
-    void DropExpiredMeshes();
     void DrawBackdrop(const Color& bottom, const Color& top, glm::ivec2 pixels);
     void DrawMeshes(const DrawQueue& queue, const Camera& camera, glm::ivec2 pixels,
                     const Color& backdropBottom, const Color& backdropTop);
     void DrawFloors(const DrawQueue& queue, const Camera& camera, const glm::mat4& viewProjection,
                     glm::ivec2 pixels, const Color& backdropBottom, const Color& backdropTop);
+    void DrawOpaque(const std::vector<MeshDraw>& draws);
+    void DrawAlone(const MeshDraw& draw);
     void DrawShadows(const DrawQueue& queue, const glm::mat4& viewProjection);
     void DrawParticles(const DrawQueue& queue, const Camera& camera,
                        const glm::mat4& viewProjection);
@@ -61,7 +64,23 @@ class SceneRenderer {
     GlProgram backdrop_, lit_, floor_, shadow_, particles_;
     GLuint emptyVao_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0;
-    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    // Instance records, refilled each frame, and the quads' vertex arrays that read them.
+    GLuint litBuffer_ = 0, shadowBuffer_ = 0, particleBuffer_ = 0;
+    GLuint shadowVao_ = 0, particleVao_ = 0;
+    GpuMeshes meshes_;
+    // Scratch of the opaque pass, kept to spare the allocations.
+    struct Batch {
+        const GpuGeometry* geometry;
+        std::size_t first, count;
+    };
+    std::vector<Batch> batches_;
+    std::vector<std::size_t> order_, batchOf_;
+    std::unordered_map<const GpuGeometry*, std::size_t> batchIndex_;
+    std::vector<LitInstance> litInstances_;
+    std::vector<ShadowInstance> shadowInstances_;
+    std::vector<ParticleInstance> particleInstances_;
+    bool batching_ = true;
+    int drawCalls_ = 0;
     long long frames_ = 0;
     glm::ivec4 viewport_{0};  // x, y, width, height of the camera's part of the frame
 };

@@ -64,10 +64,11 @@ class SmallBoard : public ::testing::Test {
     MeshRenderer *ground_, *base_, *stick_, *resting_, *lifted_, *hint_;
 };
 
+// Renderers of one shape share their mesh: a draw is the renderer's by mesh and place.
 int CountMesh(const std::vector<MeshDraw>& draws, const MeshRenderer* r) {
     int n = 0;
     for (const auto& d : draws)
-        n += d.mesh == r->mesh();
+        n += d.mesh == r->mesh() && d.model == r->transform().localToWorldMatrix();
     return n;
 }
 
