@@ -1,8 +1,10 @@
 // The memory a window costs before the game draws anything in it: an SDL2 OpenGL ES 3 window of
 // the given size with the given multisampling that only clears and swaps, then prints its peak
-// resident memory. What the game takes beyond this is its own share.
+// resident memory. What the game takes beyond this is its own share. With --shader it also
+// draws one triangle through one small shader program each frame: what the driver takes for
+// drawing with a shader at all, which no game can avoid.
 //
-//   spindle_empty_window [--size WxH] [--frames N] [--samples S]
+//   spindle_empty_window [--size WxH] [--frames N] [--samples S] [--shader]
 //
 // Prints "peak_rss_kb K" (VmHWM of /proc/self/status); exit 1 when no window can be had.
 #include <GLES3/gl3.h>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -24,6 +27,28 @@ long StatusKb(std::string_view name) {
         if (line.starts_with(name) && line.size() > name.size() && line[name.size()] == ':')
             return std::stol(line.substr(name.size() + 1));
     return -1;
+}
+
+GLuint Program() {
+    const char* vertex =
+        "#version 300 es\nlayout(location = 0) in vec2 corner;\n"
+        "void main() { gl_Position = vec4(corner, 0.0, 1.0); }\n";
+    const char* fragment =
+        "#version 300 es\nprecision mediump float;\nout vec4 colour;\n"
+        "void main() { colour = vec4(0.9, 0.5, 0.2, 1.0); }\n";
+    GLuint program = glCreateProgram();
+    for (auto [stage, source] :
+         {std::pair{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}}) {
+        GLuint shader = glCreateShader(stage);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    return linked == GL_TRUE ? program : 0;
 }
 
 bool Number(std::string_view text, int& value) {
@@ -41,19 +66,23 @@ bool Size(std::string_view text, int& width, int& height) {
 
 int main(int argc, char** argv) {
     int width = 450, height = 800, frames = 60, samples = 4;
+    bool shader = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
         bool ok = false;
-        if (arg == "--size" && hasValue)
+        if (arg == "--shader")
+            ok = shader = true;
+        else if (arg == "--size" && hasValue)
             ok = Size(argv[++i], width, height);
         else if (arg == "--frames" && hasValue)
             ok = Number(argv[++i], frames);
         else if (arg == "--samples" && hasValue)
             ok = Number(argv[++i], samples);
         if (!ok) {
-            std::fprintf(stderr,
-                         "usage: spindle_empty_window [--size WxH] [--frames N] [--samples S]\n");
+            std::fprintf(
+                stderr,
+                "usage: spindle_empty_window [--size WxH] [--frames N] [--samples S] [--shader]\n");
             return 2;
         }
     }
@@ -88,6 +117,22 @@ int main(int argc, char** argv) {
     SDL_GL_SetSwapInterval(0);
     int got = 0;
     SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got);
+    GLuint program = 0, buffer = 0, vertices = 0;
+    if (shader) {
+        program = Program();
+        if (!program) {
+            std::fprintf(stderr, "spindle_empty_window: the shader does not build\n");
+            return 1;
+        }
+        const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.0f, 0.5f};
+        glGenVertexArrays(1, &vertices);
+        glBindVertexArray(vertices);
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    }
     for (int frame = 0; frame < frames; ++frame) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -95,9 +140,18 @@ int main(int argc, char** argv) {
         glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
         glClearDepthf(1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (program) {
+            glUseProgram(program);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
         SDL_GL_SwapWindow(window);
     }
     std::printf("peak_rss_kb %ld\nsamples %d\n", StatusKb("VmHWM"), got);
+    if (program) {
+        glDeleteBuffers(1, &buffer);
+        glDeleteVertexArrays(1, &vertices);
+        glDeleteProgram(program);
+    }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();
