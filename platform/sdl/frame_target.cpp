@@ -100,6 +100,11 @@ bool FrameTarget::Make(glm::ivec2 pixels) {
         if (Complete())
             return true;
         Release();
+        if (colourFormat_ != GL_RGBA8) {
+            // The format every driver draws into; its samples then resolve offscreen.
+            colourFormat_ = GL_RGBA8;
+            continue;
+        }
         if (samples_ == 0)
             return false;
         log::Warning("Window: " + std::to_string(samples_) +
@@ -145,9 +150,9 @@ void FrameTarget::Finish(glm::ivec2 window) {
     const bool sameSize = window == size_ || window.x <= 0 || window.y <= 0;
     if (sameSize && (samples_ == 0 || !resolveIntoWindowFails_)) {
         const bool firstResolve = samples_ > 0 && !resolveIntoWindowTried_;
-        if (firstResolve)
-            while (glGetError() != GL_NO_ERROR) {
-            }
+        // Earlier errors are not this blit's (a lost context would repeat one for ever).
+        for (int i = 0; firstResolve && i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+        }
         Blit(drawFbo_, 0, size_);
         // A resolve wants the window's format to be the image's; where the driver says it is
         // not, the samples go through a plain image of the frame's size from now on.
