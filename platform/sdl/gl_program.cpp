@@ -44,6 +44,10 @@ bool GlProgram::Build(std::string_view name, const char* vertexSource, const cha
     glAttachShader(program_, vs);
     glAttachShader(program_, fs);
     glLinkProgram(program_);
+    // An attached shader lives as long as its program, with the driver's whole compiled form of
+    // its source; the linked program no longer needs it.
+    glDetachShader(program_, vs);
+    glDetachShader(program_, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = GL_FALSE;

@@ -102,6 +102,8 @@ TEST_F(DrawnWindow, AScreenshotShowsTheSmoothedEdgesThePlayerSees) {
         }
     // Every row along both edges is a blend of the square and the backdrop.
     EXPECT_EQ(blended, 2 * rows);
+    EXPECT_FALSE(frontend->frameTarget().resolvedOffscreen())
+        << "the samples resolve straight into the window, with no image between";
 
     // The frame is remade at a new window size, still smoothed.
     SDL_SetWindowSize(SDL_GetWindowFromID(1), 300, 500);

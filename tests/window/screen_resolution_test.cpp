@@ -125,6 +125,19 @@ TEST_F(RequestedResolution, TheFrameIsDrawnAtTheAskedSizeScaledToTheWindowThatKe
     EXPECT_EQ(shot.At(530, 950)[0], 255);
     EXPECT_EQ(shot.At(530, 950)[1], 0);
     EXPECT_NE(shot.At(560, 990)[1], 0) << "outside the quarter";
+    EXPECT_TRUE(frontend_->frameTarget().resolvedOffscreen()) << "scaled from an image of its own";
+
+    // Asked for the window's own size, the frame goes straight into the window again, and the
+    // screenshot reads it there.
+    engine_.RequestScreenResolution(1080, 1920, true);
+    Frame();
+    const Picture full = Shot();
+    EXPECT_FALSE(frontend_->frameTarget().resolvedOffscreen());
+    ASSERT_EQ(full.width, 1080);
+    ASSERT_EQ(full.height, 1920);
+    EXPECT_EQ(full.At(530, 950)[0], 255);
+    EXPECT_EQ(full.At(530, 950)[1], 0);
+    EXPECT_NE(full.At(560, 990)[1], 0) << "outside the quarter";
 }
 
 TEST_F(RequestedResolution, AResizedWindowKeepsTheAskedResolutionUntilTheNextRequest) {
