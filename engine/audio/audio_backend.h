@@ -1,5 +1,5 @@
 // What plays the engine's sound: the null backend by default (silent, and recording for tests),
-// SDL_mixer in the window build. Audio sources speak to it by their id.
+// an SDL audio device in the window build. Audio sources speak to it by their id.
 #pragma once
 
 #include <cstdint>

@@ -1,17 +1,51 @@
 #include "platform/sdl/sdl_audio_backend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cstring>
 
 #include "engine/log/log.h"
 
 namespace engine {
 namespace {
 
-constexpr int kFirstChannels = 16;
+constexpr int kRate = 44100;
+constexpr Uint16 kBufferFrames = 1024;
+
+struct WavDeleter {
+    void operator()(Uint8* buffer) const { SDL_FreeWAV(buffer); }
+};
+struct StreamDeleter {
+    void operator()(SDL_AudioStream* stream) const { SDL_FreeAudioStream(stream); }
+};
+
+// The whole WAV file as stereo floats at `rate`; nullptr with the reason in `why`.
+SoundMixer::Sound DecodeWav(const std::filesystem::path& file, int rate, std::string& why) {
+    SDL_AudioSpec spec{};
+    Uint8* raw = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(file.string().c_str(), &spec, &raw, &length)) {
+        why = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Uint8, WavDeleter> wav(raw);
+    std::unique_ptr<SDL_AudioStream, StreamDeleter> stream(SDL_NewAudioStream(
+        spec.format, spec.channels, spec.freq, AUDIO_F32SYS, SoundMixer::kChannels, rate));
+    if (!stream || SDL_AudioStreamPut(stream.get(), wav.get(), static_cast<int>(length)) != 0 ||
+        SDL_AudioStreamFlush(stream.get()) != 0) {
+        why = SDL_GetError();
+        return nullptr;
+    }
+    auto samples = std::make_shared<std::vector<float>>(
+        static_cast<std::size_t>(SDL_AudioStreamAvailable(stream.get())) / sizeof(float));
+    const int bytes = static_cast<int>(samples->size() * sizeof(float));
+    if (SDL_AudioStreamGet(stream.get(), samples->data(), bytes) != bytes) {
+        why = "the file's samples could not be converted";
+        return nullptr;
+    }
+    return samples;
+}
 
 }  // namespace
 
@@ -23,38 +57,54 @@ SdlAudioBackend::SdlAudioBackend() {
         }
         ownsSubsystem_ = true;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log::Warning(std::string("Audio: no sound (") + Mix_GetError() + ")");
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = SoundMixer::kChannels;
+    want.samples = kBufferFrames;
+    want.callback = &SdlAudioBackend::Fill;
+    want.userdata = this;
+    // No changes allowed: SDL converts to whatever the hardware takes.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
+    if (device_ == 0) {
+        log::Warning(std::string("Audio: no sound (") + SDL_GetError() + ")");
         return;
     }
     open_ = true;
-    channelSerial_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
+    SDL_PauseAudioDevice(device_, 0);
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
-    if (open_) {
-        Mix_HaltChannel(-1);
-        for (auto& [path, chunk] : chunks_)
-            Mix_FreeChunk(chunk);
-        Mix_CloseAudio();
-    }
+    if (device_)
+        SDL_CloseAudioDevice(device_);
     if (ownsSubsystem_)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-int SdlAudioBackend::MixVolume(float volume) {
-    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+void SdlAudioBackend::Fill(void* self, Uint8* stream, int bytes) {
+    auto* backend = static_cast<SdlAudioBackend*>(self);
+    const std::size_t frames =
+        static_cast<std::size_t>(bytes) / (sizeof(float) * SoundMixer::kChannels);
+    float samples[kBufferFrames * SoundMixer::kChannels];
+    // The stream need not be aligned for floats; mix in pieces the size of our own buffer.
+    for (std::size_t done = 0; done < frames;) {
+        const std::size_t n = std::min<std::size_t>(frames - done, kBufferFrames);
+        backend->mixer_.Mix(samples, n);
+        std::memcpy(stream + done * sizeof(float) * SoundMixer::kChannels, samples,
+                    n * sizeof(float) * SoundMixer::kChannels);
+        done += n;
+    }
 }
 
-Mix_Chunk* SdlAudioBackend::Chunk(const std::string& path, const std::filesystem::path& file,
-                                  std::string* error) {
-    if (auto it = chunks_.find(path); it != chunks_.end())
+SoundMixer::Sound SdlAudioBackend::Decoded(const std::string& path,
+                                           const std::filesystem::path& file, std::string* error) {
+    if (auto it = sounds_.find(path); it != sounds_.end())
         return it->second;
     if (!open_)
         return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
-    if (!chunk) {
-        std::string why = Mix_GetError();
+    std::string why;
+    SoundMixer::Sound sound = DecodeWav(file, spec_.freq, why);
+    if (!sound) {
         if (error) {
             *error = why;
         } else if (std::find(failed_.begin(), failed_.end(), path) == failed_.end()) {
@@ -64,60 +114,51 @@ Mix_Chunk* SdlAudioBackend::Chunk(const std::string& path, const std::filesystem
         }
         return nullptr;
     }
-    chunks_.emplace(path, chunk);
-    return chunk;
+    sounds_.emplace(path, sound);
+    return sound;
 }
 
 bool SdlAudioBackend::Load(const AudioClip& clip, std::string& error) {
     // Without a device nothing is decoded, and nothing is wrong with the clip either.
-    return !open_ || Chunk(clip.path(), clip.file(), &error) != nullptr;
+    return !open_ || Decoded(clip.path(), clip.file(), &error) != nullptr;
 }
 
-SdlAudioBackend::Voice SdlAudioBackend::Start(Mix_Chunk* chunk, bool loop, float volume,
-                                              float scale) {
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0) {
-        // Every channel is busy: make room rather than drop the sound.
-        int count = Mix_AllocateChannels(static_cast<int>(channelSerial_.size()) * 2);
-        channelSerial_.resize(static_cast<std::size_t>(count), 0);
-        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-        if (channel < 0)
-            return {};
-    }
-    Mix_Volume(channel, MixVolume(volume * scale));
-    Voice voice{channel, nextSerial_++, scale};
-    channelSerial_[static_cast<std::size_t>(channel)] = voice.serial;
-    return voice;
+SdlAudioBackend::Voice SdlAudioBackend::Start(const SoundMixer::Sound& sound, bool loop,
+                                              float volume, float scale) {
+    Locked locked(device_);
+    const float gain = std::clamp(volume * scale, 0.0f, 1.0f);
+    return {mixer_.Start(sound, loop, gain), scale};
 }
 
 bool SdlAudioBackend::Owns(const Voice& voice) const {
-    return voice.channel >= 0 &&
-           channelSerial_[static_cast<std::size_t>(voice.channel)] == voice.serial &&
-           Mix_Playing(voice.channel) != 0;
+    Locked locked(device_);
+    return mixer_.Playing(voice.id);
 }
 
 void SdlAudioBackend::Halt(Voice& voice) {
-    if (Owns(voice))
-        Mix_HaltChannel(voice.channel);
+    {
+        Locked locked(device_);
+        mixer_.Stop(voice.id);
+    }
     voice = Voice{};
 }
 
 void SdlAudioBackend::PlayOneShot(AudioSourceId source, const AudioClip& clip, float sourceVolume,
                                   float volumeScale) {
-    Mix_Chunk* chunk = Chunk(clip.path(), clip.file(), nullptr);
-    if (!chunk)
+    SoundMixer::Sound sound = Decoded(clip.path(), clip.file(), nullptr);
+    if (!sound)
         return;
     Source& s = sources_[source];
     s.volume = sourceVolume;
     std::erase_if(s.oneShots, [&](const Voice& v) { return !Owns(v); });
-    if (Voice voice = Start(chunk, false, sourceVolume, volumeScale); voice.channel >= 0)
+    if (Voice voice = Start(sound, false, sourceVolume, volumeScale); voice.id != 0)
         s.oneShots.push_back(voice);
 }
 
 void SdlAudioBackend::Play(AudioSourceId source, const AudioClip& clip, float volume, bool loop,
                            std::uint64_t delay) {
-    Mix_Chunk* chunk = Chunk(clip.path(), clip.file(), nullptr);
-    if (!chunk)
+    SoundMixer::Sound sound = Decoded(clip.path(), clip.file(), nullptr);
+    if (!sound)
         return;
     Source& s = sources_[source];
     s.volume = volume;
@@ -129,7 +170,7 @@ void SdlAudioBackend::Play(AudioSourceId source, const AudioClip& clip, float vo
         s.pending = {clip.path(), static_cast<double>(delay) / kAudioDelaySampleRate, loop};
         return;
     }
-    s.main = Start(chunk, loop, volume, 1.0f);
+    s.main = Start(sound, loop, volume, 1.0f);
 }
 
 void SdlAudioBackend::Stop(AudioSourceId source) {
@@ -151,11 +192,10 @@ void SdlAudioBackend::Pause(AudioSourceId source) {
         return;
     Source& s = it->second;
     s.paused = true;
-    if (Owns(s.main))
-        Mix_Pause(s.main.channel);
+    Locked locked(device_);
+    mixer_.SetPaused(s.main.id, true);
     for (const Voice& v : s.oneShots)
-        if (Owns(v))
-            Mix_Pause(v.channel);
+        mixer_.SetPaused(v.id, true);
 }
 
 void SdlAudioBackend::UnPause(AudioSourceId source) {
@@ -164,21 +204,19 @@ void SdlAudioBackend::UnPause(AudioSourceId source) {
         return;
     Source& s = it->second;
     s.paused = false;
-    if (Owns(s.main))
-        Mix_Resume(s.main.channel);
+    Locked locked(device_);
+    mixer_.SetPaused(s.main.id, false);
     for (const Voice& v : s.oneShots)
-        if (Owns(v))
-            Mix_Resume(v.channel);
+        mixer_.SetPaused(v.id, false);
 }
 
 void SdlAudioBackend::SetVolume(AudioSourceId source, float volume) {
     Source& s = sources_[source];
     s.volume = volume;
-    if (Owns(s.main))
-        Mix_Volume(s.main.channel, MixVolume(volume));
+    Locked locked(device_);
+    mixer_.SetGain(s.main.id, std::clamp(volume, 0.0f, 1.0f));
     for (const Voice& v : s.oneShots)
-        if (Owns(v))
-            Mix_Volume(v.channel, MixVolume(volume * v.scale));
+        mixer_.SetGain(v.id, std::clamp(volume * v.scale, 0.0f, 1.0f));
 }
 
 bool SdlAudioBackend::IsPlaying(AudioSourceId source) const {
@@ -202,9 +240,9 @@ void SdlAudioBackend::Update(float seconds) {
         if (s.pending.secondsLeft > 0.0)
             continue;
         s.hasPending = false;
-        auto chunk = chunks_.find(s.pending.path);
-        if (chunk != chunks_.end())
-            s.main = Start(chunk->second, s.pending.loop, s.volume, 1.0f);
+        auto sound = sounds_.find(s.pending.path);
+        if (sound != sounds_.end())
+            s.main = Start(sound->second, s.pending.loop, s.volume, 1.0f);
     }
 }
 

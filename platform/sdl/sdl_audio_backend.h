@@ -1,15 +1,17 @@
-// The window build's sound through SDL_mixer: decoded clips cached by resource path, a mixer
-// channel for each one-shot and one for each source's own clip (so every looping track has its
-// own). When no audio device can be opened it logs once and stays silent.
+// The window build's sound through an SDL audio device: WAV clips decoded once to the device's
+// stereo floats and cached by resource path, a mixer voice for each one-shot and one for each
+// source's own clip (so every looping track has its own). When no audio device can be opened it
+// logs once and stays silent.
 #pragma once
+
+#include <SDL_audio.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
-
-struct Mix_Chunk;
+#include "platform/sdl/sound_mixer.h"
 
 namespace engine {
 
@@ -37,10 +39,9 @@ class SdlAudioBackend : public AudioBackend {
     void Update(float seconds) override;
 
   private:
-    // A channel started by us; it is still ours while its serial matches and it plays.
+    // A mixer voice started by us, and the share of the source's volume it plays at.
     struct Voice {
-        int channel = -1;
-        std::uint64_t serial = 0;
+        SoundMixer::VoiceId id = 0;
         float scale = 1.0f;
     };
     // The source's own clip, waiting out its delay.
@@ -58,19 +59,38 @@ class SdlAudioBackend : public AudioBackend {
         std::vector<Voice> oneShots;
     };
 
-    Mix_Chunk* Chunk(const std::string& path, const std::filesystem::path& file,
-                     std::string* error);
-    Voice Start(Mix_Chunk* chunk, bool loop, float volume, float scale);
+    // Keeps the audio thread out of the mixer while it lives.
+    class Locked {
+      public:
+        explicit Locked(SDL_AudioDeviceID device) : device_(device) {
+            if (device_)
+                SDL_LockAudioDevice(device_);
+        }
+        ~Locked() {
+            if (device_)
+                SDL_UnlockAudioDevice(device_);
+        }
+        Locked(const Locked&) = delete;
+        Locked& operator=(const Locked&) = delete;
+
+      private:
+        SDL_AudioDeviceID device_;
+    };
+
+    static void Fill(void* self, Uint8* stream, int bytes);
+    SoundMixer::Sound Decoded(const std::string& path, const std::filesystem::path& file,
+                              std::string* error);
+    Voice Start(const SoundMixer::Sound& sound, bool loop, float volume, float scale);
     bool Owns(const Voice& voice) const;
     void Halt(Voice& voice);
-    static int MixVolume(float volume);
 
     bool open_ = false;
     bool ownsSubsystem_ = false;
-    std::map<std::string, Mix_Chunk*> chunks_;  // by resource path
-    std::vector<std::string> failed_;           // reported once each
-    std::vector<std::uint64_t> channelSerial_;  // by channel
-    std::uint64_t nextSerial_ = 1;
+    SDL_AudioDeviceID device_ = 0;
+    SDL_AudioSpec spec_{};  // what the device plays
+    SoundMixer mixer_;      // touched by the audio thread: only under Locked
+    std::map<std::string, SoundMixer::Sound> sounds_;  // by resource path
+    std::vector<std::string> failed_;                  // reported once each
     std::map<AudioSourceId, Source> sources_;
 };
 
