@@ -1,0 +1,77 @@
+// What a browser test asks the running game, through Module.ccall: where the holders and buttons
+// are on the page, and the solver's moves for the board as it stands, so that the test plays by
+// touching the page as a player does.
+#include <emscripten.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/qa/autoplay.h"
+#include "app/qa/finger.h"
+#include "app/qa/object_path.h"
+#include "core/holder.h"
+#include "engine/runtime/engine.h"
+#include "platform/web/web_frontend.h"
+
+namespace web_qa {
+engine::Engine* RunningEngine();
+const engine::WebFrontend* RunningFrontend();
+}  // namespace web_qa
+
+namespace {
+
+nlohmann::json PagePoint(const engine::WebFrontend& frontend, glm::vec2 point) {
+    glm::vec2 page = frontend.FrameToPage(point);
+    return {page.x, page.y};
+}
+
+const char* Answer(const nlohmann::json& value) {
+    static std::string text;
+    text = value.dump();
+    return text.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// {"holders": [[x, y], ...] in CSS pixels from the canvas's top left, "moves": [[from, to], ...]},
+// or null before the game runs.
+EMSCRIPTEN_KEEPALIVE const char* spindle_qa_board() {
+    engine::Engine* running = web_qa::RunningEngine();
+    const engine::WebFrontend* frontend = web_qa::RunningFrontend();
+    if (!running || !frontend)
+        return Answer(nullptr);
+    nlohmann::json holders = nlohmann::json::array();
+    for (int i = 0; i < qa::BoardHolderCount(); ++i) {
+        const Holder* holder = qa::BoardHolder(i);
+        auto point = holder ? qa::HolderScreenPoint(*running, *holder) : std::nullopt;
+        holders.push_back(point ? PagePoint(*frontend, *point) : nlohmann::json(nullptr));
+    }
+    nlohmann::json moves = nlohmann::json::array();
+    levelkit::Solution solved = levelkit::Solve(qa::ReadBoard());
+    for (const levelkit::Move& move : solved.moves)
+        moves.push_back({move.from, move.to});
+    return Answer({{"holders", holders}, {"moves", moves}});
+}
+
+// [x, y] in CSS pixels where a finger would press the UI element at `path`, or null.
+EMSCRIPTEN_KEEPALIVE const char* spindle_qa_press_point(const char* path) {
+    engine::Engine* running = web_qa::RunningEngine();
+    const engine::WebFrontend* frontend = web_qa::RunningFrontend();
+    if (!running || !frontend)
+        return Answer(nullptr);
+    engine::GameObject* element = qa::FindObject(running->scene(), path);
+    auto point = element ? qa::PressPoint(*running, *element) : std::nullopt;
+    return Answer(point ? PagePoint(*frontend, *point) : nlohmann::json(nullptr));
+}
+
+// Whether the UI element at `path` is on screen and active.
+EMSCRIPTEN_KEEPALIVE int spindle_qa_shown(const char* path) {
+    engine::Engine* running = web_qa::RunningEngine();
+    if (!running)
+        return 0;
+    engine::GameObject* element = qa::FindObject(running->scene(), path);
+    return element && element->activeInHierarchy() ? 1 : 0;
+}
+}

@@ -1,0 +1,156 @@
+#!/usr/bin/python3
+"""The web build in a real browser: Debian's headless Chromium (WebGL 2 in SwiftShader) loads the
+page as a phone would, and the test plays by dispatching touches at the page's points.
+
+    tests/web/browser_test.py BUILD_FOLDER [SCREENSHOT_FOLDER]
+
+BUILD_FOLDER holds index.html (build-web/bin); screenshots go to SCREENSHOT_FOLDER (a fresh
+temporary folder by default), named in the output."""
+
+import csv
+import json
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+import picture  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+DATA = os.path.join(ROOT, "data")
+# A phone held upright: CSS pixels and device pixels per CSS pixel.
+PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True}
+PREFS_KEY = "spindle-prefs:/spindle/prefs.db"
+
+BUILD = SHOTS = None
+
+
+def level_one_colours():
+    """The ring colours level 1 of the shipped sheet uses, from the scene's colour table."""
+    with open(os.path.join(DATA, "Resources/Scenes/Main.json")) as f:
+        scene = json.load(f)
+    table = []
+
+    def walk(node):
+        if isinstance(node, dict):
+            if node.get("type") == "ConfigManager":
+                table.extend(node["torusColors"])
+            for value in node.values():
+                walk(value)
+        elif isinstance(node, list):
+            for value in node:
+                walk(value)
+    walk(scene)
+    with open(os.path.join(DATA, "Sheets/LevelDesign.csv"), newline="") as f:
+        row = next(r for r in csv.DictReader(f) if r["LEVEL"] == "1")
+    ids = sorted({i for holder in json.loads(row["Data"]) for i in holder if i > 0})
+    return [picture.hex_colour(table[i - 1]) for i in ids]
+
+
+class Browser(unittest.TestCase):
+    """One phone's browser for the whole run: each test goes on from where the last one left
+    the page, as a player would (load, play level 1, come back, open the settings)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = cdp.Server(BUILD)
+        cls.browser = cdp.Browser()
+        cls.page = cls.browser.page()
+        cls.page.call("Emulation.setDeviceMetricsOverride", **PHONE)
+        cls.page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        # A fresh player: nothing stored for this origin.
+        cls.page.call("Page.navigate", url=cls.server.url + "manifest.webmanifest")
+        cls.page.pump(0.5)
+        cls.page.evaluate("localStorage.clear()")
+        cls.page.console.clear()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.page.close()
+        cls.browser.close()
+        cls.server.close()
+
+    def open_game(self):
+        self.page.call("Page.navigate", url=self.server.url + "index.html")
+        self.page.wait_for("window.spindleFirstFrame !== undefined", 90)
+        # The board is built and its rings have settled.
+        self.page.wait_for("(() => { const b = JSON.parse(Module.ccall('spindle_qa_board', "
+                           "'string')); return b && b.holders.length > 0 && "
+                           "b.holders.every(p => p !== null); })()", 30)
+        self.page.pump(1.5)
+
+    def board(self):
+        return json.loads(self.page.evaluate("Module.ccall('spindle_qa_board', 'string')"))
+
+    def stored(self):
+        text = self.page.evaluate("localStorage.getItem(%s)" % json.dumps(PREFS_KEY))
+        return json.loads(text) if text else {}
+
+    def errors(self):
+        return [text for level, text in self.page.console if level in ("error", "assert")]
+
+    def test_1_the_page_loads_and_shows_the_board(self):
+        self.open_game()
+        self.assertEqual(self.errors(), [])
+        shot = picture.load_png(self.page.screenshot(os.path.join(SHOTS, "board.png")))
+        width, height, _ = shot
+        self.assertEqual((width, height), (PHONE["width"] * 2, PHONE["height"] * 2))
+        self.assertGreater(picture.distinct_colours(shot), 100)
+        colours = level_one_colours()
+        self.assertGreaterEqual(len(colours), 2)
+        for colour in colours:
+            # A ring on a phone's screen covers thousands of device pixels.
+            self.assertGreater(picture.matching_pixels(shot, colour), 1500, colour)
+
+    def test_2_level_one_is_solved_by_touch(self):
+        board = self.board()
+        self.assertTrue(board["moves"], "the solver found no moves for level 1")
+        for move in board["moves"]:
+            holders = self.board()["holders"]
+            self.page.drag(holders[move[0]], holders[move[1]])
+            self.page.pump(1.2)  # the ring lands
+        self.page.pump(2.0)
+        self.page.screenshot(os.path.join(SHOTS, "solved.png"))
+        stored = self.stored()
+        self.assertEqual(stored.get("Level", {}).get("value"), 2, stored)
+        self.assertEqual(self.errors(), [])
+
+    def test_3_after_a_reload_the_progress_is_there(self):
+        self.open_game()
+        self.page.screenshot(os.path.join(SHOTS, "reloaded.png"))
+        stored = self.stored()
+        self.assertEqual(stored.get("Level", {}).get("value"), 2, stored)
+        self.assertEqual(stored.get("Diamond_Amount", {}).get("value"), 20, stored)
+        # The game reads it back: the board is level 2's.
+        with open(os.path.join(DATA, "Sheets/LevelDesign.csv"), newline="") as f:
+            row = next(r for r in csv.DictReader(f) if r["LEVEL"] == "2")
+        self.assertEqual(len(self.board()["holders"]), len(json.loads(row["Data"])))
+        self.assertEqual(self.errors(), [])
+
+    def test_4_a_touch_on_the_settings_button_opens_the_settings(self):
+        self.assertFalse(self.page.evaluate(
+            "Module.ccall('spindle_qa_shown', 'number', ['string'], ['UI/SettingsUI/Panel'])"))
+        point = json.loads(self.page.evaluate(
+            "Module.ccall('spindle_qa_press_point', 'string', ['string'], "
+            "['UI/MainUI/SettingsButton'])"))
+        self.assertIsNotNone(point, "the settings button is not on screen")
+        self.page.tap(point)
+        self.page.pump(1.0)
+        self.page.screenshot(os.path.join(SHOTS, "settings.png"))
+        self.assertTrue(self.page.evaluate(
+            "Module.ccall('spindle_qa_shown', 'number', ['string'], ['UI/SettingsUI/Panel'])"))
+        self.assertEqual(self.errors(), [])
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    BUILD = os.path.abspath(sys.argv[1])
+    SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else tempfile.mkdtemp(
+        prefix="spindle-web-shots-")
+    os.makedirs(SHOTS, exist_ok=True)
+    print("browser test: screenshots in %s" % SHOTS, flush=True)
+    result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
+    sys.exit(0 if result.wasSuccessful() else 1)
