@@ -11,6 +11,7 @@
 #include "app/qa/object_path.h"
 #include "core/holder.h"
 #include "engine/runtime/engine.h"
+#include "platform/sdl/ad_overlay.h"
 #include "platform/web/web_frontend.h"
 
 namespace web_qa {
@@ -64,6 +65,29 @@ EMSCRIPTEN_KEEPALIVE const char* spindle_qa_press_point(const char* path) {
     engine::GameObject* element = qa::FindObject(running->scene(), path);
     auto point = element ? qa::PressPoint(*running, *element) : std::nullopt;
     return Answer(point ? PagePoint(*frontend, *point) : nlohmann::json(nullptr));
+}
+
+// The full-screen advert on screen, {"format": "interstitial"|"rewardedVideo", "secondsLeft",
+// "rewarded", "close": [x, y] (its close button, CSS pixels)}, or null; and whether the banner
+// shows, {"banner": true|false} either way.
+EMSCRIPTEN_KEEPALIVE const char* spindle_qa_advert() {
+    engine::Engine* running = web_qa::RunningEngine();
+    const engine::WebFrontend* frontend = web_qa::RunningFrontend();
+    if (!running || !frontend)
+        return Answer(nullptr);
+    const engine::AdMediationStandIn& ads = running->adMediation();
+    nlohmann::json answer = {{"banner", ads.bannerShown()}, {"screen", nullptr}};
+    if (const auto& screen = ads.screen()) {
+        const glm::ivec2 pixels{running->screen().width, running->screen().height};
+        const engine::UiRect close = engine::AdCloseButtonRect(pixels);
+        answer["screen"] = {
+            {"format", screen->format == engine::AdFormat::Interstitial ? "interstitial"
+                                                                         : "rewardedVideo"},
+            {"secondsLeft", screen->secondsLeft},
+            {"rewarded", screen->rewarded},
+            {"close", PagePoint(*frontend, close.center())}};
+    }
+    return Answer(answer);
 }
 
 // Whether the UI element at `path` is on screen and active.

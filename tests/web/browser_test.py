@@ -143,6 +143,59 @@ class Browser(unittest.TestCase):
             "Module.ccall('spindle_qa_shown', 'number', ['string'], ['UI/SettingsUI/Panel'])"))
         self.assertEqual(self.errors(), [])
 
+    def advert(self):
+        return json.loads(self.page.evaluate("Module.ccall('spindle_qa_advert', 'string')"))
+
+    def press_point(self, path):
+        return json.loads(self.page.evaluate(
+            "Module.ccall('spindle_qa_press_point', 'string', ['string'], [%s])" % json.dumps(path)))
+
+    def test_5_a_rewarded_video_counts_down_and_closes_by_its_button(self):
+        self.page.tap(self.press_point("UI/SettingsUI/Panel/CloseButton"))
+        self.page.pump(1.0)
+        self.assertTrue(self.advert()["banner"], "the banner strip shows")
+        skip = self.press_point("UI/MainUI/SkipLevelButton")
+        self.assertIsNotNone(skip)
+        self.page.tap(skip)
+        self.page.pump(1.5)
+        ad = self.advert()["screen"]
+        self.assertIsNotNone(ad, "the skip button shows a rewarded video")
+        self.assertEqual(ad["format"], "rewardedVideo")
+        self.assertGreater(ad["secondsLeft"], 0)
+        self.page.screenshot(os.path.join(SHOTS, "rewarded.png"))
+        # While it shows, the game takes no touch: the skip button does nothing.
+        self.page.tap(skip)
+        self.page.pump(0.5)
+        later = self.advert()["screen"]
+        self.assertLess(later["secondsLeft"], ad["secondsLeft"], "it counts down")
+        self.page.tap(later["close"])
+        self.page.pump(1.0)
+        self.assertIsNone(self.advert()["screen"], "its close button closes it")
+        # Closed early, it rewards nothing: still level 2.
+        self.assertEqual(self.stored().get("Level", {}).get("value"), 2)
+        self.assertEqual(self.errors(), [])
+
+    def test_6_a_damaged_stored_value_is_kept_aside_and_the_game_starts_afresh(self):
+        damaged = '{"Level": {"type": "int", "value": 7'
+        self.page.evaluate("localStorage.setItem(%s, %s)" % (json.dumps(PREFS_KEY),
+                                                              json.dumps(damaged)))
+        self.page.console.clear()
+        self.open_game()
+        errors = self.errors()
+        self.assertEqual(len(errors), 1, errors)
+        self.assertIn("damaged", errors[0])
+        kept = self.page.evaluate(
+            "Object.keys(localStorage).filter(k => k.startsWith(%s))"
+            % json.dumps(PREFS_KEY + ".damaged-"))
+        self.assertEqual(len(kept), 1, kept)
+        self.assertIn(kept[0], errors[0])
+        self.assertEqual(self.page.evaluate("localStorage.getItem(%s)" % json.dumps(kept[0])),
+                         damaged)
+        # The defaults: level 1's board, and a store that reads back again.
+        self.assertEqual(len(self.board()["holders"]), 3)
+        self.assertIsInstance(self.stored(), dict)
+        self.page.console.clear()
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:
