@@ -17,6 +17,8 @@
 namespace web_qa {
 engine::Engine* RunningEngine();
 const engine::WebFrontend* RunningFrontend();
+long long FramesStepped();
+long long FramesDrawn();
 }  // namespace web_qa
 
 namespace {
@@ -88,6 +90,11 @@ EMSCRIPTEN_KEEPALIVE const char* spindle_qa_advert() {
             {"close", PagePoint(*frontend, close.center())}};
     }
     return Answer(answer);
+}
+
+// {"stepped": frames the game stepped, "drawn": those that drew something new}.
+EMSCRIPTEN_KEEPALIVE const char* spindle_qa_frames() {
+    return Answer({{"stepped", web_qa::FramesStepped()}, {"drawn", web_qa::FramesDrawn()}});
 }
 
 // Whether the UI element at `path` is on screen and active.

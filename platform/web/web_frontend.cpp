@@ -9,6 +9,7 @@
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
 #include "platform/sdl/frame_fit.h"
+#include "platform/web/frame_signature.h"
 #include "platform/web/web_audio_backend.h"
 
 // clang-format off
@@ -142,7 +143,6 @@ void WebFrontend::SyncCanvasSize() {
     if (drawable != drawable_) {
         emscripten_set_canvas_element_size(kCanvas, drawable.x, drawable.y);
         drawable_ = drawable;
-        inputSeen_ = true;
     }
     cssSize_ = {cssWidth, cssHeight};
     pixelRatio_ = ratio;
@@ -172,7 +172,6 @@ glm::vec2 WebFrontend::FrameToPage(glm::vec2 point) const {
 
 EM_BOOL WebFrontend::OnTouch(int type, const EmscriptenTouchEvent* event, void* data) {
     auto* self = static_cast<WebFrontend*>(data);
-    self->inputSeen_ = true;
     WebAudioBackend::Unlock();  // the browser lets sound start from a touch
     for (int i = 0; i < event->numTouches; ++i) {
         const EmscriptenTouchPoint& touch = event->touches[i];
@@ -218,7 +217,6 @@ EM_BOOL WebFrontend::OnMouse(int type, const EmscriptenMouseEvent* event, void* 
             self->touches_.Release(TouchTracker::kMouse, at);
             break;
     }
-    self->inputSeen_ = true;
     return EM_TRUE;
 }
 
@@ -240,7 +238,6 @@ void WebFrontend::PumpEvents() {
     std::vector<Touch> touches = touches_.TakeFrame();
     if (touches.empty())
         return;
-    inputSeen_ = true;
     const glm::ivec2 frame{engine_.screen().width, engine_.screen().height};
     const FrameFit fit = FitFrame(frame, drawable_);
     for (Touch& touch : touches) {
@@ -252,16 +249,23 @@ void WebFrontend::PumpEvents() {
         engine_.input().SetTouches(std::move(touches));
 }
 
-void WebFrontend::Render() {
+bool WebFrontend::Render() {
     const glm::ivec2 pixels{engine_.screen().width, engine_.screen().height};
-    frame_->Begin(pixels);
-    scene_->Draw(engine_.scene(), pixels);
     std::vector<UiDrawItem> items = BuildUiDrawList(engine_.scene());
     adOverlay_.AppendBanner(items, pixels, engine_.bannerInset());
     hapticCue_.AppendTo(items, pixels, engine_.time().unscaledTime);
     adOverlay_.AppendAdvert(items, pixels);
+    // The canvas keeps showing the last frame as long as nothing is drawn into it.
+    const std::uint64_t signature = FrameSignature(engine_.scene(), items, pixels);
+    if (shownSignature_ && *shownSignature_ == signature && shownDrawable_ == drawable_)
+        return false;
+    frame_->Begin(pixels);
+    scene_->Draw(engine_.scene(), pixels);
     ui_->Draw(items, pixels);
     frame_->Finish(drawable_);
+    shownSignature_ = signature;
+    shownDrawable_ = drawable_;
+    return true;
 }
 
 }  // namespace engine

@@ -6,7 +6,9 @@
 #include <emscripten/html5.h>
 
 #include <glm/glm.hpp>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/sdl/ad_overlay.h"
@@ -32,8 +34,9 @@ class WebFrontend {
 
     // Before the engine steps: the canvas sized, the touches of the frame handed over.
     void PumpEvents();
-    // After the engine stepped: the frame into the canvas.
-    void Render();
+    // After the engine stepped: the frame into the canvas, unless it would show exactly what the
+    // canvas shows already; whether it was drawn.
+    bool Render();
 
     // The canvas in device pixels, origin bottom-left, and CSS pixels per device pixel.
     glm::ivec2 drawableSize() const { return drawable_; }
@@ -41,8 +44,6 @@ class WebFrontend {
     // A point of the game's frame (pixels, origin bottom-left) as a CSS point of the canvas
     // (origin top-left), where a finger would touch it.
     glm::vec2 FrameToPage(glm::vec2 point) const;
-    // Whether anything came in since the last frame: input, a resize.
-    bool TakeInputSeen() { return std::exchange(inputSeen_, false); }
 
   private:
     explicit WebFrontend(Engine& engine);
@@ -59,7 +60,8 @@ class WebFrontend {
     TouchTracker touches_;
     bool mouseDown_ = false;
     bool paused_ = false;
-    bool inputSeen_ = true;
+    std::optional<std::uint64_t> shownSignature_;  // of the frame the canvas shows
+    glm::ivec2 shownDrawable_{0};
     glm::ivec2 drawable_{0};
     glm::dvec2 cssSize_{0.0};
     double pixelRatio_ = 1.0;

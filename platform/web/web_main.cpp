@@ -41,6 +41,8 @@ struct Game {
     std::unique_ptr<engine::WebFrontend> frontend;
     double lastFrame = 0.0;
     bool failed = false;
+    long long stepped = 0;  // frames the game stepped
+    long long drawn = 0;    // of those, the ones that showed something new
 };
 
 Game& TheGame() {
@@ -77,20 +79,24 @@ void Frame() {
         // Pictures are decoded by the browser on its own time; the game starts once they are.
         if (!engine::PicturesReady())
             return;
+        web_page::Reached("pictures");
         if (!Start(game)) {
             game.failed = true;
             emscripten_cancel_main_loop();
             return;
         }
-        web_page::Started();
+        web_page::Reached("started");
     }
     game.frontend->PumpEvents();
     const double now = emscripten_get_now();
     const double elapsed = std::clamp((now - game.lastFrame) / 1000.0, 0.0, kMaxStepSeconds);
     game.lastFrame = now;
     game.engine->Step(static_cast<float>(elapsed));
-    game.frontend->Render();
-    web_page::FrameDrawn();
+    ++game.stepped;
+    if (game.frontend->Render()) {
+        ++game.drawn;
+        web_page::FrameDrawn();
+    }
 }
 
 }  // namespace
@@ -101,6 +107,12 @@ engine::Engine* RunningEngine() {
 }
 const engine::WebFrontend* RunningFrontend() {
     return TheGame().frontend.get();
+}
+long long FramesStepped() {
+    return TheGame().stepped;
+}
+long long FramesDrawn() {
+    return TheGame().drawn;
 }
 }  // namespace web_qa
 

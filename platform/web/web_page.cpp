@@ -13,8 +13,8 @@ EM_JS(void, spindle_page_event, (const char* name, const char* detail), {
 
 namespace web_page {
 
-void Started() {
-    spindle_page_event("started", "");
+void Reached(const char* stage) {
+    spindle_page_event(stage, "");
 }
 
 void FrameDrawn() {

@@ -25,6 +25,9 @@
   ]).then((faces) => faces.forEach((face) => document.fonts.add(face)));
 
   let firstFrame = true;
+  // When each stage was reached, in ms since navigation began (for the budget figures).
+  window.spindleTimes = { page: performance.now() };
+  fonts.then(() => { window.spindleTimes.fonts = performance.now(); });
   window.Module = {
     canvas: document.getElementById("canvas"),
     preRun: [() => {
@@ -38,8 +41,12 @@
       if (match)
         fill.style.width = (100 * Number(match[1]) / Math.max(1, Number(match[2]))) + "%";
     },
+    onRuntimeInitialized: () => { window.spindleTimes.runtime = performance.now(); },
     spindlePage: (name, detail) => {
+      if (name === "pictures")
+        window.spindleTimes.pictures = performance.now();
       if (name === "started") {
+        window.spindleTimes.started = performance.now();
         fill.style.width = "100%";
         loading.classList.add("hidden");
       } else if (name === "frame" && firstFrame) {
