@@ -185,8 +185,12 @@ EM_BOOL WebFrontend::OnTouch(int type, const EmscriptenTouchEvent* event, void* 
             case EMSCRIPTEN_EVENT_TOUCHMOVE:
                 self->touches_.Move(touch.identifier, at);
                 break;
-            default:
+            case EMSCRIPTEN_EVENT_TOUCHEND:
                 self->touches_.Release(touch.identifier, at);
+                break;
+            default:
+                // The browser took the touches over (a system gesture): nothing is released.
+                self->touches_.CancelAll();
                 break;
         }
     }

@@ -129,6 +129,29 @@ class Browser(unittest.TestCase):
         self.assertEqual(len(self.board()["holders"]), len(json.loads(row["Data"])))
         self.assertEqual(self.errors(), [])
 
+    def frames(self):
+        return json.loads(self.page.evaluate("Module.ccall('spindle_qa_frames', 'string')"))
+
+    def test_3b_a_still_screen_draws_no_new_frame(self):
+        # Level 2 at rest, no finger down: the game steps, the canvas keeps its picture.
+        self.page.pump(2.0)
+        before = self.frames()
+        self.page.pump(1.5)
+        after = self.frames()
+        self.assertGreater(after["stepped"], before["stepped"], "the game goes on stepping")
+        self.assertEqual(after["drawn"], before["drawn"], (before, after))
+        # A touch that moves nothing but a press shows at once.
+        self.page.touch("touchStart", [self.press_point("UI/MainUI/SettingsButton")])
+        self.page.pump(0.5)
+        self.assertGreater(self.frames()["drawn"], after["drawn"], "a held button shows pressed")
+        # Let go away from the button, which leaves it unpressed.
+        self.page.touch("touchMove", [(PHONE["width"] / 2, PHONE["height"] / 2)])
+        self.page.pump(0.2)
+        self.page.touch("touchEnd", [])
+        self.page.pump(0.5)
+        self.assertFalse(self.page.evaluate(
+            "Module.ccall('spindle_qa_shown', 'number', ['string'], ['UI/SettingsUI/Panel'])"))
+
     def test_4_a_touch_on_the_settings_button_opens_the_settings(self):
         self.assertFalse(self.page.evaluate(
             "Module.ccall('spindle_qa_shown', 'number', ['string'], ['UI/SettingsUI/Panel'])"))
