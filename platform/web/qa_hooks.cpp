@@ -38,8 +38,8 @@ const char* Answer(const nlohmann::json& value) {
 
 extern "C" {
 
-// {"holders": [[x, y], ...] in CSS pixels from the canvas's top left, "moves": [[from, to], ...]},
-// or null before the game runs.
+// {"holders": [[x, y], ...] in CSS pixels from the canvas's top left, "moves": [[from, to], ...],
+// "settled": true|false}, or null before the game runs.
 EMSCRIPTEN_KEEPALIVE const char* spindle_qa_board() {
     engine::Engine* running = web_qa::RunningEngine();
     const engine::WebFrontend* frontend = web_qa::RunningFrontend();
@@ -55,7 +55,10 @@ EMSCRIPTEN_KEEPALIVE const char* spindle_qa_board() {
     levelkit::Solution solved = levelkit::Solve(qa::ReadBoard());
     for (const levelkit::Move& move : solved.moves)
         moves.push_back({move.from, move.to});
-    return Answer({{"holders", holders}, {"moves", moves}});
+    // Settled: no ring is flying or landing, so the next touch meets the board at rest.
+    return Answer({{"holders", holders},
+                   {"moves", moves},
+                   {"settled", running->tweens().activeCount() == 0}});
 }
 
 // [x, y] in CSS pixels where a finger would press the UI element at `path`, or null.

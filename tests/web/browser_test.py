@@ -79,7 +79,11 @@ class Browser(unittest.TestCase):
         self.page.wait_for("(() => { const b = JSON.parse(Module.ccall('spindle_qa_board', "
                            "'string')); return b && b.holders.length > 0 && "
                            "b.holders.every(p => p !== null); })()", 30)
-        self.page.pump(1.5)
+        self.wait_until_settled()
+        self.page.pump(0.5)
+
+    def wait_until_settled(self):
+        self.page.wait_for("JSON.parse(Module.ccall('spindle_qa_board', 'string')).settled", 30)
 
     def board(self):
         return json.loads(self.page.evaluate("Module.ccall('spindle_qa_board', 'string')"))
@@ -110,8 +114,11 @@ class Browser(unittest.TestCase):
         for move in board["moves"]:
             holders = self.board()["holders"]
             self.page.drag(holders[move[0]], holders[move[1]])
-            self.page.pump(1.2)  # the ring lands
-        self.page.pump(2.0)
+            self.page.pump(0.3)
+            self.wait_until_settled()
+        self.page.wait_for("JSON.parse(localStorage.getItem(%s) || '{}').Level?.value === 2"
+                           % json.dumps(PREFS_KEY), 30)
+        self.page.pump(1.0)
         self.page.screenshot(os.path.join(SHOTS, "solved.png"))
         stored = self.stored()
         self.assertEqual(stored.get("Level", {}).get("value"), 2, stored)
