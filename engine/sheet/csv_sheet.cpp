@@ -1,6 +1,6 @@
 #include "engine/sheet/csv_sheet.h"
 
-#ifdef __EMSCRIPTEN__
+#ifdef SPINDLE_CSV_FCCP
 // libcsv is a compiled library with no WebAssembly build here; the browser build reads the sheets
 // with the header-only fast-cpp-csv-parser, one physical line a record.
 #define CSV_IO_NO_THREAD
@@ -24,7 +24,7 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-#ifndef __EMSCRIPTEN__
+#ifndef SPINDLE_CSV_FCCP
 // No byte counts as a space, so libcsv keeps unquoted cells exactly as written: a skin name with
 // a deliberate trailing space must not silently turn into another name.
 int NothingIsSpace(unsigned char) {
@@ -133,7 +133,7 @@ struct Reader {
     }
 };
 
-#ifdef __EMSCRIPTEN__
+#ifdef SPINDLE_CSV_FCCP
 // Splits each physical line into cells with fast-cpp-csv-parser's RFC 4180 column rules; false
 // when a logged error ended it early. A quoted cell cannot span lines here.
 bool Tokenize(std::string_view text, Reader& reader) {

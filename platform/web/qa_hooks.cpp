@@ -86,8 +86,8 @@ EMSCRIPTEN_KEEPALIVE const char* spindle_qa_advert() {
         const glm::ivec2 pixels{running->screen().width, running->screen().height};
         const engine::UiRect close = engine::AdCloseButtonRect(pixels);
         answer["screen"] = {
-            {"format", screen->format == engine::AdFormat::Interstitial ? "interstitial"
-                                                                         : "rewardedVideo"},
+            {"format",
+             screen->format == engine::AdFormat::Interstitial ? "interstitial" : "rewardedVideo"},
             {"secondsLeft", screen->secondsLeft},
             {"rewarded", screen->rewarded},
             {"close", PagePoint(*frontend, close.center())}};

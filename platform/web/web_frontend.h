@@ -5,8 +5,8 @@
 
 #include <emscripten/html5.h>
 
-#include <glm/glm.hpp>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <optional>
 #include <string>
