@@ -226,6 +226,26 @@ class Browser(unittest.TestCase):
         self.assertIsInstance(self.stored(), dict)
         self.page.console.clear()
 
+    def test_7_turned_sideways_the_canvas_follows_and_the_board_shows(self):
+        landscape = dict(PHONE, width=PHONE["height"], height=PHONE["width"],
+                         screenOrientation={"type": "landscapePrimary", "angle": 90})
+        self.page.call("Emulation.setDeviceMetricsOverride", **landscape)
+        try:
+            self.page.pump(1.0)
+            size = self.page.evaluate("[Module.canvas.width, Module.canvas.height]")
+            self.assertEqual(size, [landscape["width"] * 2, landscape["height"] * 2])
+            self.wait_until_settled()
+            self.page.pump(0.5)
+            shot = picture.load_png(self.page.screenshot(os.path.join(SHOTS, "landscape.png")))
+            for colour in level_one_colours():
+                self.assertGreater(picture.matching_pixels(shot, colour), 1000, colour)
+            # The holders are where the page now shows them.
+            for point in self.board()["holders"]:
+                self.assertTrue(0 < point[0] < landscape["width"] and 0 < point[1] < landscape["height"])
+            self.assertEqual(self.errors(), [])
+        finally:
+            self.page.call("Emulation.setDeviceMetricsOverride", **PHONE)
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:
