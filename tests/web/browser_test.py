@@ -120,6 +120,9 @@ class Browser(unittest.TestCase):
                            % json.dumps(PREFS_KEY), 30)
         self.page.pump(1.0)
         self.page.screenshot(os.path.join(SHOTS, "solved.png"))
+        # The first touch started the sound: the clips are decoded and the context runs.
+        self.assertEqual(self.page.evaluate("Module.spindleAudio.context.state"), "running")
+        self.assertGreater(self.page.evaluate("Object.keys(Module.spindleAudio.buffers).length"), 0)
         stored = self.stored()
         self.assertEqual(stored.get("Level", {}).get("value"), 2, stored)
         self.assertEqual(self.errors(), [])
