@@ -38,8 +38,9 @@ const char* Answer(const nlohmann::json& value) {
 
 extern "C" {
 
-// {"holders": [[x, y], ...] in CSS pixels from the canvas's top left, "moves": [[from, to], ...],
-// "settled": true|false}, or null before the game runs.
+// {"holders": [[x, y], ...] in CSS pixels from the canvas's top left, "rings": each holder's ring
+// colours bottom first, "moves": [[from, to], ...], "settled": true|false}, or null before the
+// game runs.
 EMSCRIPTEN_KEEPALIVE const char* spindle_qa_board() {
     engine::Engine* running = web_qa::RunningEngine();
     const engine::WebFrontend* frontend = web_qa::RunningFrontend();
@@ -52,11 +53,13 @@ EMSCRIPTEN_KEEPALIVE const char* spindle_qa_board() {
         holders.push_back(point ? PagePoint(*frontend, *point) : nlohmann::json(nullptr));
     }
     nlohmann::json moves = nlohmann::json::array();
-    levelkit::Solution solved = levelkit::Solve(qa::ReadBoard());
+    const levelkit::Board board = qa::ReadBoard();
+    levelkit::Solution solved = levelkit::Solve(board);
     for (const levelkit::Move& move : solved.moves)
         moves.push_back({move.from, move.to});
     // Settled: no ring is flying or landing, so the next touch meets the board at rest.
     return Answer({{"holders", holders},
+                   {"rings", board.rings},
                    {"moves", moves},
                    {"settled", running->tweens().activeCount() == 0}});
 }

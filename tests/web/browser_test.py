@@ -249,6 +249,34 @@ class Browser(unittest.TestCase):
         finally:
             self.page.call("Emulation.setDeviceMetricsOverride", **PHONE)
 
+    def test_8_with_two_fingers_down_the_first_drives_the_game(self):
+        self.page.wait_for("Module.canvas.width === %d" % (PHONE["width"] * 2))
+        self.page.pump(0.5)
+        self.wait_until_settled()
+        board = self.board()
+        source, target = board["moves"][0]
+        other = next(i for i in range(len(board["holders"])) if i not in (source, target))
+        start, end = board["holders"][source], board["holders"][target]
+        spare = board["holders"][other]
+        self.page.touch("touchStart", [start])
+        self.page.pump(0.1)
+        # A second finger lands on another holder and stays while the first one drags.
+        self.page.touch("touchStart", [start, spare])
+        for i in range(1, 9):
+            t = i / 8
+            self.page.touch("touchMove", [(start[0] + (end[0] - start[0]) * t,
+                                           start[1] + (end[1] - start[1]) * t), spare])
+            self.page.pump(0.04)
+        self.page.touch("touchEnd", [spare], ids=[1])
+        self.page.pump(0.1)
+        self.page.touch("touchEnd", [])
+        self.page.pump(0.3)
+        self.wait_until_settled()
+        rings = [list(r) for r in board["rings"]]
+        rings[target].append(rings[source].pop())
+        self.assertEqual(self.board()["rings"], rings)
+        self.assertEqual(self.errors(), [])
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:

@@ -160,9 +160,12 @@ class Page:
             f.write(base64.b64decode(data))
         return path
 
-    def touch(self, kind, points):
+    def touch(self, kind, points, ids=None):
+        """`points` are the fingers down after the event (none for the last touchEnd), `ids`
+        their finger ids (0, 1, ... by default)."""
+        ids = ids if ids is not None else list(range(len(points)))
         self.call("Input.dispatchTouchEvent", type=kind,
-                  touchPoints=[{"x": x, "y": y, "id": i} for i, (x, y) in enumerate(points)])
+                  touchPoints=[{"x": p[0], "y": p[1], "id": i} for i, p in zip(ids, points)])
 
     def drag(self, start, end, steps=8, seconds=0.3):
         self.touch("touchStart", [start])
