@@ -278,6 +278,29 @@ class Browser(unittest.TestCase):
         self.assertEqual(self.errors(), [])
 
 
+class WithoutWebGl2(unittest.TestCase):
+    """A browser without WebGL 2 gets a short message instead of a broken game."""
+
+    def test_the_page_says_so_and_loads_nothing(self):
+        server = cdp.Server(BUILD)
+        browser = cdp.Browser(extra_args=["--disable-3d-apis"])
+        try:
+            page = browser.page()
+            page.call("Page.navigate", url=server.url + "index.html")
+            page.wait_for("document.readyState === 'complete'")
+            page.pump(0.5)
+            message = page.evaluate("document.getElementById('problem').textContent")
+            self.assertIn("WebGL 2", message)
+            self.assertTrue(page.evaluate(
+                "getComputedStyle(document.getElementById('problem')).display !== 'none'"))
+            self.assertFalse(page.evaluate("!!document.querySelector('script[src=\"spindle.js\"]')"))
+            page.screenshot(os.path.join(SHOTS, "no-webgl2.png"))
+            page.close()
+        finally:
+            browser.close()
+            server.close()
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)

@@ -46,14 +46,15 @@ class Server:
 
 
 class Browser:
-    def __init__(self, chromium="chromium"):
+    def __init__(self, chromium="chromium", extra_args=()):
         self.profile = tempfile.mkdtemp(prefix="spindle-chromium-")
         self.process = subprocess.Popen(
             [chromium, "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
              "--no-sandbox", "--no-first-run", "--no-default-browser-check", "--disable-extensions",
              "--disable-background-networking", "--disable-component-update", "--mute-audio",
              "--autoplay-policy=no-user-gesture-required",
-             "--remote-debugging-port=0", "--user-data-dir=" + self.profile, "about:blank"],
+             "--remote-debugging-port=0", "--user-data-dir=" + self.profile, *extra_args,
+             "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         self.port = None
         deadline = time.time() + 60
@@ -87,6 +88,7 @@ class Browser:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        self.process.stderr.close()
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
