@@ -45,49 +45,77 @@ EM_JS(void, spindle_audio_play, (double id, const char* path, double volume, int
     const buffer = audio.buffers[UTF8ToString(path)];
     if (!buffer)
         return;
-    const source = audio.sources[id] = audio.sources[id] || { own: null, shots: new Set(), gain: null };
+    const source = audio.sources[id] = audio.sources[id] || { own: null, shots: new Set(), gain: null, paused: [] };
     if (!source.gain) {
         source.gain = audio.context.createGain();
         source.gain.connect(audio.master);
     }
-    const node = audio.context.createBufferSource();
-    node.buffer = buffer;
-    node.loop = !!loop;
-    const gain = audio.context.createGain();
-    gain.gain.value = volume;
-    node.connect(gain);
-    gain.connect(source.gain);
+    const play = Module.spindleAudioStart = Module.spindleAudioStart || ((audio, source, sound, when, offset) => {
+        const node = audio.context.createBufferSource();
+        node.buffer = sound.buffer;
+        node.loop = sound.loop;
+        const gain = audio.context.createGain();
+        gain.gain.value = sound.volume;
+        node.connect(gain);
+        gain.connect(source.gain);
+        sound.node = node;
+        sound.gainNode = gain;
+        sound.startedAt = when - offset;
+        node.start(when, offset);
+        if (!sound.own) {
+            source.shots.add(sound);
+            node.onended = () => source.shots.delete(sound);
+        }
+        return sound;
+    });
+    const sound = { buffer: buffer, loop: !!loop, volume: volume, own: !!own };
     if (own) {
         if (source.own)
-            try { source.own.stop(); } catch (e) {}
-        source.own = node;
-        source.ownGain = gain;
-    } else {
-        source.shots.add(node);
-        node.onended = () => source.shots.delete(node);
+            try { source.own.node.stop(); } catch (e) {}
+        source.own = sound;
     }
-    node.start(audio.context.currentTime + delay);
+    play(audio, source, sound, audio.context.currentTime + delay, 0);
 });
 
-// what: 0 stop, 1 pause, 2 unpause, 3 release.
+// what: 0 stop, 1 pause, 2 unpause, 3 release. A paused sound is stopped and remembers where it
+// was, to go on from there.
 EM_JS(void, spindle_audio_control, (double id, int what), {
     const audio = Module.spindleAudio;
     const source = audio && audio.sources[id];
     if (!source)
         return;
+    const now = audio.context.currentTime;
+    const sounds = [source.own, ...source.shots].filter((s) => s);
     if (what === 1) {
-        source.gain.gain.value = 0;  // paused: silent, the clip runs on
+        source.paused = [];
+        for (const sound of sounds) {
+            const length = sound.buffer.duration;
+            let at = now - sound.startedAt;
+            if (sound.loop)
+                at = ((at % length) + length) % length;
+            try { sound.node.stop(); } catch (e) {}
+            if (at < length)
+                source.paused.push({ sound: sound, at: at });
+        }
+        source.shots.clear();
         return;
     }
     if (what === 2) {
-        source.gain.gain.value = 1;
+        const paused = source.paused || [];
+        source.paused = [];
+        // Emscripten's own JavaScript optimiser mangles destructuring, so none here.
+        for (const held of paused) {
+            // A sound still waiting out its delay waits the rest of it.
+            Module.spindleAudioStart(audio, source, held.sound, now + Math.max(0, -held.at),
+                                     Math.max(0, held.at));
+        }
         return;
     }
-    for (const node of [source.own, ...source.shots])
-        if (node)
-            try { node.stop(); } catch (e) {}
+    for (const sound of sounds)
+        try { sound.node.stop(); } catch (e) {}
     source.own = null;
     source.shots.clear();
+    source.paused = [];
     if (what === 3) {
         source.gain.disconnect();
         delete audio.sources[id];
@@ -96,8 +124,10 @@ EM_JS(void, spindle_audio_control, (double id, int what), {
 
 EM_JS(void, spindle_audio_volume, (double id, double volume), {
     const source = Module.spindleAudio && Module.spindleAudio.sources[id];
-    if (source && source.ownGain)
-        source.ownGain.gain.value = volume;
+    if (source && source.own) {
+        source.own.volume = volume;
+        source.own.gainNode.gain.value = volume;
+    }
 });
 // clang-format on
 
