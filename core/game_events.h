@@ -4,12 +4,13 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "core/atomic_shared.h"
 
 template <class... Args>
 class GameEvent {
@@ -72,7 +73,7 @@ class GameEvent {
         } while (!list_.compare_exchange_weak(old, next));
     }
 
-    std::atomic<std::shared_ptr<const std::vector<Handler>>> list_;
+    AtomicShared<const std::vector<Handler>> list_;
 };
 
 class GameEvents {

@@ -7,12 +7,13 @@
 //     }
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
 #include <variant>
+
+#include "engine/coroutine/std_coroutine.h"
 
 namespace engine {
 

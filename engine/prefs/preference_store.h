@@ -128,8 +128,10 @@ class PreferenceStore {
     bool Lookup(std::string_view key, PrefType want) const;
     void WarnBadRow(std::string_view key, std::string_view why) const;
 
+#ifndef __EMSCRIPTEN__
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmts_[kStmtCount] = {};
+#endif
     std::filesystem::path path_;
     std::optional<std::filesystem::path> movedAside_;
     // Names the store in log lines: the file, or what an in-memory store stands in for.
@@ -146,6 +148,10 @@ class PreferenceStore {
     // In memory in place of a file that could not be used: nothing written is kept.
     bool standIn_ = false;
     bool readOnly_ = false;
+#ifdef __EMSCRIPTEN__
+    // The browser build keeps the file's part here, as its storage holds it.
+    std::map<std::string, Unsaved, std::less<>> stored_;
+#endif
 };
 
 // The first free name `<file>.damaged-<YYYYmmdd-HHMMSS>[-N]` (local time) in the file's folder;

@@ -2,9 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
-#include <chrono>
-#include <ctime>
 #include <system_error>
 #include <utility>
 
@@ -127,56 +124,7 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
                 : std::string();
 }
 
-std::string NumberText(double value) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 }  // namespace
-
-std::string UtcTimestampNow() {
-    auto now = std::chrono::system_clock::now();
-    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-        1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char stamp[40];
-    std::size_t length = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
-    std::snprintf(stamp + length, sizeof stamp - length, ".%03dZ",
-                  static_cast<int>(millis < 0 ? millis + 1000 : millis));
-    return stamp;
-}
-
-namespace {
-
-// Printable leaves TABs alone, which here would split a field.
-std::string Field(std::string_view text) {
-    std::string printable = Printable(text);
-    std::string out;
-    out.reserve(printable.size());
-    for (char c : printable)
-        out += c == '\t' ? std::string("\\x09") : std::string(1, c);
-    return out;
-}
-
-}  // namespace
-
-std::string EventLine(const StoredEvent& event) {
-    std::string line = Field(event.time);
-    for (const std::string* field : {&event.service, &event.kind, &event.name}) {
-        line += '\t';
-        line += Field(*field);
-    }
-    line += '\t';
-    if (event.value)
-        line += NumberText(*event.value);
-    line += '\t';
-    line += Field(event.parameters);
-    return line;
-}
 
 EventStore::EventStore(sqlite3* db, fs::path path, std::string label)
     : db_(db), path_(std::move(path)), label_(std::move(label)) {

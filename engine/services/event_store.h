@@ -62,8 +62,10 @@ class EventStore {
     static std::unique_ptr<EventStore> Fallback(const std::string& label, std::string_view why);
     bool Flush();
 
+#ifndef __EMSCRIPTEN__
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
+#endif
     std::filesystem::path path_;
     std::optional<std::filesystem::path> movedAside_;
     std::string label_;
@@ -71,6 +73,10 @@ class EventStore {
     bool failing_ = false;
     bool hadWriteFailure_ = false;
     bool readOnly_ = false;
+#ifdef __EMSCRIPTEN__
+    // The browser build's count of events in its storage; each is one value of its own.
+    long long storedCount_ = 0;
+#endif
 };
 
 // One line of `spindle events`, without its newline: the six fields joined by TABs, each made

@@ -1,6 +1,13 @@
 #include "engine/sheet/csv_sheet.h"
 
+#ifdef SPINDLE_CSV_FCCP
+// libcsv is a compiled library with no WebAssembly build here; the browser build reads the sheets
+// with the header-only fast-cpp-csv-parser, one physical line a record.
+#define CSV_IO_NO_THREAD
+#include <libfccp/csv.h>
+#else
 #include <csv.h>
+#endif
 
 #include <cerrno>
 #include <climits>
@@ -17,6 +24,7 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
+#ifndef SPINDLE_CSV_FCCP
 // No byte counts as a space, so libcsv keeps unquoted cells exactly as written: a skin name with
 // a deliberate trailing space must not silently turn into another name.
 int NothingIsSpace(unsigned char) {
@@ -49,6 +57,8 @@ class CsvParser {
     csv_parser parser_{};
     bool ok_ = false;
 };
+
+#endif
 
 int ToLine(std::size_t line) {
     return line > INT_MAX ? INT_MAX : static_cast<int>(line);
@@ -123,6 +133,67 @@ struct Reader {
     }
 };
 
+#ifdef SPINDLE_CSV_FCCP
+// Splits each physical line into cells with fast-cpp-csv-parser's RFC 4180 column rules; false
+// when a logged error ended it early. A quoted cell cannot span lines here.
+bool Tokenize(std::string_view text, Reader& reader) {
+    using Quotes = io::double_quote_escape<',', '"'>;
+    std::size_t line = 1;
+    std::size_t pos = 0;
+    std::string buffer;
+    while (pos < text.size() && !reader.Stopped()) {
+        const std::size_t brk = text.find_first_of("\r\n", pos);
+        const std::size_t content_end = brk == std::string_view::npos ? text.size() : brk;
+        std::size_t next = content_end;
+        if (brk != std::string_view::npos) {
+            next = brk + 1;
+            if (text[brk] == '\r' && next < text.size() && text[next] == '\n')
+                ++next;
+        }
+        if (content_end > pos) {
+            reader.between_records = false;
+            reader.record_line = line;
+            buffer.assign(text.substr(pos, content_end - pos));
+            if (buffer.find('\0') != std::string::npos) {
+                log::Error(reader.Where(line) + "a NUL byte inside the line");
+                return false;
+            }
+            char* rest = buffer.data();
+            try {
+                while (rest) {
+                    char* begin = nullptr;
+                    char* end = nullptr;
+                    io::detail::chop_next_column<Quotes>(rest, begin, end);
+                    Quotes::unescape(begin, end);
+                    const auto size = static_cast<std::size_t>(end - begin);
+                    if (size > kMaxCellBytes) {
+                        reader.long_cell = size;
+                        reader.cells.emplace_back();
+                    } else {
+                        reader.cells.emplace_back(begin, size);
+                    }
+                }
+            } catch (const io::error::escaped_string_not_closed&) {
+                log::Error(reader.Where(line) + "quoted cell is never closed");
+                return false;
+            } catch (const std::bad_alloc&) {
+                reader.out_of_memory = true;
+                return false;
+            }
+            reader.between_records = true;
+            try {
+                reader.FinishRecord();
+            } catch (...) {
+                reader.out_of_memory = true;
+            }
+        }
+        pos = next;
+        if (line < SIZE_MAX)
+            ++line;
+    }
+    return true;
+}
+#else
 void OnCell(void* data, std::size_t size, void* user) {
     auto* reader = static_cast<Reader*>(user);
     if (reader->Stopped())
@@ -161,33 +232,15 @@ std::string Reason(int error, bool at_end) {
     return (at_end ? "quoted cell is never closed (" : "misplaced double quote (") + text + ")";
 }
 
-}  // namespace
-
-std::optional<std::size_t> Sheet::Column(std::string_view column) const {
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        if (header[i] == column)
-            return i;
-    }
-    return std::nullopt;
-}
-
-std::optional<Sheet> ParseSheet(std::string_view text, std::string_view name,
-                                std::string_view source) {
-    Sheet sheet;
-    sheet.name = std::string(name);
-    sheet.source = std::string(source);
-
+// Feeds the text to libcsv; false when a logged error ended it early.
+bool Tokenize(std::string_view text, Reader& reader) {
     CsvParser parser;
     if (!parser.ok()) {
-        log::Error(sheet.source + ": cannot start the CSV parser");
-        return std::nullopt;
+        log::Error(reader.sheet.source + ": cannot start the CSV parser");
+        reader.bad_header = true;
+        return false;
     }
-
-    if (text.starts_with(kUtf8Bom))
-        text.remove_prefix(kUtf8Bom.size());
-
-    Reader reader{sheet, {}};
-    bool failed = false;  // a logged error ended parsing early
+    bool failed = false;
     // Feed one physical line at a time (LF, CRLF or a lone CR, as libcsv accepts): a record can
     // only end on a line break, so each call ends at most one record, at its last byte, and the
     // line number of every record start and every failure is known without peeking into libcsv.
@@ -227,6 +280,32 @@ std::optional<Sheet> ParseSheet(std::string_view text, std::string_view name,
         log::Error(reader.Where(reader.record_line) + Reason(csv_error(parser.get()), true));
         failed = true;
     }
+
+    return !failed;
+}
+#endif
+
+}  // namespace
+
+std::optional<std::size_t> Sheet::Column(std::string_view column) const {
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (header[i] == column)
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<Sheet> ParseSheet(std::string_view text, std::string_view name,
+                                std::string_view source) {
+    Sheet sheet;
+    sheet.name = std::string(name);
+    sheet.source = std::string(source);
+
+    if (text.starts_with(kUtf8Bom))
+        text.remove_prefix(kUtf8Bom.size());
+
+    Reader reader{sheet, {}};
+    bool failed = !Tokenize(text, reader);  // a logged error ended parsing early
 
     if (reader.out_of_memory) {
         log::Error(reader.Where(reader.record_line) + "out of memory");

@@ -36,7 +36,7 @@ void main() {
 // Textures not drawn for this many frames are let go.
 constexpr long long kUnusedFrames = 300;
 
-void Premultiply(SDL_Surface& surface) {
+void Premultiply(Surface::element_type& surface) {
     auto* row = static_cast<std::uint8_t*>(surface.pixels);
     for (int y = 0; y < surface.h; ++y, row += surface.pitch)
         for (int x = 0; x < surface.w; ++x) {

@@ -15,7 +15,11 @@
 
 #include "engine/ui/ui_draw_list.h"
 #include "platform/sdl/gl_program.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/ui_assets.h"
+#else
 #include "platform/sdl/ui_assets.h"
+#endif
 
 namespace engine {
 

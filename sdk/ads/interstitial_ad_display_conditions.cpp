@@ -1,6 +1,6 @@
 #include "sdk/ads/interstitial_ad_display_conditions.h"
 
-#include <charconv>
+#include <cstdio>
 #include <optional>
 
 #include "engine/log/log.h"
@@ -22,11 +22,10 @@ std::optional<float> Now() {
 // A float as a C++ stream writes it by default (six significant digits, general form), so the
 // rounding of the 1/60 s step (5400 frames are 90.0000076 s) reads as 90.
 std::string Text(float value) {
-    constexpr int kSignificantDigits = 6;
+    // printf's %g is what to_chars' general form is defined as, and every library has it.
     char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general,
-                                kSignificantDigits);
-    return std::string(buffer, result.ptr);
+    std::snprintf(buffer, sizeof buffer, "%.6g", static_cast<double>(value));
+    return buffer;
 }
 
 std::string Text(int value) {

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <variant>
+#include <version>
 
 #include "engine/log/log.h"
 #include "engine/runtime/engine.h"
@@ -34,10 +37,20 @@ engine::Engine* Running(std::string_view what) {
 template <typename Number>
 std::string NumberText(Number value) {
     char buffer[400];
+#if defined(__cpp_lib_to_chars)
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (result.ec != std::errc())
         return std::to_string(value);
     return std::string(buffer, result.ptr);
+#else
+    // libc++ 14 has no floating-point to_chars: the fewest decimals that read back the same.
+    for (int decimals = 0; decimals < 60; ++decimals) {
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
+        if (static_cast<Number>(std::strtod(buffer, nullptr)) == value)
+            break;
+    }
+    return buffer;
+#endif
 }
 
 std::string ValueText(const engine::AppEventValue& value) {

@@ -1,0 +1,68 @@
+// The page around the game: checks for WebGL 2, loads the fonts, shows the download's progress,
+// and starts spindle.js with the canvas.
+"use strict";
+(() => {
+  const loading = document.getElementById("loading");
+  const fill = document.getElementById("fill");
+  const problem = document.getElementById("problem");
+
+  function showProblem(text) {
+    loading.classList.add("hidden");
+    problem.textContent = text;
+    problem.style.display = "flex";
+  }
+
+  if (!document.createElement("canvas").getContext("webgl2")) {
+    showProblem("Spindle needs WebGL 2, which this browser does not offer. " +
+                "A current Chrome, Firefox or Safari plays it.");
+    return;
+  }
+
+  // The faces the game's texts are drawn in, as in the desktop build.
+  const fonts = Promise.all([
+    new FontFace("SpindleText", "url(fonts/DejaVuSans.ttf)").load(),
+    new FontFace("SpindleDisplay", "url(fonts/Comfortaa-Bold.ttf)").load(),
+  ]).then((faces) => faces.forEach((face) => document.fonts.add(face)));
+
+  let firstFrame = true;
+  // When each stage was reached, in ms since navigation began (for the budget figures).
+  window.spindleTimes = { page: performance.now() };
+  fonts.then(() => { window.spindleTimes.fonts = performance.now(); });
+  window.Module = {
+    canvas: document.getElementById("canvas"),
+    preRun: [() => {
+      Module.addRunDependency("fonts");
+      fonts.then(() => Module.removeRunDependency("fonts"),
+                 () => { console.warn("fonts could not be loaded; using the browser's own"); Module.removeRunDependency("fonts"); });
+    }],
+    // The preloaded data reports "Downloading data... (loaded/total)".
+    setStatus: (text) => {
+      const match = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || "");
+      if (match)
+        fill.style.width = (100 * Number(match[1]) / Math.max(1, Number(match[2]))) + "%";
+    },
+    onRuntimeInitialized: () => { window.spindleTimes.runtime = performance.now(); },
+    spindlePage: (name, detail) => {
+      if (name === "pictures")
+        window.spindleTimes.pictures = performance.now();
+      if (name === "started") {
+        window.spindleTimes.started = performance.now();
+        fill.style.width = "100%";
+        loading.classList.add("hidden");
+      } else if (name === "frame" && firstFrame) {
+        firstFrame = false;
+        window.spindleFirstFrame = performance.now();
+      } else if (name === "problem") {
+        showProblem("Spindle cannot start: " + detail + ".");
+      }
+    },
+  };
+  // Keep the page still: no pinch, no double-tap zoom, no pull-to-refresh.
+  for (const type of ["gesturestart", "dblclick"])
+    document.addEventListener(type, (event) => event.preventDefault(), { passive: false });
+
+  const script = document.createElement("script");
+  script.src = "spindle.js";
+  script.async = true;
+  document.body.appendChild(script);
+})();

@@ -1,0 +1,114 @@
+// What a browser test asks the running game, through Module.ccall: where the holders and buttons
+// are on the page, and the solver's moves for the board as it stands, so that the test plays by
+// touching the page as a player does.
+#include <emscripten.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/qa/autoplay.h"
+#include "app/qa/finger.h"
+#include "app/qa/object_path.h"
+#include "core/holder.h"
+#include "engine/runtime/engine.h"
+#include "platform/sdl/ad_overlay.h"
+#include "platform/web/web_frontend.h"
+
+namespace web_qa {
+engine::Engine* RunningEngine();
+const engine::WebFrontend* RunningFrontend();
+long long FramesStepped();
+long long FramesDrawn();
+}  // namespace web_qa
+
+namespace {
+
+nlohmann::json PagePoint(const engine::WebFrontend& frontend, glm::vec2 point) {
+    glm::vec2 page = frontend.FrameToPage(point);
+    return {page.x, page.y};
+}
+
+const char* Answer(const nlohmann::json& value) {
+    static std::string text;
+    text = value.dump();
+    return text.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// {"holders": [[x, y], ...] in CSS pixels from the canvas's top left, "rings": each holder's ring
+// colours bottom first, "moves": [[from, to], ...], "settled": true|false}, or null before the
+// game runs.
+EMSCRIPTEN_KEEPALIVE const char* spindle_qa_board() {
+    engine::Engine* running = web_qa::RunningEngine();
+    const engine::WebFrontend* frontend = web_qa::RunningFrontend();
+    if (!running || !frontend)
+        return Answer(nullptr);
+    nlohmann::json holders = nlohmann::json::array();
+    for (int i = 0; i < qa::BoardHolderCount(); ++i) {
+        const Holder* holder = qa::BoardHolder(i);
+        auto point = holder ? qa::HolderScreenPoint(*running, *holder) : std::nullopt;
+        holders.push_back(point ? PagePoint(*frontend, *point) : nlohmann::json(nullptr));
+    }
+    nlohmann::json moves = nlohmann::json::array();
+    const levelkit::Board board = qa::ReadBoard();
+    levelkit::Solution solved = levelkit::Solve(board);
+    for (const levelkit::Move& move : solved.moves)
+        moves.push_back({move.from, move.to});
+    // Settled: no ring is flying or landing, so the next touch meets the board at rest.
+    return Answer({{"holders", holders},
+                   {"rings", board.rings},
+                   {"moves", moves},
+                   {"settled", running->tweens().activeCount() == 0}});
+}
+
+// [x, y] in CSS pixels where a finger would press the UI element at `path`, or null.
+EMSCRIPTEN_KEEPALIVE const char* spindle_qa_press_point(const char* path) {
+    engine::Engine* running = web_qa::RunningEngine();
+    const engine::WebFrontend* frontend = web_qa::RunningFrontend();
+    if (!running || !frontend)
+        return Answer(nullptr);
+    engine::GameObject* element = qa::FindObject(running->scene(), path);
+    auto point = element ? qa::PressPoint(*running, *element) : std::nullopt;
+    return Answer(point ? PagePoint(*frontend, *point) : nlohmann::json(nullptr));
+}
+
+// The full-screen advert on screen, {"format": "interstitial"|"rewardedVideo", "secondsLeft",
+// "rewarded", "close": [x, y] (its close button, CSS pixels)}, or null; and whether the banner
+// shows, {"banner": true|false} either way.
+EMSCRIPTEN_KEEPALIVE const char* spindle_qa_advert() {
+    engine::Engine* running = web_qa::RunningEngine();
+    const engine::WebFrontend* frontend = web_qa::RunningFrontend();
+    if (!running || !frontend)
+        return Answer(nullptr);
+    const engine::AdMediationStandIn& ads = running->adMediation();
+    nlohmann::json answer = {{"banner", ads.bannerShown()}, {"screen", nullptr}};
+    if (const auto& screen = ads.screen()) {
+        const glm::ivec2 pixels{running->screen().width, running->screen().height};
+        const engine::UiRect close = engine::AdCloseButtonRect(pixels);
+        answer["screen"] = {
+            {"format",
+             screen->format == engine::AdFormat::Interstitial ? "interstitial" : "rewardedVideo"},
+            {"secondsLeft", screen->secondsLeft},
+            {"rewarded", screen->rewarded},
+            {"close", PagePoint(*frontend, close.center())}};
+    }
+    return Answer(answer);
+}
+
+// {"stepped": frames the game stepped, "drawn": those that drew something new}.
+EMSCRIPTEN_KEEPALIVE const char* spindle_qa_frames() {
+    return Answer({{"stepped", web_qa::FramesStepped()}, {"drawn", web_qa::FramesDrawn()}});
+}
+
+// Whether the UI element at `path` is on screen and active.
+EMSCRIPTEN_KEEPALIVE int spindle_qa_shown(const char* path) {
+    engine::Engine* running = web_qa::RunningEngine();
+    if (!running)
+        return 0;
+    engine::GameObject* element = qa::FindObject(running->scene(), path);
+    return element && element->activeInHierarchy() ? 1 : 0;
+}
+}

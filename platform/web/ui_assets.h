@@ -1,0 +1,88 @@
+// The browser build's UI pictures and texts, behind the window's classes: the browser draws them
+// itself with its canvas 2D (SVG at the size shown, PNG as stored; texts in the fonts the page
+// loaded), and hands back RGBA pixels. Canvas 2D rather than header-only rasterisers: it is on
+// every phone already, draws SVG and text as well as the browser draws the page, and adds nothing
+// to the download.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ui/ui_draw_list.h"
+
+namespace engine {
+
+class Resources;
+
+// Rows top first, bytes R, G, B, A, straight alpha: what SDL_Surface holds in the window build.
+struct PixelImage {
+    PixelImage(int width, int height)
+        : w(width),
+          h(height),
+          pitch(width * 4),
+          bytes(static_cast<std::size_t>(pitch) * height),
+          pixels(bytes.data()) {}
+    PixelImage(const PixelImage&) = delete;
+    PixelImage& operator=(const PixelImage&) = delete;
+
+    int w;
+    int h;
+    int pitch;
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t* pixels;
+};
+using Surface = std::unique_ptr<PixelImage>;
+
+// What to ask for so that a picture of `natural` size, scaled evenly, covers `shown` in both
+// directions: one side fixed, the other 0 (follow the aspect).
+glm::ivec2 SvgRequestSize(glm::ivec2 shown, glm::vec2 natural);
+
+// Readies every picture under the resources for drawing (the browser decodes them on its own
+// time); Ready() once all are. Pictures are drawn as soon as they are ready.
+void StartDecodingPictures(const std::filesystem::path& resourcesRoot);
+bool PicturesReady();
+
+class PictureSource {
+  public:
+    explicit PictureSource(const Resources& resources) : resources_(resources) {}
+
+    // As in the window build: the picture at a resource path, an SVG covering `pixels` keeping
+    // its aspect ({0, 0}: its declared size), a PNG as stored; nullptr when missing or unreadable.
+    Surface Load(std::string_view path, glm::ivec2 pixels);
+    std::optional<glm::vec2> NaturalSize(std::string_view path);
+    bool IsVector(std::string_view path);
+
+  private:
+    struct Found {
+        std::filesystem::path file;
+        bool vector = false;
+    };
+    const Found* Locate(std::string_view path);
+
+    const Resources& resources_;
+    std::map<std::string, std::optional<Found>, std::less<>> located_;
+};
+
+class TextRasterizer {
+  public:
+    // Kept for the window build's signature; the page loads the fonts (see page/index.html).
+    static constexpr const char* kDefaultFontDir = "";
+
+    explicit TextRasterizer(std::filesystem::path fontDir = kDefaultFontDir);
+
+    // White text with antialiased alpha, `pixelSize` high per line, lines split at '\n' and
+    // aligned among themselves. nullptr for empty text.
+    Surface Render(std::string_view text, int pixelSize, bool bold, TextAlignment alignment);
+    // Width in pixels of the widest line as Render would draw it.
+    float Width(std::string_view text, int pixelSize, bool bold);
+    bool hasFont() const { return true; }
+};
+
+}  // namespace engine

@@ -1,0 +1,275 @@
+#include "platform/web/web_frontend.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+
+#include "engine/log/log.h"
+#include "engine/runtime/engine.h"
+#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_system.h"
+#include "platform/sdl/frame_fit.h"
+#include "platform/web/frame_signature.h"
+#include "platform/web/web_audio_backend.h"
+
+// clang-format off
+// Android's vibrator pattern starts with a pause; the browser's with a buzz.
+EM_JS(void, spindle_vibrate, (const long* pattern, int count), {
+    // Browsers refuse (and complain) before the player has touched the page.
+    if (!navigator.vibrate || (navigator.userActivation && !navigator.userActivation.hasBeenActive))
+        return;
+    const durations = [];
+    for (let i = 0; i < count; i++)
+        durations.push(HEAP32[(pattern >> 2) + i]);
+    try {
+        navigator.vibrate(durations);
+    } catch (e) {
+    }
+});
+// clang-format on
+
+namespace engine {
+namespace {
+
+constexpr int kMultisamples = 4;
+// Light, medium and heavy taps, as short buzzes.
+constexpr long kImpactMilliseconds[] = {10, 20, 35};
+
+void Vibrate(const HapticRequest& request) {
+    std::vector<long> pattern;
+    switch (request.kind) {
+        case HapticRequestKind::Vibrate:
+            pattern = {request.milliseconds};
+            break;
+        case HapticRequestKind::VibratePattern:
+            pattern = request.pattern;
+            if (!pattern.empty() && pattern.front() == 0)
+                pattern.erase(pattern.begin());
+            else
+                pattern.insert(pattern.begin(), 0);  // the browser's pattern starts buzzing
+            break;
+        case HapticRequestKind::Cancel:
+            pattern = {0};
+            break;
+        case HapticRequestKind::Impact:
+            pattern = {kImpactMilliseconds[std::clamp(request.impact, 0, 2)]};
+            break;
+    }
+    spindle_vibrate(pattern.data(), static_cast<int>(pattern.size()));
+}
+
+}  // namespace
+
+WebFrontend::WebFrontend(Engine& engine) : engine_(engine), adOverlay_(engine.adMediation()) {
+    // As in the window: adverts stay until the player closes them.
+    engine_.adMediation().SetClosesByItself(false);
+    auto buzz = [this](const HapticRequest& request) {
+        Vibrate(request);
+        if (request.kind != HapticRequestKind::Cancel)
+            hapticCue_.Start(engine_.time().unscaledTime);
+    };
+    engine_.androidVibrator().SetListener(buzz);
+    engine_.iosHaptics().SetListener(buzz);
+}
+
+WebFrontend::~WebFrontend() {
+    emscripten_set_touchstart_callback(kCanvas, nullptr, false, nullptr);
+    emscripten_set_touchmove_callback(kCanvas, nullptr, false, nullptr);
+    emscripten_set_touchend_callback(kCanvas, nullptr, false, nullptr);
+    emscripten_set_touchcancel_callback(kCanvas, nullptr, false, nullptr);
+    emscripten_set_mousedown_callback(kCanvas, nullptr, false, nullptr);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
+    emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+    engine_.ui().SetTextMeasure({});
+    engine_.androidVibrator().SetListener({});
+    engine_.iosHaptics().SetListener({});
+    ui_.reset();
+    scene_.reset();
+    frame_.reset();
+    if (context_)
+        emscripten_webgl_destroy_context(context_);
+}
+
+std::unique_ptr<WebFrontend> WebFrontend::Open(Engine& engine, std::string& why) {
+    std::unique_ptr<WebFrontend> self(new WebFrontend(engine));
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = false;
+    // The frame target multisamples the frame itself, as in the window.
+    attributes.antialias = false;
+    attributes.depth = true;
+    attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_LOW_POWER;
+    self->context_ = emscripten_webgl_create_context(kCanvas, &attributes);
+    if (self->context_ <= 0) {
+        why = "this browser has no WebGL 2";
+        self->context_ = 0;
+        return nullptr;
+    }
+    emscripten_webgl_make_context_current(self->context_);
+    self->scene_ = std::make_unique<SceneRenderer>();
+    self->ui_ = std::make_unique<UiRenderer>(engine.resources());
+    self->frame_ = std::make_unique<FrameTarget>(kMultisamples);
+    if (!self->scene_->Init() || !self->ui_->Init()) {
+        why = "the renderer's shaders do not build on this browser's WebGL 2";
+        return nullptr;
+    }
+    UiRenderer* ui = self->ui_.get();
+    engine.ui().SetTextMeasure([ui](std::string_view text, float pixelSize, bool bold) {
+        return ui->TextWidth(text, pixelSize, bold);
+    });
+    void* me = self.get();
+    emscripten_set_touchstart_callback(kCanvas, me, false, OnTouch);
+    emscripten_set_touchmove_callback(kCanvas, me, false, OnTouch);
+    emscripten_set_touchend_callback(kCanvas, me, false, OnTouch);
+    emscripten_set_touchcancel_callback(kCanvas, me, false, OnTouch);
+    emscripten_set_mousedown_callback(kCanvas, me, false, OnMouse);
+    // Moves and releases outside the canvas still belong to a press that began on it.
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, me, false, OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, me, false, OnMouse);
+    emscripten_set_visibilitychange_callback(me, false, OnVisibility);
+    self->SyncCanvasSize();
+    return self;
+}
+
+void WebFrontend::SyncCanvasSize() {
+    double cssWidth = 0.0, cssHeight = 0.0;
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const glm::ivec2 drawable{std::max(1, static_cast<int>(std::lround(cssWidth * ratio))),
+                              std::max(1, static_cast<int>(std::lround(cssHeight * ratio)))};
+    if (drawable != drawable_) {
+        emscripten_set_canvas_element_size(kCanvas, drawable.x, drawable.y);
+        drawable_ = drawable;
+    }
+    cssSize_ = {cssWidth, cssHeight};
+    pixelRatio_ = ratio;
+    // A resolution the game asked for stays the frame's size, scaled to the canvas.
+    glm::ivec2 size = drawable_;
+    if (const auto& request = engine_.lastScreenResolutionRequest())
+        size = {request->width, request->height};
+    engine_.screen().width = size.x;
+    engine_.screen().height = size.y;
+}
+
+glm::vec2 WebFrontend::PagePointToPixels(double x, double y) const {
+    const double sx = cssSize_.x > 0.0 ? drawable_.x / cssSize_.x : pixelRatio_;
+    const double sy = cssSize_.y > 0.0 ? drawable_.y / cssSize_.y : pixelRatio_;
+    return {static_cast<float>(x * sx), static_cast<float>((cssSize_.y - y) * sy)};
+}
+
+glm::vec2 WebFrontend::FrameToPage(glm::vec2 point) const {
+    const glm::ivec2 frame{engine_.screen().width, engine_.screen().height};
+    const FrameFit fit = FitFrame(frame, drawable_);
+    const glm::vec2 scale = glm::vec2(fit.size) / glm::max(glm::vec2(frame), glm::vec2(1.0f));
+    const glm::vec2 window = glm::vec2(fit.offset) + point * scale;
+    const double sx = cssSize_.x > 0.0 ? cssSize_.x / drawable_.x : 1.0 / pixelRatio_;
+    const double sy = cssSize_.y > 0.0 ? cssSize_.y / drawable_.y : 1.0 / pixelRatio_;
+    return {static_cast<float>(window.x * sx), static_cast<float>(cssSize_.y - window.y * sy)};
+}
+
+EM_BOOL WebFrontend::OnTouch(int type, const EmscriptenTouchEvent* event, void* data) {
+    auto* self = static_cast<WebFrontend*>(data);
+    WebAudioBackend::Unlock();  // the browser lets sound start from a touch
+    for (int i = 0; i < event->numTouches; ++i) {
+        const EmscriptenTouchPoint& touch = event->touches[i];
+        if (!touch.isChanged)
+            continue;
+        const glm::vec2 at = self->PagePointToPixels(touch.targetX, touch.targetY);
+        switch (type) {
+            case EMSCRIPTEN_EVENT_TOUCHSTART:
+                self->touches_.Press(touch.identifier, at);
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE:
+                self->touches_.Move(touch.identifier, at);
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHEND:
+                self->touches_.Release(touch.identifier, at);
+                break;
+            default:
+                // The browser took the touches over (a system gesture): nothing is released.
+                self->touches_.CancelAll();
+                break;
+        }
+    }
+    // Taken: no page scroll, no zoom, no mouse events made up from the touch.
+    return EM_TRUE;
+}
+
+EM_BOOL WebFrontend::OnMouse(int type, const EmscriptenMouseEvent* event, void* data) {
+    auto* self = static_cast<WebFrontend*>(data);
+    if (event->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE)
+        return EM_FALSE;
+    const glm::vec2 at = self->PagePointToPixels(event->targetX, event->targetY);
+    switch (type) {
+        case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            WebAudioBackend::Unlock();
+            self->mouseDown_ = true;
+            self->touches_.Press(TouchTracker::kMouse, at);
+            break;
+        case EMSCRIPTEN_EVENT_MOUSEMOVE:
+            if (!self->mouseDown_)
+                return EM_FALSE;
+            self->touches_.Move(TouchTracker::kMouse, at);
+            break;
+        default:
+            if (!self->mouseDown_)
+                return EM_FALSE;
+            self->mouseDown_ = false;
+            self->touches_.Release(TouchTracker::kMouse, at);
+            break;
+    }
+    return EM_TRUE;
+}
+
+EM_BOOL WebFrontend::OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* data) {
+    auto* self = static_cast<WebFrontend*>(data);
+    // A hidden page is a paused app; showing it again resumes it.
+    const bool hidden = event->hidden != 0;
+    if (hidden != self->paused_) {
+        self->paused_ = hidden;
+        if (hidden)
+            self->touches_.CancelAll();
+        self->engine_.application().NotifyPause(hidden);
+    }
+    return EM_FALSE;
+}
+
+void WebFrontend::PumpEvents() {
+    SyncCanvasSize();
+    std::vector<Touch> touches = touches_.TakeFrame();
+    if (touches.empty())
+        return;
+    const glm::ivec2 frame{engine_.screen().width, engine_.screen().height};
+    const FrameFit fit = FitFrame(frame, drawable_);
+    for (Touch& touch : touches) {
+        touch.position = WindowToFrame(touch.position, frame, fit);
+        touch.deltaPosition = WindowToFrameDelta(touch.deltaPosition, frame, fit);
+    }
+    touches = adOverlay_.Filter(std::move(touches), frame, engine_.bannerInset());
+    if (!touches.empty())
+        engine_.input().SetTouches(std::move(touches));
+}
+
+bool WebFrontend::Render() {
+    const glm::ivec2 pixels{engine_.screen().width, engine_.screen().height};
+    std::vector<UiDrawItem> items = BuildUiDrawList(engine_.scene());
+    adOverlay_.AppendBanner(items, pixels, engine_.bannerInset());
+    hapticCue_.AppendTo(items, pixels, engine_.time().unscaledTime);
+    adOverlay_.AppendAdvert(items, pixels);
+    // The canvas keeps showing the last frame as long as nothing is drawn into it.
+    const std::uint64_t signature = FrameSignature(engine_.scene(), items, pixels);
+    if (shownSignature_ && *shownSignature_ == signature && shownDrawable_ == drawable_)
+        return false;
+    frame_->Begin(pixels);
+    scene_->Draw(engine_.scene(), pixels);
+    ui_->Draw(items, pixels);
+    frame_->Finish(drawable_);
+    shownSignature_ = signature;
+    shownDrawable_ = drawable_;
+    return true;
+}
+
+}  // namespace engine

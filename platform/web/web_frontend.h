@@ -1,0 +1,73 @@
+// The browser build of one frame, as WindowFrontend is the window's: the page's touches and mouse
+// become the engine's touches, the canvas follows the page's size and pixel ratio, and the scene,
+// its UI and the adverts are drawn into the WebGL 2 canvas by the window's renderer.
+#pragma once
+
+#include <emscripten/html5.h>
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/sdl/ad_overlay.h"
+#include "platform/sdl/frame_target.h"
+#include "platform/sdl/haptic_cue.h"
+#include "platform/sdl/scene_renderer.h"
+#include "platform/sdl/touch_tracker.h"
+#include "platform/sdl/ui_renderer.h"
+
+namespace engine {
+
+class Engine;
+
+class WebFrontend {
+  public:
+    static constexpr const char* kCanvas = "#canvas";
+
+    // A WebGL 2 context on the page's canvas; nullptr with `why` when the browser has none.
+    static std::unique_ptr<WebFrontend> Open(Engine& engine, std::string& why);
+    ~WebFrontend();
+    WebFrontend(const WebFrontend&) = delete;
+    WebFrontend& operator=(const WebFrontend&) = delete;
+
+    // Before the engine steps: the canvas sized, the touches of the frame handed over.
+    void PumpEvents();
+    // After the engine stepped: the frame into the canvas, unless it would show exactly what the
+    // canvas shows already; whether it was drawn.
+    bool Render();
+
+    // The canvas in device pixels, origin bottom-left, and CSS pixels per device pixel.
+    glm::ivec2 drawableSize() const { return drawable_; }
+    double pixelRatio() const { return pixelRatio_; }
+    // A point of the game's frame (pixels, origin bottom-left) as a CSS point of the canvas
+    // (origin top-left), where a finger would touch it.
+    glm::vec2 FrameToPage(glm::vec2 point) const;
+
+  private:
+    explicit WebFrontend(Engine& engine);
+    void SyncCanvasSize();
+    glm::vec2 PagePointToPixels(double x, double y) const;
+    static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* self);
+    static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* self);
+    static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
+
+    Engine& engine_;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
+    HapticCue hapticCue_;
+    AdOverlay adOverlay_;
+    TouchTracker touches_;
+    bool mouseDown_ = false;
+    bool paused_ = false;
+    std::optional<std::uint64_t> shownSignature_;  // of the frame the canvas shows
+    glm::ivec2 shownDrawable_{0};
+    glm::ivec2 drawable_{0};
+    glm::dvec2 cssSize_{0.0};
+    double pixelRatio_ = 1.0;
+    std::unique_ptr<FrameTarget> frame_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<UiRenderer> ui_;
+};
+
+}  // namespace engine

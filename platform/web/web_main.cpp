@@ -1,0 +1,126 @@
+// spindle in the browser: the main scene on the page's canvas, stepped at the browser's animation
+// frames. Progress and events are kept in the browser's storage; the log goes to the console.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/audio/audio.h"
+#include "engine/log/log.h"
+#include "engine/services/event_store.h"
+#include "game/game_bootstrap.h"
+#include "platform/web/ui_assets.h"
+#include "platform/web/web_audio_backend.h"
+#include "platform/web/web_frontend.h"
+#include "platform/web/web_page.h"
+
+// clang-format off
+EM_JS(void, spindle_console, (int level, const char* line), {
+    const text = UTF8ToString(line);
+    if (level === 2)
+        console.error(text);
+    else if (level === 1)
+        console.warn(text);
+    else
+        console.log(text);
+});
+// clang-format on
+
+namespace {
+
+constexpr const char* kDataRoot = "/data";
+// The stores' names in the browser's storage.
+constexpr const char* kPrefsPath = "/spindle/prefs.db";
+constexpr const char* kEventsPath = "/spindle/events.db";
+// A hidden tab or a stall must not fling the game forward.
+constexpr double kMaxStepSeconds = 0.1;
+
+struct Game {
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<engine::WebFrontend> frontend;
+    double lastFrame = 0.0;
+    bool failed = false;
+    long long stepped = 0;  // frames the game stepped
+    long long drawn = 0;    // of those, the ones that showed something new
+};
+
+Game& TheGame() {
+    static Game game;
+    return game;
+}
+
+bool Start(Game& game) {
+    ServicesPaths services;
+    services.events = kEventsPath;
+    game.engine = CreateGameEngine(kDataRoot, engine::PreferenceStore::Open(kPrefsPath),
+                                   std::nullopt, services);
+    std::string why;
+    game.frontend = engine::WebFrontend::Open(*game.engine, why);
+    if (!game.frontend) {
+        engine::log::Error("spindle: " + why);
+        web_page::ShowProblem(why);
+        return false;
+    }
+    game.engine->audio().SetBackend(std::make_unique<engine::WebAudioBackend>());
+    if (!LoadMainScene(*game.engine)) {
+        web_page::ShowProblem("the game's data is missing");
+        return false;
+    }
+    game.lastFrame = emscripten_get_now();
+    return true;
+}
+
+void Frame() {
+    Game& game = TheGame();
+    if (game.failed)
+        return;
+    if (!game.engine) {
+        // Pictures are decoded by the browser on its own time; the game starts once they are.
+        if (!engine::PicturesReady())
+            return;
+        web_page::Reached("pictures");
+        if (!Start(game)) {
+            game.failed = true;
+            emscripten_cancel_main_loop();
+            return;
+        }
+        web_page::Reached("started");
+    }
+    game.frontend->PumpEvents();
+    const double now = emscripten_get_now();
+    const double elapsed = std::clamp((now - game.lastFrame) / 1000.0, 0.0, kMaxStepSeconds);
+    game.lastFrame = now;
+    game.engine->Step(static_cast<float>(elapsed));
+    ++game.stepped;
+    if (game.frontend->Render()) {
+        ++game.drawn;
+        web_page::FrameDrawn();
+    }
+}
+
+}  // namespace
+
+namespace web_qa {
+engine::Engine* RunningEngine() {
+    return TheGame().engine.get();
+}
+const engine::WebFrontend* RunningFrontend() {
+    return TheGame().frontend.get();
+}
+long long FramesStepped() {
+    return TheGame().stepped;
+}
+long long FramesDrawn() {
+    return TheGame().drawn;
+}
+}  // namespace web_qa
+
+int main() {
+    engine::log::AddSink([](engine::LogLevel level, std::string_view line) {
+        spindle_console(static_cast<int>(level), std::string(line).c_str());
+    });
+    engine::StartDecodingPictures(std::string(kDataRoot) + "/Resources");
+    emscripten_set_main_loop(Frame, 0, false);
+    return 0;
+}
