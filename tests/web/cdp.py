@@ -1,11 +1,13 @@
 """A headless Chromium and a page of it, driven over the DevTools protocol (Debian's chromium and
 python3-websocket). Chromium draws WebGL 2 in software here (SwiftShader)."""
 
+import ctypes
 import http.server
 import json
 import os
 import re
 import shutil
+import signal
 import socket
 import subprocess
 import tempfile
@@ -45,6 +47,13 @@ class Server:
         self.httpd.server_close()
 
 
+def _die_with_parent():
+    """Runs in the child before chromium starts: a test run that is killed takes its browser with
+    it, instead of leaving it drawing on its own."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL("libc.so.6", use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
 class Browser:
     def __init__(self, chromium="chromium", extra_args=()):
         self.profile = tempfile.mkdtemp(prefix="spindle-chromium-")
@@ -55,7 +64,8 @@ class Browser:
              "--autoplay-policy=no-user-gesture-required",
              "--remote-debugging-port=0", "--user-data-dir=" + self.profile, *extra_args,
              "about:blank"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+            preexec_fn=_die_with_parent)
         self.port = None
         deadline = time.time() + 60
         while time.time() < deadline:
