@@ -6,8 +6,14 @@ namespace engine {
 
 TextureCache::~TextureCache() {
     for (Entry& entry : order_)
-        if (entry.texture.id)
-            glDeleteTextures(1, &entry.texture.id);
+        Drop(entry);
+}
+
+void TextureCache::Drop(Entry& entry) {
+    if (entry.texture.id)
+        release_(entry.texture.id);
+    bytes_ -= entry.texture.bytes;
+    entry.texture = {};
 }
 
 void TextureCache::Touch(Order::iterator entry) {
@@ -26,10 +32,7 @@ const TextureCache::Texture* TextureCache::Find(const std::string& key) {
 const TextureCache::Texture* TextureCache::Insert(const std::string& key, Texture texture,
                                                   std::string_view family, glm::ivec2 shown) {
     if (auto it = index_.find(key); it != index_.end()) {
-        Entry& old = *it->second;
-        if (old.texture.id)
-            glDeleteTextures(1, &old.texture.id);
-        bytes_ -= old.texture.bytes;
+        Drop(*it->second);
         order_.erase(it->second);
         index_.erase(it);
     }
@@ -69,9 +72,7 @@ const TextureCache::Texture* TextureCache::Nearest(std::string_view family, glm:
 void TextureCache::EndFrame() {
     while (bytes_ > budget_ && !order_.empty() && order_.back().frame != frame_) {
         Entry& last = order_.back();
-        if (last.texture.id)
-            glDeleteTextures(1, &last.texture.id);
-        bytes_ -= last.texture.bytes;
+        Drop(last);
         index_.erase(last.key);
         order_.pop_back();
     }

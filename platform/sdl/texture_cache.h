@@ -7,6 +7,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstddef>
+#include <functional>
 #include <glm/glm.hpp>
 #include <list>
 #include <string>
@@ -23,8 +24,12 @@ class TextureCache {
         std::size_t bytes = 0;
     };
 
-    explicit TextureCache(std::size_t budgetBytes) : budget_(budgetBytes) {}
-    // Needs the GL context current while it holds textures.
+    // Lets a made texture go; by default deletes it, which needs the GL context current.
+    using Release = std::function<void(GLuint)>;
+    static void DeleteTexture(GLuint id) { glDeleteTextures(1, &id); }
+
+    explicit TextureCache(std::size_t budgetBytes, Release release = DeleteTexture)
+        : budget_(budgetBytes), release_(std::move(release)) {}
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -57,7 +62,10 @@ class TextureCache {
     using Order = std::list<Entry>;  // most recently drawn first
     void Touch(Order::iterator entry);
 
+    void Drop(Entry& entry);
+
     std::size_t budget_;
+    Release release_;
     std::size_t bytes_ = 0;
     long long frame_ = 0;
     Order order_;

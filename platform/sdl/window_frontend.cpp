@@ -72,8 +72,6 @@ void WindowFrontend::SyncScreenSize() {
 bool WindowFrontend::PumpEvents() {
     bool open = window_->PumpEvents();
     SyncScreenSize();
-    if (window_->TakeExposed())
-        change_.Force();
     for (bool focused : window_->TakeFocusChanges()) {
         change_.Force();
         // Only a window that lost the focus comes back: opening it is no resume.
@@ -149,6 +147,9 @@ void WindowFrontend::Draw(const Frame& frame, bool reuseNearSizes) {
 
 bool WindowFrontend::RenderChanges() {
     Frame frame = Gather();
+    // Taken here rather than with the events: a scripted run pumps the window's events itself.
+    if (window_->TakeExposed())
+        change_.Force();
     if (!change_.Due(frame.print))
         return false;
     Draw(frame, true);
@@ -156,6 +157,7 @@ bool WindowFrontend::RenderChanges() {
 }
 
 void WindowFrontend::Render() {
+    window_->TakeExposed();
     Draw(Gather(), false);
 }
 
