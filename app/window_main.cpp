@@ -21,8 +21,8 @@ constexpr double kMaxStepSeconds = 0.1;
 
 // A scenario's frames in the window: each one shown as it is stepped (drawn when it changed), the
 // window's own touches, typing and focus changes dropped so that a stray mouse, key or window
-// manager cannot change a scripted run. Adverts close by themselves when their time is up, as in a headless run,
-// unless the script closes them first (`ad close`).
+// manager cannot change a scripted run. Adverts close by themselves when their time is up, as in a
+// headless run, unless the script closes them first (`ad close`).
 class ScenarioFrames : public qa::ScenarioWindow {
   public:
     ScenarioFrames(engine::Engine& engine, engine::WindowFrontend& frontend)
@@ -73,18 +73,13 @@ int RunScenarioFrames(engine::Engine& engine, engine::WindowFrontend& frontend,
     return 0;
 }
 
-// Sleeps until the next 60 fps tick, waking for the window's events meanwhile (which wait for the
-// tick's PumpEvents), and sets the tick after it. A loop that fell behind starts afresh from now.
-void WaitForTick(engine::SdlWindow& window, std::chrono::steady_clock::time_point& nextTick,
-                 std::chrono::steady_clock::duration tick) {
+// Sleeps until `deadline`, waking for the window's events meanwhile (they wait for the next
+// frame's PumpEvents).
+void WaitUntil(engine::SdlWindow& window, std::chrono::steady_clock::time_point deadline) {
     using Clock = std::chrono::steady_clock;
-    for (auto now = Clock::now(); now < nextTick; now = Clock::now()) {
-        if (window.WaitForEvent(std::chrono::duration<double>(nextTick - now).count()))
+    for (auto now = Clock::now(); now < deadline; now = Clock::now())
+        if (window.WaitForEvent(std::chrono::duration<double>(deadline - now).count()))
             window.PumpEvents();
-    }
-    nextTick += tick;
-    if (const auto now = Clock::now(); nextTick < now)
-        nextTick = now + tick;
 }
 
 std::optional<int> Side(std::string_view text) {
@@ -150,7 +145,6 @@ int RunWindow(const WindowRunOptions& options) {
     const auto tick =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
     auto last = Clock::now();
-    auto nextTick = last + tick;
     for (int frame = 1; fixedSteps ? frame <= options.frames : true; ++frame) {
         if (!frontend->PumpEvents())
             break;
@@ -174,11 +168,12 @@ int RunWindow(const WindowRunOptions& options) {
         } else {
             drawn = frontend->RenderChanges();
         }
-        // Vsync paces the frames shown where the display has it; the rest wait for the tick.
         if (drawn)
             frontend->Present();
+        // Vsync paces a frame shown where the display has it; otherwise, and while nothing is
+        // drawn, the loop sleeps out the rest of the frame's 1/60 s.
         if (!fixedSteps)
-            WaitForTick(frontend->window(), nextTick, tick);
+            WaitUntil(frontend->window(), last + tick);
     }
     return 0;
 }

@@ -49,6 +49,8 @@ class TextureCache {
 
     std::size_t bytes() const { return bytes_; }
     std::size_t budget() const { return budget_; }
+    // Takes effect at the end of the frame.
+    void SetBudget(std::size_t bytes) { budget_ = bytes; }
     int count() const { return static_cast<int>(index_.size()); }
 
   private:

@@ -198,6 +198,9 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, glm::ivec2 pixels,
                       bool reuseNearSizes) {
     sharpenNext_ = false;
     shownNow_.clear();
+    textures_.SetBudget(static_cast<std::size_t>(kFramesOfTextures) * 4u *
+                        static_cast<std::size_t>(std::max(0, pixels.x)) *
+                        static_cast<std::size_t>(std::max(0, pixels.y)));
     DrawItems(items, pixels, reuseNearSizes);
     std::swap(shownNow_, shownBefore_);
     textures_.EndFrame();

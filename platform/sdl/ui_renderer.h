@@ -47,8 +47,9 @@ class UiRenderer {
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    // The bytes of textures kept: a few full screens of pictures at a phone's resolution.
-    static constexpr std::size_t kTextureBudget = 24u << 20;
+    // Textures are kept up to this many full frames' worth of bytes (6 MB at 450x800, 33 MB
+    // at 1080x1920): about every picture and text the game shows at that size.
+    static constexpr int kFramesOfTextures = 4;
 
     // Needs the GL context current.
     bool Init();
@@ -85,7 +86,7 @@ class UiRenderer {
     GlProgram program_;
     GLuint vao_ = 0, vbo_ = 0, white_ = 0;
     GLint rectUniform_ = -1, colorUniform_ = -1, partUniform_ = -1;
-    TextureCache textures_{kTextureBudget};
+    TextureCache textures_{0};
     // The vector pictures' keys shown in this frame and in the last.
     std::unordered_set<std::string> shownNow_, shownBefore_;
     bool sharpenNext_ = false;

@@ -274,17 +274,18 @@ TEST_F(PictureWindow, AScaleTweenRasterisesThePictureAFewTimesAndEndsSharp) {
 }
 
 TEST_F(PictureWindow, PicturesOfManySizesStayWithinTheBudget) {
-    // Frames drawn from scratch make every size anew: about 9 MB apiece here.
+    // Frames drawn from scratch make every size anew: 1.4 to 2.7 MB apiece, 25 MB in all.
     const TextureCache& textures = ui().textures();
     for (int i = 0; i < 12; ++i) {
-        picture->SetSizeDelta(glm::vec2(1400.0f + 20.0f * i));
+        picture->SetSizeDelta(glm::vec2(600.0f + 20.0f * i));
         engine->StepFixed();
         frontend->Render();
         EXPECT_LE(textures.bytes(), textures.budget()) << i;
         EXPECT_GT(textures.bytes(), 0u);
     }
     EXPECT_EQ(ui().pictureRasterisations(), 12);
-    EXPECT_LT(textures.count(), 12);
+    EXPECT_LT(textures.count(), 6);
+    EXPECT_EQ(textures.budget(), 4u * 4u * 450u * 800u) << "four frames' worth";
 }
 
 TEST(TextureCacheBudget, TheLeastRecentlyDrawnGoFirstButNeverThisFramesOwn) {
