@@ -25,8 +25,9 @@ class Component;
 class GameObject;
 class Scene;
 
-// A streaming 64-bit hash of plain values (their bytes, so -0 and 0 differ: a spare frame at
-// worst). A false match needs two of 2^64 values to meet, far below anything a player could see.
+// A streaming 64-bit hash of plain values, by their bytes (so -0 and 0 differ: a spare frame at
+// worst). Each step is one to one, so frames that differ in a single value never match; frames
+// that differ in several match one time in 2^64.
 class Fingerprint {
   public:
     void AddBytes(const void* data, std::size_t size);
@@ -64,6 +65,7 @@ class SceneFingerprint {
     std::unordered_map<const std::type_info*, Kind> kinds_;
     const Camera* camera_ = nullptr;  // the main camera, once found in this walk
 };
+
 // Folds in every field of the UI's draw items that changes a pixel.
 void AddUi(Fingerprint& print, const std::vector<UiDrawItem>& items);
 

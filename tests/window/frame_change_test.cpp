@@ -288,6 +288,60 @@ TEST_F(PictureWindow, PicturesOfManySizesStayWithinTheBudget) {
     EXPECT_EQ(textures.budget(), 4u * 4u * 450u * 800u) << "four frames' worth";
 }
 
+TEST(UiFingerprint, EveryFieldThatShowsChangesItAndNothingElseDoes) {
+    UiDrawItem base;
+    base.position = {10, 20};
+    base.size = {30, 40};
+    base.sprite = "Textures/UI/Coin";
+    base.spriteFile = "Coin.svg";
+    auto print = [](const UiDrawItem& item) {
+        Fingerprint f;
+        AddUi(f, {item});
+        return f.value();
+    };
+    struct Case {
+        const char* what;
+        std::function<void(UiDrawItem&)> change;
+        bool shows;
+    };
+    const GameObject* other = reinterpret_cast<const GameObject*>(&base);
+    const Case cases[] = {
+        {"kind", [](UiDrawItem& i) { i.kind = UiDrawItem::Kind::Text; }, true},
+        {"position", [](UiDrawItem& i) { i.position.x += 0.25f; }, true},
+        {"size", [](UiDrawItem& i) { i.size.y -= 1.0f; }, true},
+        {"colour", [](UiDrawItem& i) { i.color.g = 0.5f; }, true},
+        {"fade", [](UiDrawItem& i) { i.color.a = 0.99f; }, true},
+        {"picture", [](UiDrawItem& i) { i.sprite = "Textures/UI/Dot"; }, true},
+        {"picture file", [](UiDrawItem& i) { i.spriteFile = "Coin.png"; }, true},
+        {"aspect kept", [](UiDrawItem& i) { i.preserveAspect = true; }, true},
+        {"text", [](UiDrawItem& i) { i.text = "7"; }, true},
+        {"font size", [](UiDrawItem& i) { i.fontSize = 12; }, true},
+        {"bold", [](UiDrawItem& i) { i.bold = true; }, true},
+        {"alignment", [](UiDrawItem& i) { i.alignment = TextAlignment::Left; }, true},
+        {"pressed", [](UiDrawItem& i) { i.pressed = true; }, true},
+        {"clipped",
+         [](UiDrawItem& i) {
+             i.clip = UiRect{{0, 0}, {100, 100}};
+         },
+         true},
+        {"who drew it", [&](UiDrawItem& i) { i.object = other; }, false},
+    };
+    for (const Case& c : cases) {
+        UiDrawItem changed = base;
+        c.change(changed);
+        EXPECT_EQ(print(changed) != print(base), c.shows) << c.what;
+    }
+    UiDrawItem clipped = base;
+    clipped.clip = UiRect{{0, 0}, {100, 100}};
+    UiDrawItem moved = clipped;
+    moved.clip->max.x = 101;
+    EXPECT_NE(print(moved), print(clipped)) << "the clip moved";
+    Fingerprint one, two;
+    AddUi(one, {base});
+    AddUi(two, {base, base});
+    EXPECT_NE(one.value(), two.value()) << "an item more";
+}
+
 TEST(TextureCacheBudget, TheLeastRecentlyDrawnGoFirstButNeverThisFramesOwn) {
     std::vector<GLuint> released;
     TextureCache cache(100, [&](GLuint id) { released.push_back(id); });
