@@ -188,7 +188,8 @@ int main(int argc, char** argv) {
     auto* scriptOption =
         app.add_option(
                "--script", script,
-               "Run the scenario FILE at the fixed 1/60 s step, in the window (each frame drawn) "
+               "Run the scenario FILE at the fixed 1/60 s step, in the window (each frame shown, "
+               "drawn when it changed) "
                "or with --headless; one command a line (# comments): wait SECONDS, frames N, "
                "tap H, drag H1 H2 (holders by board index from 0), touch "
                "began|moved|stationary|ended|cancelled X Y (pixels, origin bottom-left), click "

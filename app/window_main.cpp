@@ -6,7 +6,6 @@
 #include <charconv>
 #include <chrono>
 #include <iostream>
-#include <thread>
 
 #include "engine/log/log.h"
 #include "game/game_bootstrap.h"
@@ -20,10 +19,10 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 // A stall (a dragged window, a breakpoint) must not fling the game forward.
 constexpr double kMaxStepSeconds = 0.1;
 
-// A scenario's frames in the window: each one drawn and shown as it is stepped, the window's own
-// touches, typing and focus changes dropped so that a stray mouse, key or window manager cannot
-// change a scripted run. Adverts close by themselves when their time is up, as in a headless run,
-// unless the script closes them first (`ad close`).
+// A scenario's frames in the window: each one shown as it is stepped (drawn when it changed), the
+// window's own touches, typing and focus changes dropped so that a stray mouse, key or window
+// manager cannot change a scripted run. Adverts close by themselves when their time is up, as in a
+// headless run, unless the script closes them first (`ad close`).
 class ScenarioFrames : public qa::ScenarioWindow {
   public:
     ScenarioFrames(engine::Engine& engine, engine::WindowFrontend& frontend)
@@ -52,8 +51,8 @@ class ScenarioFrames : public qa::ScenarioWindow {
         frontend_.window().TakeTouches();
         frontend_.window().TakeKeyboard();
         frontend_.window().TakeFocusChanges();
-        frontend_.Render();
-        frontend_.Present();
+        if (frontend_.RenderChanges())
+            frontend_.Present();
     }
 
     engine::Engine& engine_;
@@ -72,6 +71,15 @@ int RunScenarioFrames(engine::Engine& engine, engine::WindowFrontend& frontend,
         return 2;
     }
     return 0;
+}
+
+// Sleeps until `deadline`, waking for the window's events meanwhile (they wait for the next
+// frame's PumpEvents).
+void WaitUntil(engine::SdlWindow& window, std::chrono::steady_clock::time_point deadline) {
+    using Clock = std::chrono::steady_clock;
+    for (auto now = Clock::now(); now < deadline; now = Clock::now())
+        if (window.WaitForEvent(std::chrono::duration<double>(deadline - now).count()))
+            window.PumpEvents();
 }
 
 std::optional<int> Side(std::string_view text) {
@@ -134,6 +142,8 @@ int RunWindow(const WindowRunOptions& options) {
         return frontend->SaveScreenshot(options.screenshot) ? 0 : 1;
     }
     using Clock = std::chrono::steady_clock;
+    const auto tick =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
     auto last = Clock::now();
     for (int frame = 1; fixedSteps ? frame <= options.frames : true; ++frame) {
         if (!frontend->PumpEvents())
@@ -146,21 +156,24 @@ int RunWindow(const WindowRunOptions& options) {
             last = now;
             running->Step(static_cast<float>(std::clamp(elapsed, 0.0, kMaxStepSeconds)));
         }
-        frontend->Render();
-        if (fixedSteps && frame == options.frames && !options.screenshot.empty()) {
+        const bool shot = fixedSteps && frame == options.frames && !options.screenshot.empty();
+        bool drawn = false;
+        if (shot) {
+            frontend->Render();
+            drawn = true;
             if (!frontend->SaveScreenshot(options.screenshot))
                 return 1;
             engine::log::Info("Screenshot of frame " + std::to_string(frame) + " written to " +
                               options.screenshot.string());
+        } else {
+            drawn = frontend->RenderChanges();
         }
-        frontend->Present();
-        if (!fixedSteps) {
-            // Vsync paces the loop where the display has it; otherwise hold 60 fps ourselves.
-            auto spent = Clock::now() - last;
-            auto budget = std::chrono::duration<double>(kFrameSeconds);
-            if (spent < budget)
-                std::this_thread::sleep_for(budget - spent);
-        }
+        if (drawn)
+            frontend->Present();
+        // Vsync paces a frame shown where the display has it; otherwise, and while nothing is
+        // drawn, the loop sleeps out the rest of the frame's 1/60 s.
+        if (!fixedSteps)
+            WaitUntil(frontend->window(), last + tick);
     }
     return 0;
 }

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/log/log.h"
@@ -139,6 +141,10 @@ bool SdlWindow::PumpEvents() {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     RefreshDrawableSize();
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                           e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                           e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    exposed_ = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     touches_.CancelAll();
                     focusChanges_.push_back(false);
@@ -198,6 +204,12 @@ void SdlWindow::SetTextInput(bool on) {
         SDL_StartTextInput();
     else
         SDL_StopTextInput();
+}
+
+bool SdlWindow::WaitForEvent(double seconds) {
+    // Whole milliseconds, rounded up: waking early would only spin until the time comes.
+    const int ms = static_cast<int>(std::ceil(std::max(0.0, seconds) * 1000.0));
+    return ms > 0 && SDL_WaitEventTimeout(nullptr, ms) == 1;
 }
 
 void SdlWindow::Present() {

@@ -54,6 +54,12 @@ class SdlWindow {
     std::vector<Touch> TakeTouches() { return touches_.TakeFrame(); }
     // The focus changes since the previous call, oldest first: true gained, false lost.
     std::vector<bool> TakeFocusChanges() { return std::exchange(focusChanges_, {}); }
+    // Whether the window was shown, restored or uncovered since the previous call: what it showed
+    // may be gone.
+    bool TakeExposed() { return std::exchange(exposed_, false); }
+    // Sleeps until an event comes or `seconds` have passed; the event stays for PumpEvents.
+    // True when one came.
+    bool WaitForEvent(double seconds);
     // Size of the framebuffer in pixels (may exceed the window size on high-density screens).
     glm::ivec2 drawableSize() const { return drawable_; }
     void Present();
@@ -76,6 +82,7 @@ class SdlWindow {
     std::vector<KeyboardInput> keyboard_;
     bool textInput_ = true;  // SDL starts with text input on
     std::vector<bool> focusChanges_;
+    bool exposed_ = true;  // nothing drawn yet
 };
 
 }  // namespace engine

@@ -197,6 +197,19 @@ Surface TextRasterizer::Render(std::string_view text, int pixelSize, bool bold,
 float TextRasterizer::Width(std::string_view text, int pixelSize, bool bold) {
     if (text.empty() || regularFile_.empty() || pixelSize <= 0)
         return 0.0f;
+    std::string key = std::to_string(pixelSize) + (bold ? "b" : "r");
+    key += text;
+    if (auto it = widths_.find(key); it != widths_.end())
+        return it->second;
+    const float width = Measure(text, pixelSize, bold);
+    // A whole forgetting is enough: a screen measures a few dozen texts.
+    if (widths_.size() >= kKeptWidths)
+        widths_.clear();
+    widths_.emplace(std::move(key), width);
+    return width;
+}
+
+float TextRasterizer::Measure(std::string_view text, int pixelSize, bool bold) {
     TTF_Font* font = Font(std::min(pixelSize, kMaxTextPixels), bold);
     if (!font)
         return 0.0f;

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/ui/ui_draw_list.h"
 
@@ -77,17 +78,23 @@ class TextRasterizer {
     // White text with antialiased alpha, `pixelSize` high per line, lines split at '\n' and aligned
     // among themselves. nullptr for empty text or without the font.
     Surface Render(std::string_view text, int pixelSize, bool bold, TextAlignment alignment);
-    // Width in pixels of the widest line as Render would draw it; 0 without the font.
+    // Width in pixels of the widest line as Render would draw it; 0 without the font. Kept for
+    // the texts measured lately: the layout asks again every frame.
     float Width(std::string_view text, int pixelSize, bool bold);
+    // Widths kept at most; past that they are forgotten and measured afresh.
+    static constexpr std::size_t kKeptWidths = 4096;
+    std::size_t keptWidths() const { return widths_.size(); }
     bool hasFont() const { return !regularFile_.empty(); }
 
   private:
     TTF_Font* Font(int pixelSize, bool bold);
+    float Measure(std::string_view text, int pixelSize, bool bold);
 
     std::filesystem::path regularFile_;
     std::filesystem::path boldFile_;  // the display face, else DejaVu's bold; empty: emboldened
     bool ttfReady_ = false;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    std::unordered_map<std::string, float> widths_;  // by text, size and weight
 };
 
 }  // namespace engine

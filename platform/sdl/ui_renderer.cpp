@@ -33,8 +33,8 @@ void main() {
 }
 )";
 
-// Textures not drawn for this many frames are let go.
-constexpr long long kUnusedFrames = 300;
+// How far from its own size a picture may be drawn from another while its size changes.
+constexpr float kNearSizeRatio = 1.25f;
 
 void Premultiply(Surface::element_type& surface) {
     auto* row = static_cast<std::uint8_t*>(surface.pixels);
@@ -86,9 +86,6 @@ UiRenderer::UiRenderer(const Resources& resources, std::filesystem::path fontDir
     : pictures_(resources), texts_(std::move(fontDir)) {}
 
 UiRenderer::~UiRenderer() {
-    for (auto& [key, texture] : textures_)
-        if (texture.id)
-            glDeleteTextures(1, &texture.id);
     if (white_)
         glDeleteTextures(1, &white_);
     if (vbo_)
@@ -121,12 +118,16 @@ bool UiRenderer::Init() {
     return true;
 }
 
-const UiRenderer::Texture* UiRenderer::Remember(std::string key, Surface surface, bool mipmaps) {
+const UiRenderer::Texture* UiRenderer::Remember(const std::string& key, Surface surface,
+                                                bool mipmaps, std::string_view family,
+                                                glm::ivec2 shown) {
     Texture texture;
-    texture.lastUsed = frame_;
     if (surface) {
         Premultiply(*surface);
         texture.size = {surface->w, surface->h};
+        texture.bytes = static_cast<std::size_t>(surface->w) * surface->h * 4;
+        if (mipmaps)
+            texture.bytes += texture.bytes / 3;
         glGenTextures(1, &texture.id);
         glBindTexture(GL_TEXTURE_2D, texture.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -144,35 +145,44 @@ const UiRenderer::Texture* UiRenderer::Remember(std::string key, Surface surface
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         }
     }
-    // A texture that could not be made is remembered as such, so it is not retried every frame.
-    auto& slot = textures_[std::move(key)];
-    slot = texture;
-    return slot.id ? &slot : nullptr;
+    const Texture* kept = textures_.Insert(key, texture, family, shown);
+    return kept->id ? kept : nullptr;
 }
 
-const UiRenderer::Texture* UiRenderer::Picture(const UiDrawItem& item, glm::ivec2 pixels) {
+const UiRenderer::Texture* UiRenderer::Picture(const UiDrawItem& item, glm::ivec2 pixels,
+                                               bool reuseNearSizes) {
     const bool vector = pictures_.IsVector(item.sprite);
     // Vector art is drawn at the size it is shown at, so it stays sharp at any window size.
-    std::string key = "picture\x1f" + item.sprite;
+    const std::string family = "picture\x1f" + item.sprite;
+    std::string key = family;
     if (vector)
         key += "\x1f" + std::to_string(pixels.x) + "x" + std::to_string(pixels.y);
-    if (auto it = textures_.find(key); it != textures_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.id ? &it->second : nullptr;
+    if (const Texture* known = textures_.Find(key)) {
+        if (vector)
+            shownNow_.insert(key);
+        return known->id ? known : nullptr;
     }
-    return Remember(std::move(key), pictures_.Load(item.sprite, pixels), !vector);
+    if (vector) {
+        shownNow_.insert(key);
+        // A size that was not there a frame ago is one a tween is passing through.
+        if (reuseNearSizes && !shownBefore_.contains(key))
+            if (const Texture* near = textures_.Nearest(family, pixels, kNearSizeRatio)) {
+                sharpenNext_ = true;
+                return near;
+            }
+    }
+    ++pictureRasterisations_;
+    return Remember(key, pictures_.Load(item.sprite, pixels), !vector, family, pixels);
 }
 
 const UiRenderer::Texture* UiRenderer::Text(const UiDrawItem& item) {
     const int size = static_cast<int>(std::lround(item.fontSize));
     std::string key = "text\x1f" + item.text + "\x1f" + std::to_string(size) +
                       (item.bold ? "b" : "r") + std::to_string(static_cast<int>(item.alignment));
-    if (auto it = textures_.find(key); it != textures_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.id ? &it->second : nullptr;
-    }
-    return Remember(std::move(key), texts_.Render(item.text, size, item.bold, item.alignment),
-                    false);
+    if (const Texture* known = textures_.Find(key))
+        return known->id ? known : nullptr;
+    ++textRasterisations_;
+    return Remember(key, texts_.Render(item.text, size, item.bold, item.alignment), false);
 }
 
 void UiRenderer::DrawQuad(const ClippedQuad& quad, GLuint texture, const Color& color) {
@@ -184,22 +194,20 @@ void UiRenderer::DrawQuad(const ClippedQuad& quad, GLuint texture, const Color& 
     glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
-void UiRenderer::DropUnused() {
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (frame_ - it->second.lastUsed > kUnusedFrames) {
-            if (it->second.id)
-                glDeleteTextures(1, &it->second.id);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+void UiRenderer::Draw(const std::vector<UiDrawItem>& items, glm::ivec2 pixels,
+                      bool reuseNearSizes) {
+    sharpenNext_ = false;
+    shownNow_.clear();
+    textures_.SetBudget(static_cast<std::size_t>(kFramesOfTextures) * 4u *
+                        static_cast<std::size_t>(std::max(0, pixels.x)) *
+                        static_cast<std::size_t>(std::max(0, pixels.y)));
+    DrawItems(items, pixels, reuseNearSizes);
+    std::swap(shownNow_, shownBefore_);
+    textures_.EndFrame();
 }
 
-void UiRenderer::Draw(const std::vector<UiDrawItem>& items, glm::ivec2 pixels) {
-    ++frame_;
-    if (frame_ % 60 == 0)
-        DropUnused();
+void UiRenderer::DrawItems(const std::vector<UiDrawItem>& items, glm::ivec2 pixels,
+                           bool reuseNearSizes) {
     if (items.empty())
         return;
     glViewport(0, 0, pixels.x, pixels.y);
@@ -253,7 +261,7 @@ void UiRenderer::Draw(const std::vector<UiDrawItem>& items, glm::ivec2 pixels) {
         if (!item.sprite.empty()) {
             glm::ivec2 shown{std::max(1, static_cast<int>(std::lround(rect.z))),
                              std::max(1, static_cast<int>(std::lround(rect.w)))};
-            const Texture* picture = Picture(item, shown);
+            const Texture* picture = Picture(item, shown, reuseNearSizes);
             if (!picture)
                 continue;
             texture = picture->id;

@@ -1,6 +1,6 @@
 // Draws the UI draw list over the scene: pictures, plain rectangles and texts in screen pixels,
 // each cut to its clip, with their textures cached by what they show and the size they are drawn
-// at.
+// at (within a budget of bytes).
 #pragma once
 
 #include <GLES3/gl3.h>
@@ -10,11 +10,12 @@
 #include <glm/glm.hpp>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/ui/ui_draw_list.h"
 #include "platform/sdl/gl_program.h"
+#include "platform/sdl/texture_cache.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/ui_assets.h"
 #else
@@ -50,37 +51,51 @@ class UiRenderer {
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
+    // Textures are kept up to this many full frames' worth of bytes (6 MB at 450x800, 33 MB
+    // at 1080x1920): about every picture and text the game shows at that size.
+    static constexpr int kFramesOfTextures = 4;
+
     // Needs the GL context current.
     bool Init();
-    void Draw(const std::vector<UiDrawItem>& items, glm::ivec2 pixels);
+    // With `reuseNearSizes`, a vector picture shown at a size it was not shown at in the last
+    // frame (scaled by a tween) is drawn from one already made at a size close to it, rather
+    // than rasterised anew each frame; sharpenNext() then asks for one more frame, which makes
+    // it at its size once that holds. Without, every picture is made at the size it is shown.
+    void Draw(const std::vector<UiDrawItem>& items, glm::ivec2 pixels, bool reuseNearSizes = false);
+    // The last Draw showed a picture at a size close to its own.
+    bool sharpenNext() const { return sharpenNext_; }
 
     // Width in pixels of `text` as Draw would show it at a pixel size.
     float TextWidth(std::string_view text, float pixelSize, bool bold) {
         return texts_.Width(text, static_cast<int>(std::lround(pixelSize)), bold);
     }
 
-    int cachedTextureCount() const { return static_cast<int>(textures_.size()); }
+    int cachedTextureCount() const { return textures_.count(); }
+    const TextureCache& textures() const { return textures_; }
+    // How many times a picture or a text was turned into pixels.
+    long long pictureRasterisations() const { return pictureRasterisations_; }
+    long long textRasterisations() const { return textRasterisations_; }
 
   private:
-    struct Texture {
-        GLuint id = 0;
-        glm::ivec2 size{0};
-        long long lastUsed = 0;
-    };
-    const Texture* Picture(const UiDrawItem& item, glm::ivec2 pixels);
+    using Texture = TextureCache::Texture;
+    const Texture* Picture(const UiDrawItem& item, glm::ivec2 pixels, bool reuseNearSizes);
     const Texture* Text(const UiDrawItem& item);
-    const Texture* Remember(std::string key, Surface surface, bool mipmaps);
+    const Texture* Remember(const std::string& key, Surface surface, bool mipmaps,
+                            std::string_view family = {}, glm::ivec2 shown = glm::ivec2(0));
+    void DrawItems(const std::vector<UiDrawItem>& items, glm::ivec2 pixels, bool reuseNearSizes);
     void DrawQuad(const ClippedQuad& quad, GLuint texture, const Color& color);
-    void DropUnused();
 
     PictureSource pictures_;
     TextRasterizer texts_;
     GlProgram program_;
     GLuint vao_ = 0, vbo_ = 0, white_ = 0;
     GLint rectUniform_ = -1, colorUniform_ = -1, partUniform_ = -1;
-    // By what they show; an entry without a texture id is one that could not be made.
-    std::unordered_map<std::string, Texture> textures_;
-    long long frame_ = 0;
+    TextureCache textures_{0};
+    // The vector pictures' keys shown in this frame and in the last.
+    std::unordered_set<std::string> shownNow_, shownBefore_;
+    bool sharpenNext_ = false;
+    long long pictureRasterisations_ = 0;
+    long long textRasterisations_ = 0;
 };
 
 }  // namespace engine

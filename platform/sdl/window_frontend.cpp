@@ -73,6 +73,7 @@ bool WindowFrontend::PumpEvents() {
     bool open = window_->PumpEvents();
     SyncScreenSize();
     for (bool focused : window_->TakeFocusChanges()) {
+        change_.Force();
         // Only a window that lost the focus comes back: opening it is no resume.
         if (focused == !paused_)
             continue;
@@ -115,17 +116,49 @@ void WindowFrontend::PumpTouches() {
         engine_.input().SetTouches(std::move(touches));
 }
 
-void WindowFrontend::Render() {
-    const glm::ivec2 pixels{engine_.screen().width, engine_.screen().height};
-    frame_->Begin(pixels);
-    scene_->Draw(engine_.scene(), pixels);
-    std::vector<UiDrawItem> items = BuildUiDrawList(engine_.scene());
-    adOverlay_.AppendBanner(items, pixels, engine_.bannerInset());
+WindowFrontend::Frame WindowFrontend::Gather() {
+    Frame frame;
+    frame.pixels = {engine_.screen().width, engine_.screen().height};
+    frame.ui = BuildUiDrawList(engine_.scene());
+    adOverlay_.AppendBanner(frame.ui, frame.pixels, engine_.bannerInset());
     // The mark keeps off the banner too; an advert covers it, as it covers the game.
-    hapticCue_.AppendTo(items, pixels, engine_.time().unscaledTime);
-    adOverlay_.AppendAdvert(items, pixels);
-    ui_->Draw(items, pixels);
+    hapticCue_.AppendTo(frame.ui, frame.pixels, engine_.time().unscaledTime);
+    adOverlay_.AppendAdvert(frame.ui, frame.pixels);
+    Fingerprint print;
+    print.Add(frame.pixels);
+    print.Add(window_->drawableSize());
+    sceneFingerprint_.Add(print, engine_.scene());
+    AddUi(print, frame.ui);
+    frame.print = print.value();
+    return frame;
+}
+
+void WindowFrontend::Draw(const Frame& frame, bool reuseNearSizes) {
+    frame_->Begin(frame.pixels);
+    scene_->Draw(engine_.scene(), frame.pixels);
+    ui_->Draw(frame.ui, frame.pixels, reuseNearSizes);
     frame_->Finish(window_->drawableSize());
+    change_.Drawn(frame.print);
+    // A picture drawn from a near size is made at its own once it holds still.
+    if (ui_->sharpenNext())
+        change_.Force();
+    ++framesDrawn_;
+}
+
+bool WindowFrontend::RenderChanges() {
+    Frame frame = Gather();
+    // Taken here rather than with the events: a scripted run pumps the window's events itself.
+    if (window_->TakeExposed())
+        change_.Force();
+    if (!change_.Due(frame.print))
+        return false;
+    Draw(frame, true);
+    return true;
+}
+
+void WindowFrontend::Render() {
+    window_->TakeExposed();
+    Draw(Gather(), false);
 }
 
 bool WindowFrontend::SaveScreenshot(const std::filesystem::path& file) const {

@@ -2,7 +2,8 @@
 // and pause notices, then the engine's scene, its UI and the adverts on screen are drawn. The
 // frame is drawn at the engine's screen size: the window's, unless the game asked for another
 // resolution, which is then scaled to the window (as a phone scales its surface), touches mapped
-// back into it. The executable and the benchmarks share it.
+// back into it. A frame is drawn only when it would look different from the one on screen
+// (FrameChange). The executable and the benchmarks share it.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "platform/sdl/ad_overlay.h"
+#include "platform/sdl/frame_change.h"
 #include "platform/sdl/frame_target.h"
 #include "platform/sdl/haptic_cue.h"
 #include "platform/sdl/scene_renderer.h"
@@ -32,9 +34,15 @@ class WindowFrontend {
     // full-screen advert shows), the window's focus lost and regained told to the game as a
     // pause and a resume. False once closed.
     bool PumpEvents();
-    // After the engine stepped: the scene, the UI and the adverts, into the back buffer.
+    // After the engine stepped: draws the scene, the UI and the adverts into the back buffer when
+    // anything of them changed since the last frame drawn, or the window was uncovered, resized
+    // or its focus changed. True when it drew: Present then shows the frame.
+    bool RenderChanges();
+    // Draws the frame whatever changed, every picture at the size it is shown (screenshots).
     void Render();
     void Present() { window_->Present(); }
+    // Frames drawn since the window opened.
+    long long framesDrawn() const { return framesDrawn_; }
     // The last frame rendered, as the window shows it (edges smoothed, at the window's size), as
     // a PNG.
     bool SaveScreenshot(const std::filesystem::path& file) const;
@@ -46,6 +54,14 @@ class WindowFrontend {
     const HapticCue& hapticCue() const { return hapticCue_; }
 
   private:
+    // What a frame shows, gathered from the engine without touching GL.
+    struct Frame {
+        glm::ivec2 pixels{0};
+        std::vector<UiDrawItem> ui;
+        std::uint64_t print = 0;
+    };
+    Frame Gather();
+    void Draw(const Frame& frame, bool reuseNearSizes);
     // The window's touches, in the frame's pixels, past the advert on screen.
     void PumpTouches();
     WindowFrontend(Engine& engine, std::unique_ptr<SdlWindow> window);
@@ -55,6 +71,9 @@ class WindowFrontend {
     HapticCue hapticCue_;
     AdOverlay adOverlay_;
     bool paused_ = false;  // the focus was lost and not yet regained
+    SceneFingerprint sceneFingerprint_;
+    FrameChange change_;
+    long long framesDrawn_ = 0;
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<FrameTarget> frame_;
     std::unique_ptr<SceneRenderer> scene_;

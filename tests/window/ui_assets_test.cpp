@@ -203,6 +203,23 @@ TEST(TextRasterizer, MeasuresTheWidestLineAsItDrawsIt) {
     EXPECT_EQ(texts.Width("", 30, false), 0.0f);
 }
 
+TEST(TextRasterizer, KeepsWidthsMeasuredWithinItsBound) {
+    if (!std::filesystem::exists(DejaVu() / "DejaVuSans.ttf"))
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    TextRasterizer texts;
+    const float level = texts.Width("LEVEL 12", 40, true);
+    EXPECT_EQ(texts.keptWidths(), 1u);
+    EXPECT_FLOAT_EQ(texts.Width("LEVEL 12", 40, true), level);
+    EXPECT_EQ(texts.keptWidths(), 1u) << "asked again, it is not measured again";
+    EXPECT_NE(texts.Width("LEVEL 12", 40, false), level) << "kept apart by weight";
+    // Every text a long session shows: the kept widths stay bounded.
+    for (std::size_t i = 0; i < TextRasterizer::kKeptWidths + 100; ++i) {
+        texts.Width(std::to_string(i), 20, false);
+        ASSERT_LE(texts.keptWidths(), TextRasterizer::kKeptWidths);
+    }
+    EXPECT_FLOAT_EQ(texts.Width("LEVEL 12", 40, true), level);
+}
+
 // Titles and buttons (bold texts) take the rounded display face; without it they fall back to
 // the bold of the text face, saying so once.
 TEST(TextRasterizer, BoldTextTakesTheDisplayFace) {
