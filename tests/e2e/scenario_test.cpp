@@ -316,7 +316,9 @@ class SeededRolls : public ScenarioRun {
             rolls.seed = seeds.front().substr(std::string("random seed ").size());
         rolls.steps = LinesStartingWith(run.output, {"当前滚动到：", "scenario: "});
         // Two rolls of 16 to 23 steps each: the store held enough for both.
-        std::size_t steps = rolls.steps.size() - 4;
+        const auto steps = static_cast<std::size_t>(std::count_if(
+            rolls.steps.begin(), rolls.steps.end(),
+            [](const std::string& line) { return line.starts_with("当前滚动到："); }));
         EXPECT_GE(steps, 32u) << run.output;
         EXPECT_LE(steps, 46u) << run.output;
         return rolls;
