@@ -556,25 +556,6 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
     return std::string(ColumnText(stmts_[kGet], 1));
 }
 
-void PreferenceStore::WarnOnce(std::string_view key, const std::string& line) const {
-    if (warnedKeys_.find(key) != warnedKeys_.end())
-        return;
-    warnedKeys_.emplace(key);
-    log::Warning(line);
-}
-
-int PreferenceStore::GetIntInRange(std::string_view key, int defaultValue, int lowest,
-                                   int highest) const {
-    int value = GetInt(key, defaultValue);
-    if (value >= lowest && value <= highest)
-        return value;
-    int nearest = value < lowest ? lowest : highest;
-    WarnOnce(key, label_ + ": preference '" + Printable(key) + "' holds " + IntText(value) +
-                      ", outside " + IntText(lowest) + ".." + IntText(highest) +
-                      ", so the file is damaged; using " + IntText(nearest));
-    return nearest;
-}
-
 bool PreferenceStore::HasKey(std::string_view key) const {
     if (const Unsaved* unsaved = FindUnsaved(key))
         return !std::holds_alternative<std::monostate>(*unsaved);
@@ -592,17 +573,6 @@ bool PreferenceStore::HasKey(std::string_view key) const {
                    "': " + sqlite3_errmsg(db_));
     }
     return rc == SQLITE_ROW;
-}
-
-// A rewritten or deleted key gets a fresh warning if it goes bad again.
-void PreferenceStore::Forget(std::string_view key) {
-    if (auto it = warnedKeys_.find(key); it != warnedKeys_.end())
-        warnedKeys_.erase(it);
-}
-
-bool PreferenceStore::Refuse(std::string_view action, std::string_view why) {
-    log::Error(label_ + ": could not " + std::string(action) + ": " + std::string(why));
-    return false;
 }
 
 std::optional<std::string> PreferenceStore::Step(sqlite3_stmt* stmt, int bindResult) {
@@ -688,50 +658,6 @@ bool PreferenceStore::Flush() {
         log::Info(label_ + ": preferences saved again");
     }
     return true;
-}
-
-PreferenceStore::Transaction::Transaction(PreferenceStore& store) : store_(store) {
-    ++store_.openTransactions_;
-}
-
-PreferenceStore::Transaction::~Transaction() {
-    if (--store_.openTransactions_ == 0)
-        store_.Flush();
-}
-
-bool PreferenceStore::Save(std::string_view key, Value value) {
-    if (readOnly_)
-        return Refuse("save preference '" + Printable(key) + "'", "the store is read-only");
-    if (const float* f = std::get_if<float>(&value); f && std::isnan(*f))
-        return Refuse("save preference '" + Printable(key) + "'", "NaN cannot be stored");
-    Unsaved change;
-    if (auto* i = std::get_if<int>(&value))
-        change = *i;
-    else if (auto* f = std::get_if<float>(&value))
-        change = *f;
-    else
-        change = std::string(std::get<std::string_view>(value));
-    unsaved_.insert_or_assign(std::string(key), std::move(change));
-    Forget(key);
-    return Flush();
-}
-
-bool PreferenceStore::SetInt(std::string_view key, int value) {
-    return Save(key, value);
-}
-bool PreferenceStore::SetFloat(std::string_view key, float value) {
-    return Save(key, value);
-}
-bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    return Save(key, value);
-}
-
-bool PreferenceStore::DeleteKey(std::string_view key) {
-    if (readOnly_)
-        return Refuse("delete preference '" + Printable(key) + "'", "the store is read-only");
-    unsaved_.insert_or_assign(std::string(key), std::monostate{});
-    Forget(key);
-    return Flush();
 }
 
 bool PreferenceStore::DeleteAll() {

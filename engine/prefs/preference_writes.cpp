@@ -1,0 +1,105 @@
+// What every build's preference store does the same way, whichever storage keeps the values:
+// writes checked and gathered until they are flushed, transactions, and the warnings of a value
+// out of its range.
+#include <cmath>
+#include <string>
+
+#include "engine/log/log.h"
+#include "engine/log/printable.h"
+#include "engine/prefs/preference_store.h"
+
+namespace engine {
+namespace {
+
+#ifdef __EMSCRIPTEN__
+// The browser keeps the values as JSON, which has no infinities.
+bool Storable(float value) {
+    return std::isfinite(value);
+}
+constexpr const char* kNotStorable = "only finite numbers can be stored";
+constexpr const char* kKeptIn = "the stored value";
+#else
+bool Storable(float value) {
+    return !std::isnan(value);
+}
+constexpr const char* kNotStorable = "NaN cannot be stored";
+constexpr const char* kKeptIn = "the file";
+#endif
+
+}  // namespace
+
+void PreferenceStore::WarnOnce(std::string_view key, const std::string& line) const {
+    if (warnedKeys_.find(key) != warnedKeys_.end())
+        return;
+    warnedKeys_.emplace(key);
+    log::Warning(line);
+}
+
+int PreferenceStore::GetIntInRange(std::string_view key, int defaultValue, int lowest,
+                                   int highest) const {
+    int value = GetInt(key, defaultValue);
+    if (value >= lowest && value <= highest)
+        return value;
+    int nearest = value < lowest ? lowest : highest;
+    WarnOnce(key, label_ + ": preference '" + Printable(key) + "' holds " + std::to_string(value) +
+                      ", outside " + std::to_string(lowest) + ".." + std::to_string(highest) +
+                      ", so " + kKeptIn + " is damaged; using " + std::to_string(nearest));
+    return nearest;
+}
+
+// A rewritten or deleted key gets a fresh warning if it goes bad again.
+void PreferenceStore::Forget(std::string_view key) {
+    if (auto it = warnedKeys_.find(key); it != warnedKeys_.end())
+        warnedKeys_.erase(it);
+}
+
+bool PreferenceStore::Refuse(std::string_view action, std::string_view why) {
+    log::Error(label_ + ": could not " + std::string(action) + ": " + std::string(why));
+    return false;
+}
+
+PreferenceStore::Transaction::Transaction(PreferenceStore& store) : store_(store) {
+    ++store_.openTransactions_;
+}
+
+PreferenceStore::Transaction::~Transaction() {
+    if (--store_.openTransactions_ == 0)
+        store_.Flush();
+}
+
+bool PreferenceStore::Save(std::string_view key, Value value) {
+    if (readOnly_)
+        return Refuse("save preference '" + Printable(key) + "'", "the store is read-only");
+    if (const float* f = std::get_if<float>(&value); f && !Storable(*f))
+        return Refuse("save preference '" + Printable(key) + "'", kNotStorable);
+    Unsaved change;
+    if (auto* i = std::get_if<int>(&value))
+        change = *i;
+    else if (auto* f = std::get_if<float>(&value))
+        change = *f;
+    else
+        change = std::string(std::get<std::string_view>(value));
+    unsaved_.insert_or_assign(std::string(key), std::move(change));
+    Forget(key);
+    return Flush();
+}
+
+bool PreferenceStore::SetInt(std::string_view key, int value) {
+    return Save(key, value);
+}
+bool PreferenceStore::SetFloat(std::string_view key, float value) {
+    return Save(key, value);
+}
+bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    return Save(key, value);
+}
+
+bool PreferenceStore::DeleteKey(std::string_view key) {
+    if (readOnly_)
+        return Refuse("delete preference '" + Printable(key) + "'", "the store is read-only");
+    unsaved_.insert_or_assign(std::string(key), std::monostate{});
+    Forget(key);
+    return Flush();
+}
+
+}  // namespace engine
