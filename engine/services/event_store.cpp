@@ -206,31 +206,6 @@ std::unique_ptr<EventStore> EventStore::OpenReadOnly(const fs::path& path, std::
     return store;
 }
 
-bool EventStore::Add(std::string_view service, std::string_view kind, std::string_view name,
-                     std::optional<double> value, const nlohmann::ordered_json& parameters) {
-    StoredEvent event;
-    event.time = UtcTimestampNow();
-    event.service = service;
-    event.kind = kind;
-    event.name = name;
-    event.value = value;
-    // Texts from outside may hold any bytes; a bad sequence must not lose the event.
-    event.parameters =
-        parameters.is_object()
-            ? parameters.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-            : "{}";
-    return Add(std::move(event));
-}
-
-bool EventStore::Add(StoredEvent event) {
-    if (readOnly_) {
-        log::Error(label_ + ": opened for reading only; event not recorded");
-        return false;
-    }
-    unsaved_.push_back(std::move(event));
-    return Flush();
-}
-
 bool EventStore::Flush() {
     auto refuse = [&](const std::string& why) {
         if (!sqlite3_get_autocommit(db_))

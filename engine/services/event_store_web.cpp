@@ -104,30 +104,6 @@ std::unique_ptr<EventStore> EventStore::OpenReadOnly(const fs::path& path, std::
     return store;
 }
 
-bool EventStore::Add(std::string_view service, std::string_view kind, std::string_view name,
-                     std::optional<double> value, const nlohmann::ordered_json& parameters) {
-    StoredEvent event;
-    event.time = UtcTimestampNow();
-    event.service = service;
-    event.kind = kind;
-    event.name = name;
-    event.value = value;
-    event.parameters =
-        parameters.is_object()
-            ? parameters.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-            : "{}";
-    return Add(std::move(event));
-}
-
-bool EventStore::Add(StoredEvent event) {
-    if (readOnly_) {
-        log::Error(label_ + ": opened for reading only; event not recorded");
-        return false;
-    }
-    unsaved_.push_back(std::move(event));
-    return Flush();
-}
-
 bool EventStore::Flush() {
     if (path_.empty())
         return true;  // in memory: the events stay where Events() finds them

@@ -1,10 +1,12 @@
-// What both builds' event stores share: the time stamp and the printed line of an event.
+// What both builds' event stores share: the time stamp and the printed line of an event, and
+// taking an event in to be stored.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <version>
 
+#include "engine/log/log.h"
 #include "engine/log/printable.h"
 #include "engine/services/event_store.h"
 
@@ -71,6 +73,31 @@ std::string EventLine(const StoredEvent& event) {
     line += '\t';
     line += Field(event.parameters);
     return line;
+}
+
+bool EventStore::Add(std::string_view service, std::string_view kind, std::string_view name,
+                     std::optional<double> value, const nlohmann::ordered_json& parameters) {
+    StoredEvent event;
+    event.time = UtcTimestampNow();
+    event.service = service;
+    event.kind = kind;
+    event.name = name;
+    event.value = value;
+    // Texts from outside may hold any bytes; a bad sequence must not lose the event.
+    event.parameters =
+        parameters.is_object()
+            ? parameters.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+            : "{}";
+    return Add(std::move(event));
+}
+
+bool EventStore::Add(StoredEvent event) {
+    if (readOnly_) {
+        log::Error(label_ + ": opened for reading only; event not recorded");
+        return false;
+    }
+    unsaved_.push_back(std::move(event));
+    return Flush();
 }
 
 }  // namespace engine
