@@ -60,7 +60,8 @@ void Vibrate(const HapticRequest& request) {
 
 }  // namespace
 
-WebFrontend::WebFrontend(Engine& engine) : engine_(engine), adOverlay_(engine.adMediation()) {
+WebFrontend::WebFrontend(Engine& engine)
+    : engine_(engine), adOverlay_(engine.adMediation()), pictures_(engine.resources()) {
     // As in the window: adverts stay until the player closes them.
     engine_.adMediation().SetClosesByItself(false);
     auto buzz = [this](const HapticRequest& request) {
@@ -262,6 +263,14 @@ bool WebFrontend::Render() {
     // The canvas keeps showing the last frame as long as nothing is drawn into it.
     const std::uint64_t signature = FrameSignature(engine_.scene(), items, pixels);
     if (shownSignature_ && *shownSignature_ == signature && shownDrawable_ == drawable_)
+        return false;
+    // Drawn without a picture, the frame would not be redrawn when it comes: the canvas keeps
+    // what it shows until every picture of the frame is decoded.
+    bool decoded = true;
+    for (const UiDrawItem& item : items)
+        if (!item.sprite.empty() && !pictures_.Decoded(item.sprite))
+            decoded = false;
+    if (!decoded)
         return false;
     frame_->Begin(pixels);
     scene_->Draw(engine_.scene(), pixels);

@@ -35,7 +35,8 @@ class WebFrontend {
     // Before the engine steps: the canvas sized, the touches of the frame handed over.
     void PumpEvents();
     // After the engine stepped: the frame into the canvas, unless it would show exactly what the
-    // canvas shows already; whether it was drawn.
+    // canvas shows already, or a picture of it is not decoded yet (then a later frame draws it);
+    // whether it was drawn.
     bool Render();
 
     // The canvas in device pixels, origin bottom-left, and CSS pixels per device pixel.
@@ -68,6 +69,7 @@ class WebFrontend {
     std::unique_ptr<FrameTarget> frame_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
+    PictureSource pictures_;  // asks whether a frame's pictures are decoded yet
 };
 
 }  // namespace engine

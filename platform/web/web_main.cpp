@@ -76,10 +76,6 @@ void Frame() {
     if (game.failed)
         return;
     if (!game.engine) {
-        // Pictures are decoded by the browser on its own time; the game starts once they are.
-        if (!engine::PicturesReady())
-            return;
-        web_page::Reached("pictures");
         if (!Start(game)) {
             game.failed = true;
             emscripten_cancel_main_loop();
@@ -94,7 +90,9 @@ void Frame() {
     game.engine->Step(static_cast<float>(elapsed));
     ++game.stepped;
     if (game.frontend->Render()) {
-        ++game.drawn;
+        // The first frame waited only for its own pictures; the others follow now.
+        if (++game.drawn == 1)
+            engine::DecodeRemainingPictures();
         web_page::FrameDrawn();
     }
 }
@@ -120,7 +118,7 @@ int main() {
     engine::log::AddSink([](engine::LogLevel level, std::string_view line) {
         spindle_console(static_cast<int>(level), std::string(line).c_str());
     });
-    engine::StartDecodingPictures(std::string(kDataRoot) + "/Resources");
+    engine::ListPictures(std::string(kDataRoot) + "/Resources");
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
 }
