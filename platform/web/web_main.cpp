@@ -55,6 +55,7 @@ bool Start(Game& game) {
     services.events = kEventsPath;
     game.engine = CreateGameEngine(kDataRoot, engine::PreferenceStore::Open(kPrefsPath),
                                    std::nullopt, services);
+    web_page::Reached("engine");
     std::string why;
     game.frontend = engine::WebFrontend::Open(*game.engine, why);
     if (!game.frontend) {
@@ -62,6 +63,7 @@ bool Start(Game& game) {
         web_page::ShowProblem(why);
         return false;
     }
+    web_page::Reached("renderer");
     game.engine->audio().SetBackend(std::make_unique<engine::WebAudioBackend>());
     if (!LoadMainScene(*game.engine)) {
         web_page::ShowProblem("the game's data is missing");

@@ -49,10 +49,9 @@
     },
     onRuntimeInitialized: () => { window.spindleTimes.runtime = performance.now(); },
     spindlePage: (name, detail) => {
-      if (name === "pictures")
-        window.spindleTimes.pictures = performance.now();
+      if (name !== "frame" && name !== "problem")
+        window.spindleTimes[name] = performance.now();
       if (name === "started") {
-        window.spindleTimes.started = performance.now();
         fill.style.width = "100%";
       } else if (name === "frame" && firstFrame) {
         // The bar stays until the game has something to show.
