@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/ad_overlay.h"
 #include "platform/sdl/frame_target.h"
@@ -38,6 +39,8 @@ class WebFrontend {
     // canvas shows already, or a picture of it is not decoded yet (then a later frame draws it);
     // whether it was drawn.
     bool Render();
+    // Starts decoding the pictures the scene shows now, ahead of the frame that draws them.
+    void AskForPictures();
 
     // The canvas in device pixels, origin bottom-left, and CSS pixels per device pixel.
     glm::ivec2 drawableSize() const { return drawable_; }
@@ -49,6 +52,10 @@ class WebFrontend {
   private:
     explicit WebFrontend(Engine& engine);
     void SyncCanvasSize();
+    // What the UI draws this frame: the scene's UI, the banner, the haptic cue and the advert.
+    std::vector<UiDrawItem> FrameItems(glm::ivec2 pixels);
+    // Whether every picture of `items` is decoded; starts decoding those that are not.
+    bool PicturesDecoded(const std::vector<UiDrawItem>& items);
     glm::vec2 PagePointToPixels(double x, double y) const;
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* self);
     static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* self);

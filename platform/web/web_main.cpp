@@ -40,7 +40,6 @@ struct Game {
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::WebFrontend> frontend;
     double lastFrame = 0.0;
-    bool failed = false;
     long long stepped = 0;  // frames the game stepped
     long long drawn = 0;    // of those, the ones that showed something new
 };
@@ -75,16 +74,6 @@ bool Start(Game& game) {
 
 void Frame() {
     Game& game = TheGame();
-    if (game.failed)
-        return;
-    if (!game.engine) {
-        if (!Start(game)) {
-            game.failed = true;
-            emscripten_cancel_main_loop();
-            return;
-        }
-        web_page::Reached("started");
-    }
     game.frontend->PumpEvents();
     const double now = emscripten_get_now();
     const double elapsed = std::clamp((now - game.lastFrame) / 1000.0, 0.0, kMaxStepSeconds);
@@ -121,6 +110,11 @@ int main() {
         spindle_console(static_cast<int>(level), std::string(line).c_str());
     });
     engine::ListPictures(std::string(kDataRoot) + "/Resources");
+    // At once rather than at the first animation frame: the page has made the context already.
+    if (!Start(TheGame()))
+        return 1;
+    TheGame().frontend->AskForPictures();
+    web_page::Reached("started");
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
 }
