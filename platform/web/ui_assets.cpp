@@ -10,40 +10,73 @@
 #include "engine/resources/resources.h"
 
 // clang-format off
-// Every picture file under the root becomes a decoded image, by path, for synchronous drawing.
-EM_JS(void, spindle_decode_pictures, (const char* root), {
-    const pictures = Module.spindlePictures = Module.spindlePictures || { images: {}, pending: 0 };
+// Every picture file under the root, by path, waiting to be decoded: those a frame shows are
+// decoded first (spindle_picture_wanted), the rest a few at a time after the first frame, so
+// that decoding them all does not hold the start up.
+EM_JS(void, spindle_list_pictures, (const char* root), {
+    const pictures = Module.spindlePictures = Module.spindlePictures ||
+        { images: {}, waiting: [], decoding: new Set(), background: false };
     const walk = (folder) => {
         for (const name of FS.readdir(folder)) {
             if (name === "." || name === "..")
                 continue;
             const path = folder + "/" + name;
-            if (FS.isDir(FS.stat(path).mode)) {
+            if (FS.isDir(FS.stat(path).mode))
                 walk(path);
-                continue;
-            }
-            const svg = name.endsWith(".svg");
-            if (!svg && !name.endsWith(".png"))
-                continue;
-            const blob = new Blob([FS.readFile(path)], { type: svg ? "image/svg+xml" : "image/png" });
-            const url = URL.createObjectURL(blob);
-            const image = new Image();
-            pictures.pending++;
-            const settle = (ok) => {
-                pictures.images[path] = ok ? image : null;
-                pictures.pending--;
-                URL.revokeObjectURL(url);
-            };
-            image.onload = () => settle(true);
-            image.onerror = () => settle(false);
-            image.src = url;
+            else if (name.endsWith(".svg") || name.endsWith(".png"))
+                pictures.waiting.push(path);
         }
     };
     walk(UTF8ToString(root));
+    // Readies one picture; once it is, the next waiting one follows in the background.
+    pictures.decode = (path) => {
+        const at = pictures.waiting.indexOf(path);
+        if (at < 0)
+            return;
+        pictures.waiting.splice(at, 1);
+        const blob = new Blob([FS.readFile(path)],
+                              { type: path.endsWith(".svg") ? "image/svg+xml" : "image/png" });
+        const url = URL.createObjectURL(blob);
+        const image = new Image();
+        pictures.decoding.add(path);
+        const settle = (ok) => {
+            pictures.images[path] = ok ? image : null;
+            pictures.decoding.delete(path);
+            URL.revokeObjectURL(url);
+            if (pictures.background && pictures.waiting.length > 0)
+                pictures.decode(pictures.waiting[0]);
+            else if (pictures.waiting.length === 0 && pictures.decoding.size === 0 && Module.spindlePage)
+                Module.spindlePage("pictures", "");
+        };
+        image.onload = () => settle(true);
+        image.onerror = () => settle(false);
+        image.src = url;
+    };
 });
 
-EM_JS(int, spindle_pictures_pending, (), {
-    return Module.spindlePictures ? Module.spindlePictures.pending : 0;
+EM_JS(void, spindle_decode_remaining_pictures, (), {
+    const pictures = Module.spindlePictures;
+    if (!pictures || pictures.background)
+        return;
+    pictures.background = true;
+    // Two at a time keeps each frame's share of the work small.
+    for (const path of pictures.waiting.slice(0, 2))
+        pictures.decode(path);
+});
+
+// 1 when the picture file is decoded (or could not be, or is no picture of the list); else 0,
+// and its decoding starts now if it had not.
+EM_JS(int, spindle_picture_wanted, (const char* file), {
+    const pictures = Module.spindlePictures;
+    const path = UTF8ToString(file);
+    if (!pictures || path in pictures.images)
+        return 1;
+    if (pictures.decoding.has(path))
+        return 0;
+    if (!pictures.waiting.includes(path))
+        return 1;
+    pictures.decode(path);
+    return 0;
 });
 
 // Width and height the picture declares, into out[0..1]; 0 when it is missing or unreadable.
@@ -124,12 +157,12 @@ bool IsFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-void StartDecodingPictures(const std::filesystem::path& resourcesRoot) {
-    spindle_decode_pictures(resourcesRoot.c_str());
+void ListPictures(const std::filesystem::path& resourcesRoot) {
+    spindle_list_pictures(resourcesRoot.c_str());
 }
 
-bool PicturesReady() {
-    return spindle_pictures_pending() == 0;
+void DecodeRemainingPictures() {
+    spindle_decode_remaining_pictures();
 }
 
 glm::ivec2 SvgRequestSize(glm::ivec2 shown, glm::vec2 natural) {
@@ -142,24 +175,36 @@ glm::ivec2 SvgRequestSize(glm::ivec2 shown, glm::vec2 natural) {
     return byWidth >= byHeight ? glm::ivec2(shown.x, 0) : glm::ivec2(0, shown.y);
 }
 
-const PictureSource::Found* PictureSource::Locate(std::string_view path) {
-    if (auto it = located_.find(path); it != located_.end())
-        return it->second ? &*it->second : nullptr;
-    std::optional<Found> found;
+std::optional<PictureSource::Found> PictureSource::Find(std::string_view path) const {
     for (const char* extension : {".svg", ".png"}) {
         bool named = EndsWith(path, extension);
         auto file = resources_.Resolve(path, named ? "" : extension);
-        if (file && IsFile(*file)) {
-            found = Found{*file, std::string_view(extension) == ".svg"};
-            break;
-        }
+        if (file && IsFile(*file))
+            return Found{*file, std::string_view(extension) == ".svg"};
     }
+    return std::nullopt;
+}
+
+const PictureSource::Found* PictureSource::Locate(std::string_view path) {
+    if (auto it = located_.find(path); it != located_.end())
+        return it->second ? &*it->second : nullptr;
+    std::optional<Found> found = Find(path);
     if (!found)
         log::Warning("UI: picture \"" + std::string(path) + "\" not found under " +
                      resources_.root().string() + " (.svg or .png); drawing without it");
     auto& slot = located_[std::string(path)];
     slot = std::move(found);
     return slot ? &*slot : nullptr;
+}
+
+bool PictureSource::Decoded(std::string_view path) {
+    if (auto it = decoded_.find(path); it != decoded_.end() && it->second)
+        return true;
+    // A missing picture is told of where it is drawn (Locate); here it only holds nothing up.
+    const std::optional<Found> found = Find(path);
+    const bool decoded = !found || spindle_picture_wanted(found->file.c_str());
+    decoded_[std::string(path)] = decoded;
+    return decoded;
 }
 
 bool PictureSource::IsVector(std::string_view path) {

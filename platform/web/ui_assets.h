@@ -44,10 +44,11 @@ using Surface = std::unique_ptr<PixelImage>;
 // directions: one side fixed, the other 0 (follow the aspect).
 glm::ivec2 SvgRequestSize(glm::ivec2 shown, glm::vec2 natural);
 
-// Readies every picture under the resources for drawing (the browser decodes them on its own
-// time); Ready() once all are. Pictures are drawn as soon as they are ready.
-void StartDecodingPictures(const std::filesystem::path& resourcesRoot);
-bool PicturesReady();
+// Lists every picture under the resources for the browser to decode (on its own time): first
+// those a frame asks for (PictureSource::Decoded), then, from DecodeRemainingPictures on, the
+// rest in the background (the page hears "pictures" once all are).
+void ListPictures(const std::filesystem::path& resourcesRoot);
+void DecodeRemainingPictures();
 
 class PictureSource {
   public:
@@ -58,16 +59,21 @@ class PictureSource {
     Surface Load(std::string_view path, glm::ivec2 pixels);
     std::optional<glm::vec2> NaturalSize(std::string_view path);
     bool IsVector(std::string_view path);
+    // Whether the picture at a path can be drawn now: decoded, or missing or unreadable (drawn
+    // without). When not, the browser starts decoding it if it had not.
+    bool Decoded(std::string_view path);
 
   private:
     struct Found {
         std::filesystem::path file;
         bool vector = false;
     };
+    std::optional<Found> Find(std::string_view path) const;
     const Found* Locate(std::string_view path);
 
     const Resources& resources_;
     std::map<std::string, std::optional<Found>, std::less<>> located_;
+    std::map<std::string, bool, std::less<>> decoded_;
 };
 
 class TextRasterizer {

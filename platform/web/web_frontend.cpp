@@ -60,7 +60,8 @@ void Vibrate(const HapticRequest& request) {
 
 }  // namespace
 
-WebFrontend::WebFrontend(Engine& engine) : engine_(engine), adOverlay_(engine.adMediation()) {
+WebFrontend::WebFrontend(Engine& engine)
+    : engine_(engine), adOverlay_(engine.adMediation()), pictures_(engine.resources()) {
     // As in the window: adverts stay until the player closes them.
     engine_.adMediation().SetClosesByItself(false);
     auto buzz = [this](const HapticRequest& request) {
@@ -253,15 +254,36 @@ void WebFrontend::PumpEvents() {
         engine_.input().SetTouches(std::move(touches));
 }
 
-bool WebFrontend::Render() {
-    const glm::ivec2 pixels{engine_.screen().width, engine_.screen().height};
+std::vector<UiDrawItem> WebFrontend::FrameItems(glm::ivec2 pixels) {
     std::vector<UiDrawItem> items = BuildUiDrawList(engine_.scene());
     adOverlay_.AppendBanner(items, pixels, engine_.bannerInset());
     hapticCue_.AppendTo(items, pixels, engine_.time().unscaledTime);
     adOverlay_.AppendAdvert(items, pixels);
+    return items;
+}
+
+bool WebFrontend::PicturesDecoded(const std::vector<UiDrawItem>& items) {
+    bool decoded = true;
+    for (const UiDrawItem& item : items)
+        if (!item.sprite.empty() && !pictures_.Decoded(item.sprite))
+            decoded = false;
+    return decoded;
+}
+
+void WebFrontend::AskForPictures() {
+    PicturesDecoded(FrameItems({engine_.screen().width, engine_.screen().height}));
+}
+
+bool WebFrontend::Render() {
+    const glm::ivec2 pixels{engine_.screen().width, engine_.screen().height};
+    const std::vector<UiDrawItem> items = FrameItems(pixels);
     // The canvas keeps showing the last frame as long as nothing is drawn into it.
     const std::uint64_t signature = FrameSignature(engine_.scene(), items, pixels);
     if (shownSignature_ && *shownSignature_ == signature && shownDrawable_ == drawable_)
+        return false;
+    // Drawn without a picture, the frame would not be redrawn when it comes: the canvas keeps
+    // what it shows until every picture of the frame is decoded.
+    if (!PicturesDecoded(items))
         return false;
     frame_->Begin(pixels);
     scene_->Draw(engine_.scene(), pixels);

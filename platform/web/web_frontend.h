@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/ad_overlay.h"
 #include "platform/sdl/frame_target.h"
@@ -35,8 +36,11 @@ class WebFrontend {
     // Before the engine steps: the canvas sized, the touches of the frame handed over.
     void PumpEvents();
     // After the engine stepped: the frame into the canvas, unless it would show exactly what the
-    // canvas shows already; whether it was drawn.
+    // canvas shows already, or a picture of it is not decoded yet (then a later frame draws it);
+    // whether it was drawn.
     bool Render();
+    // Starts decoding the pictures the scene shows now, ahead of the frame that draws them.
+    void AskForPictures();
 
     // The canvas in device pixels, origin bottom-left, and CSS pixels per device pixel.
     glm::ivec2 drawableSize() const { return drawable_; }
@@ -48,6 +52,10 @@ class WebFrontend {
   private:
     explicit WebFrontend(Engine& engine);
     void SyncCanvasSize();
+    // What the UI draws this frame: the scene's UI, the banner, the haptic cue and the advert.
+    std::vector<UiDrawItem> FrameItems(glm::ivec2 pixels);
+    // Whether every picture of `items` is decoded; starts decoding those that are not.
+    bool PicturesDecoded(const std::vector<UiDrawItem>& items);
     glm::vec2 PagePointToPixels(double x, double y) const;
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* self);
     static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* self);
@@ -68,6 +76,7 @@ class WebFrontend {
     std::unique_ptr<FrameTarget> frame_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
+    PictureSource pictures_;  // asks whether a frame's pictures are decoded yet
 };
 
 }  // namespace engine

@@ -40,7 +40,6 @@ struct Game {
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::WebFrontend> frontend;
     double lastFrame = 0.0;
-    bool failed = false;
     long long stepped = 0;  // frames the game stepped
     long long drawn = 0;    // of those, the ones that showed something new
 };
@@ -55,6 +54,7 @@ bool Start(Game& game) {
     services.events = kEventsPath;
     game.engine = CreateGameEngine(kDataRoot, engine::PreferenceStore::Open(kPrefsPath),
                                    std::nullopt, services);
+    web_page::Reached("engine");
     std::string why;
     game.frontend = engine::WebFrontend::Open(*game.engine, why);
     if (!game.frontend) {
@@ -62,6 +62,7 @@ bool Start(Game& game) {
         web_page::ShowProblem(why);
         return false;
     }
+    web_page::Reached("renderer");
     game.engine->audio().SetBackend(std::make_unique<engine::WebAudioBackend>());
     if (!LoadMainScene(*game.engine)) {
         web_page::ShowProblem("the game's data is missing");
@@ -73,20 +74,6 @@ bool Start(Game& game) {
 
 void Frame() {
     Game& game = TheGame();
-    if (game.failed)
-        return;
-    if (!game.engine) {
-        // Pictures are decoded by the browser on its own time; the game starts once they are.
-        if (!engine::PicturesReady())
-            return;
-        web_page::Reached("pictures");
-        if (!Start(game)) {
-            game.failed = true;
-            emscripten_cancel_main_loop();
-            return;
-        }
-        web_page::Reached("started");
-    }
     game.frontend->PumpEvents();
     const double now = emscripten_get_now();
     const double elapsed = std::clamp((now - game.lastFrame) / 1000.0, 0.0, kMaxStepSeconds);
@@ -94,7 +81,9 @@ void Frame() {
     game.engine->Step(static_cast<float>(elapsed));
     ++game.stepped;
     if (game.frontend->Render()) {
-        ++game.drawn;
+        // The first frame waited only for its own pictures; the others follow now.
+        if (++game.drawn == 1)
+            engine::DecodeRemainingPictures();
         web_page::FrameDrawn();
     }
 }
@@ -120,7 +109,12 @@ int main() {
     engine::log::AddSink([](engine::LogLevel level, std::string_view line) {
         spindle_console(static_cast<int>(level), std::string(line).c_str());
     });
-    engine::StartDecodingPictures(std::string(kDataRoot) + "/Resources");
+    engine::ListPictures(std::string(kDataRoot) + "/Resources");
+    // At once rather than at the first animation frame: the page has made the context already.
+    if (!Start(TheGame()))
+        return 1;
+    TheGame().frontend->AskForPictures();
+    web_page::Reached("started");
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
 }

@@ -1,5 +1,6 @@
-// What the game tells the page around it: the stages of its start ("pictures" decoded, "started":
-// the loading bar goes), that a frame was drawn (for the page's timing), or why it cannot run.
+// What the game tells the page around it: the stages of its start ("engine" made, "renderer"
+// ready, "started"; "pictures": all decoded), that a frame was drawn (the first one takes the
+// loading bar away), or why it cannot run.
 #pragma once
 
 #include <string_view>

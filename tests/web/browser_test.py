@@ -74,6 +74,9 @@ class Browser(unittest.TestCase):
 
     def open_game(self):
         self.page.call("Page.navigate", url=self.server.url + "index.html")
+        self.wait_for_game()
+
+    def wait_for_game(self):
         self.page.wait_for("window.spindleFirstFrame !== undefined", 90)
         # The board is built and its rings have settled.
         self.page.wait_for("(() => { const b = JSON.parse(Module.ccall('spindle_qa_board', "
@@ -81,6 +84,16 @@ class Browser(unittest.TestCase):
                            "b.holders.every(p => p !== null); })()", 30)
         self.wait_until_settled()
         self.page.pump(0.5)
+
+    def print_start(self, visit):
+        """The stages of the start, in ms after navigation, for the budget figures (printed,
+        not judged: speed is no test's business)."""
+        times = json.loads(self.page.evaluate(
+            "JSON.stringify(Object.assign({}, window.spindleTimes, "
+            "{frame: window.spindleFirstFrame}))"))
+        order = sorted((v, k) for k, v in times.items() if isinstance(v, (int, float)))
+        print("\n  %s: %s" % (visit, "  ".join("%s %.0f" % (k, v) for v, k in order)),
+              file=sys.stderr, end=" ", flush=True)
 
     def wait_until_settled(self):
         self.page.wait_for("JSON.parse(Module.ccall('spindle_qa_board', 'string')).settled", 30)
@@ -96,7 +109,17 @@ class Browser(unittest.TestCase):
         return [text for level, text in self.page.console if level in ("error", "assert")]
 
     def test_1_the_page_loads_and_shows_the_board(self):
-        self.open_game()
+        self.page.call("Page.navigate", url=self.server.url + "index.html")
+        self.wait_for_game()
+        # The first frame waited only for the pictures it shows; the rest came after it.
+        self.assertGreater(self.page.evaluate("window.spindlePicturesLeftAtFirstFrame"), 0,
+                           "every picture was decoded before the first frame")
+        self.page.wait_for("window.spindleTimes.pictures !== undefined", 30)
+        self.assertEqual(self.page.evaluate("Module.spindlePictures.waiting.length"), 0)
+        self.assertEqual(self.page.evaluate(
+            "Object.values(Module.spindlePictures.images).filter(i => !i).length"), 0,
+            "a picture could not be decoded")
+        self.print_start("first visit")
         self.assertEqual(self.errors(), [])
         shot = picture.load_png(self.page.screenshot(os.path.join(SHOTS, "board.png")))
         width, height, _ = shot
@@ -129,6 +152,7 @@ class Browser(unittest.TestCase):
 
     def test_3_after_a_reload_the_progress_is_there(self):
         self.open_game()
+        self.print_start("reload")
         self.page.screenshot(os.path.join(SHOTS, "reloaded.png"))
         stored = self.stored()
         self.assertEqual(stored.get("Level", {}).get("value"), 2, stored)

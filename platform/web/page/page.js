@@ -12,7 +12,14 @@
     problem.style.display = "flex";
   }
 
-  if (!document.createElement("canvas").getContext("webgl2")) {
+  // When each stage was reached, in ms since navigation began (for the budget figures).
+  window.spindleTimes = { page: performance.now() };
+  // The game's own context, made here with the attributes the game asks for (web_frontend.cpp),
+  // so the check costs no second one: the game gets this one back.
+  const canvas = document.getElementById("canvas");
+  if (!canvas.getContext("webgl2", { alpha: false, depth: true, stencil: false, antialias: false,
+                                     premultipliedAlpha: true, preserveDrawingBuffer: false,
+                                     powerPreference: "low-power" })) {
     showProblem("Spindle needs WebGL 2, which this browser does not offer. " +
                 "A current Chrome, Firefox or Safari plays it.");
     return;
@@ -24,12 +31,11 @@
     new FontFace("SpindleDisplay", "url(fonts/Comfortaa-Bold.ttf)").load(),
   ]).then((faces) => faces.forEach((face) => document.fonts.add(face)));
 
+  window.spindleTimes.context = performance.now();
   let firstFrame = true;
-  // When each stage was reached, in ms since navigation began (for the budget figures).
-  window.spindleTimes = { page: performance.now() };
   fonts.then(() => { window.spindleTimes.fonts = performance.now(); });
   window.Module = {
-    canvas: document.getElementById("canvas"),
+    canvas,
     preRun: [() => {
       Module.addRunDependency("fonts");
       fonts.then(() => Module.removeRunDependency("fonts"),
@@ -43,15 +49,18 @@
     },
     onRuntimeInitialized: () => { window.spindleTimes.runtime = performance.now(); },
     spindlePage: (name, detail) => {
-      if (name === "pictures")
-        window.spindleTimes.pictures = performance.now();
+      if (name !== "frame" && name !== "problem")
+        window.spindleTimes[name] = performance.now();
       if (name === "started") {
-        window.spindleTimes.started = performance.now();
         fill.style.width = "100%";
-        loading.classList.add("hidden");
       } else if (name === "frame" && firstFrame) {
+        // The bar stays until the game has something to show.
         firstFrame = false;
         window.spindleFirstFrame = performance.now();
+        // The pictures it did not wait for (decoded after it, in the background).
+        window.spindlePicturesLeftAtFirstFrame =
+            Module.spindlePictures ? Module.spindlePictures.waiting.length : 0;
+        loading.classList.add("hidden");
       } else if (name === "problem") {
         showProblem("Spindle cannot start: " + detail + ".");
       }

@@ -1,0 +1,63 @@
+#!/usr/bin/python3
+"""How long the web build takes from navigation to its first drawn frame, on a first visit (a
+fresh browser profile, nothing cached) and on a reload, with the stages of the start the page
+records. Prints the figures; asserts nothing about them (speed is no test's business).
+
+    tests/web/start_times.py BUILD_FOLDER [RUNS]"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+
+PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True}
+# Every stage the page records, in ms since navigation began, and the first drawn frame.
+TIMES = "JSON.stringify(Object.assign({}, window.spindleTimes, {frame: window.spindleFirstFrame}))"
+
+
+def load(page, url):
+    import json
+    page.call("Page.navigate", url=url)
+    page.wait_for("window.spindleFirstFrame !== undefined", 90)
+    return json.loads(page.evaluate(TIMES))
+
+
+def describe(times):
+    order = sorted((v, k) for k, v in times.items() if isinstance(v, (int, float)))
+    return "  ".join("%s %.0f" % (k, v) for v, k in order)
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    folder = os.path.abspath(sys.argv[1])
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    server = cdp.Server(folder)
+    first, again = [], []
+    try:
+        for _ in range(runs):
+            browser = cdp.Browser()
+            try:
+                page = browser.page()
+                page.call("Emulation.setDeviceMetricsOverride", **PHONE)
+                url = server.url + "index.html"
+                times = load(page, url)
+                first.append(times["frame"])
+                print("first visit  %s" % describe(times), flush=True)
+                page.pump(1.0)
+                times = load(page, url)
+                again.append(times["frame"])
+                print("reload       %s" % describe(times), flush=True)
+                page.close()
+            finally:
+                browser.close()
+    finally:
+        server.close()
+    print("first drawn frame, ms after navigation: first visit %s, reload %s; load average %s"
+          % (" ".join("%.0f" % t for t in first), " ".join("%.0f" % t for t in again),
+             " ".join("%.2f" % v for v in os.getloadavg())))
+
+
+if __name__ == "__main__":
+    main()
