@@ -8,8 +8,8 @@
 #include "engine/runtime/engine.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
+#include "platform/sdl/frame_change.h"
 #include "platform/sdl/frame_fit.h"
-#include "platform/web/frame_signature.h"
 #include "platform/web/web_audio_backend.h"
 
 // clang-format off
@@ -278,8 +278,12 @@ bool WebFrontend::Render() {
     const glm::ivec2 pixels{engine_.screen().width, engine_.screen().height};
     const std::vector<UiDrawItem> items = FrameItems(pixels);
     // The canvas keeps showing the last frame as long as nothing is drawn into it.
-    const std::uint64_t signature = FrameSignature(engine_.scene(), items, pixels);
-    if (shownSignature_ && *shownSignature_ == signature && shownDrawable_ == drawable_)
+    Fingerprint print;
+    print.Add(pixels);
+    print.Add(drawable_);
+    sceneFingerprint_.Add(print, engine_.scene());
+    AddUi(print, items);
+    if (!change_.Due(print.value()))
         return false;
     // Drawn without a picture, the frame would not be redrawn when it comes: the canvas keeps
     // what it shows until every picture of the frame is decoded.
@@ -287,10 +291,12 @@ bool WebFrontend::Render() {
         return false;
     frame_->Begin(pixels);
     scene_->Draw(engine_.scene(), pixels);
-    ui_->Draw(items, pixels);
+    ui_->Draw(items, pixels, true);
     frame_->Finish(drawable_);
-    shownSignature_ = signature;
-    shownDrawable_ = drawable_;
+    change_.Drawn(print.value());
+    // A picture drawn from a near size is made at its own once it holds still.
+    if (ui_->sharpenNext())
+        change_.Force();
     return true;
 }
 

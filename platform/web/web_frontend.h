@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/sdl/ad_overlay.h"
+#include "platform/sdl/frame_change.h"
 #include "platform/sdl/frame_target.h"
 #include "platform/sdl/haptic_cue.h"
 #include "platform/sdl/scene_renderer.h"
@@ -68,8 +68,8 @@ class WebFrontend {
     TouchTracker touches_;
     bool mouseDown_ = false;
     bool paused_ = false;
-    std::optional<std::uint64_t> shownSignature_;  // of the frame the canvas shows
-    glm::ivec2 shownDrawable_{0};
+    SceneFingerprint sceneFingerprint_;
+    FrameChange change_;  // the fingerprint of the frame the canvas shows
     glm::ivec2 drawable_{0};
     glm::dvec2 cssSize_{0.0};
     double pixelRatio_ = 1.0;
