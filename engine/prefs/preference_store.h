@@ -114,6 +114,8 @@ class PreferenceStore {
                                                      std::string_view why);
     bool Prepare();
     bool Save(std::string_view key, Value value);
+    // The key already holds exactly this value, of this type.
+    bool Holds(std::string_view key, const Value& value) const;
     bool Refuse(std::string_view action, std::string_view why);
     // Writes every unsaved change in one transaction unless a Transaction is open; false when
     // the file refused them.

@@ -2,6 +2,8 @@
 // writes checked and gathered until they are flushed, transactions, and the warnings of a value
 // out of its range.
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 
 #include "engine/log/log.h"
@@ -67,11 +69,27 @@ PreferenceStore::Transaction::~Transaction() {
         store_.Flush();
 }
 
+bool PreferenceStore::Holds(std::string_view key, const Value& value) const {
+    // Each default differs from the value, so it comes back only when the key holds that value.
+    if (const int* i = std::get_if<int>(&value))
+        return GetInt(key, *i ^ 1) == *i;
+    if (const float* f = std::get_if<float>(&value)) {
+        // Bit for bit, so that 0 and -0 stay apart.
+        const float held = GetFloat(key, std::numeric_limits<float>::quiet_NaN());
+        return std::memcmp(&held, f, sizeof held) == 0;
+    }
+    const std::string_view text = std::get<std::string_view>(value);
+    return GetString(key, std::string(text) + '\x01') == text;
+}
+
 bool PreferenceStore::Save(std::string_view key, Value value) {
     if (readOnly_)
         return Refuse("save preference '" + Printable(key) + "'", "the store is read-only");
     if (const float* f = std::get_if<float>(&value); f && !Storable(*f))
         return Refuse("save preference '" + Printable(key) + "'", kNotStorable);
+    // Writing what is already there would cost the disk a sync and change nothing.
+    if (Holds(key, value))
+        return true;
     Unsaved change;
     if (auto* i = std::get_if<int>(&value))
         change = *i;

@@ -117,6 +117,30 @@ TEST_F(FreshStore, CreatesTheFileAndItsFolder) {
     EXPECT_EQ(QueryText(file_, "PRAGMA journal_mode"), "wal");
 }
 
+TEST_F(FreshStore, WritingWhatIsAlreadyThereLeavesTheFileAlone) {
+    ASSERT_TRUE(store_->SetInt("level", 7));
+    ASSERT_TRUE(store_->SetFloat("volume", 0.5f));
+    ASSERT_TRUE(store_->SetString("name", "ring"));
+    Reopen();
+    const fs::path wal = file_.string() + "-wal";
+    auto walSize = [&] { return fs::exists(wal) ? fs::file_size(wal) : 0u; };
+    const auto before = walSize();
+    EXPECT_TRUE(store_->SetInt("level", 7));
+    EXPECT_TRUE(store_->SetFloat("volume", 0.5f));
+    EXPECT_TRUE(store_->SetString("name", "ring"));
+    EXPECT_EQ(walSize(), before) << "nothing new was logged";
+    // Another value, or the same one of another type, is a write.
+    EXPECT_TRUE(store_->SetFloat("level", 7.0f));
+    EXPECT_TRUE(store_->SetFloat("volume", -0.5f));
+    EXPECT_TRUE(store_->SetString("name", "ring\x01"));
+    EXPECT_GT(walSize(), before);
+    Reopen();
+    EXPECT_EQ(store_->GetInt("level", -1), -1);
+    EXPECT_EQ(store_->GetFloat("level"), 7.0f);
+    EXPECT_EQ(store_->GetFloat("volume"), -0.5f);
+    EXPECT_EQ(store_->GetString("name"), "ring\x01");
+}
+
 TEST_F(FreshStore, IntsRoundTripAcrossReopen) {
     const std::vector<int> values = {
         0, 1, -1, 42, -100000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
