@@ -371,6 +371,20 @@ void SceneRenderer::DrawAlone(const MeshDraw& draw) {
     ++drawCalls_;
 }
 
+void SceneRenderer::DrawSingle(const MeshDraw& draw) {
+    if (!batching_) {
+        DrawAlone(draw);
+        return;
+    }
+    const GpuGeometry& geometry = meshes_.Get(draw.mesh);
+    litInstances_.assign(1, MakeLitInstance(draw));
+    Fill(litBuffer_, litInstances_);
+    glBindVertexArray(geometry.instancedVao);
+    PointLitInstanceArrays(0);
+    glDrawElementsInstanced(GL_TRIANGLES, geometry.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    ++drawCalls_;
+}
+
 void SceneRenderer::DrawOpaque(const std::vector<MeshDraw>& draws) {
     if (!batching_) {
         for (const MeshDraw& draw : draws)
@@ -461,9 +475,9 @@ void SceneRenderer::DrawMeshes(const DrawQueue& queue, const Camera& camera, glm
     for (const MeshDraw& draw : queue.transparent) {
         // Inner faces first, so a translucent ring shows its far side through its near side.
         glCullFace(GL_FRONT);
-        DrawAlone(draw);
+        DrawSingle(draw);
         glCullFace(GL_BACK);
-        DrawAlone(draw);
+        DrawSingle(draw);
     }
     DrawParticles(queue, camera, viewProjection);
     glDepthMask(GL_TRUE);
@@ -534,7 +548,7 @@ void SceneRenderer::DrawFloors(const DrawQueue& queue, const Camera& camera, glm
         if (!draw.floor)
             continue;
         glUniform3fv(colour, 1, glm::value_ptr(LitFloorColour(draw.material->color)));
-        DrawAlone(draw);
+        DrawSingle(draw);
     }
     glUniform1i(lit_.Uniform("uFloor"), 0);
 }

@@ -57,6 +57,9 @@ class SceneRenderer {
                     const Color& backdropBottom, const Color& backdropTop);
     void DrawOpaque(const std::vector<MeshDraw>& draws);
     void DrawAlone(const MeshDraw& draw);
+    // One item as an instanced draw of one when batching: the batches' vertex layout, so the
+    // driver needs no second form of the lit program's vertex stage for items drawn alone.
+    void DrawSingle(const MeshDraw& draw);
     void DrawShadows(const DrawQueue& queue, const glm::mat4& viewProjection);
     void DrawParticles(const DrawQueue& queue, const Camera& camera,
                        const glm::mat4& viewProjection);
