@@ -16,16 +16,6 @@
 namespace engine {
 namespace {
 
-constexpr const char* kBackdropVs = R"(#version 300 es
-out vec2 vUv;
-void main() {
-    // One triangle that covers the screen.
-    vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-    vUv = p * 0.5 + 0.5;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
 // The backdrop's colour at a point of the screen (0..1 both ways): a vertical gradient, a soft
 // light above the board and a faint vignette; the same for the backdrop and the floor's fade, so
 // they meet without a seam. Computed per pixel in one pass: a still screen costs one draw.
@@ -42,13 +32,6 @@ void main() {
     "    return c;\n"                                                \
     "}\n"
 
-constexpr const char* kBackdropFs =
-    "#version 300 es\n"
-    "precision mediump float;\n"
-    "in vec2 vUv;\n"
-    "out vec4 fragColor;\n" SPINDLE_BACKDROP_GLSL
-    "void main() { fragColor = vec4(backdrop(vUv), 1.0); }\n";
-
 constexpr const char* kLitVs = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -58,11 +41,25 @@ layout(location = 6) in mat3 aNormalMatrix;
 layout(location = 9) in vec4 aAlbedo;
 layout(location = 10) in vec2 aSurface;
 uniform mat4 uViewProjection;
+// The backdrop is drawn by the same program: one triangle that covers the screen.
+uniform bool uBackdrop;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec2 vUv;
 flat out vec4 vAlbedo;
 flat out vec2 vSurface;
 void main() {
+    if (uBackdrop) {
+        vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+        vUv = p * 0.5 + 0.5;
+        vWorld = vec3(0.0);
+        vNormal = vec3(0.0, 1.0, 0.0);
+        vAlbedo = vec4(0.0);
+        vSurface = vec2(0.0);
+        gl_Position = vec4(p, 1.0, 1.0);
+        return;
+    }
+    vUv = vec2(0.0);
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = aNormalMatrix * aNormal;
@@ -77,6 +74,7 @@ constexpr const char* kLitFs = R"(#version 300 es
 precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
+in vec2 vUv;
 flat in vec4 vAlbedo;
 flat in vec2 vSurface;
 uniform vec3 uEye;
@@ -87,6 +85,7 @@ uniform vec3 uGroundAmbient;
 uniform float uGroundY;
 // The floor is drawn by the same program (one program less for the driver to build and keep).
 uniform bool uFloor;
+uniform bool uBackdrop;
 out vec4 fragColor;
 
 vec3 toSrgb(vec3 c) { return pow(max(c, 0.0), vec3(1.0 / 2.2)); }
@@ -149,7 +148,9 @@ constexpr const char* kFloorFs =
     "    float show = 0.35 * (1.0 - smoothstep(uFloorFade.x, uFloorFade.y, d));\n"
     "    return vec4(mix(back, uFloorColor, show), 1.0);\n"
     "}\n"
-    "void main() { fragColor = uFloor ? floorColour() : lit(); }\n";
+    "void main() {\n"
+    "    fragColor = uBackdrop ? vec4(backdrop(vUv), 1.0) : uFloor ? floorColour() : lit();\n"
+    "}\n";
 
 // Contact shadows and particles: quads of one program (one program less for the driver to build
 // and keep), told apart by uShadow. A shadow lies flat on the ground, centre and radius at
@@ -276,8 +277,7 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init() {
     const std::string litFs = std::string(kLitFs) + kFloorFs;
-    if (!backdrop_.Build("the backdrop", kBackdropVs, kBackdropFs) ||
-        !lit_.Build("the lit mesh and floor shader", kLitVs, litFs.c_str()) ||
+    if (!lit_.Build("the lit mesh, floor and backdrop shader", kLitVs, litFs.c_str()) ||
         !quads_.Build("the shadow and particle shader", kQuadsVs, kQuadsFs))
         return false;
     glGenVertexArrays(1, &emptyVao_);
@@ -354,12 +354,14 @@ void SceneRenderer::DrawBackdrop(const Color& bottom, const Color& top, glm::ive
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    backdrop_.Use();
-    glUniform3fv(backdrop_.Uniform("uBottom"), 1, glm::value_ptr(Rgb(bottom)));
-    glUniform3fv(backdrop_.Uniform("uTop"), 1, glm::value_ptr(Rgb(top)));
-    glUniform2fv(backdrop_.Uniform("uAspect"), 1, glm::value_ptr(AspectOf(pixels)));
+    lit_.Use();
+    glUniform1i(lit_.Uniform("uBackdrop"), 1);
+    glUniform3fv(lit_.Uniform("uBottom"), 1, glm::value_ptr(Rgb(bottom)));
+    glUniform3fv(lit_.Uniform("uTop"), 1, glm::value_ptr(Rgb(top)));
+    glUniform2fv(lit_.Uniform("uAspect"), 1, glm::value_ptr(AspectOf(pixels)));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glUniform1i(lit_.Uniform("uBackdrop"), 0);
     ++drawCalls_;
 }
 

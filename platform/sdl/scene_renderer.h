@@ -64,8 +64,9 @@ class SceneRenderer {
     void DrawParticles(const DrawQueue& queue, const Camera& camera,
                        const glm::mat4& viewProjection);
 
-    // The lit program draws the floor too; quads_ draws the contact shadows and the particles.
-    GlProgram backdrop_, lit_, quads_;
+    // The lit program draws the floor and the backdrop too; quads_ draws the contact shadows and
+    // the particles.
+    GlProgram lit_, quads_;
     GLuint emptyVao_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0;
     // Instance records, refilled each frame, and the quads' vertex arrays that read them.
