@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/object/game_object.h"
@@ -14,16 +15,6 @@
 
 namespace engine {
 namespace {
-
-constexpr const char* kBackdropVs = R"(#version 300 es
-out vec2 vUv;
-void main() {
-    // One triangle that covers the screen.
-    vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-    vUv = p * 0.5 + 0.5;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
 
 // The backdrop's colour at a point of the screen (0..1 both ways): a vertical gradient, a soft
 // light above the board and a faint vignette; the same for the backdrop and the floor's fade, so
@@ -41,13 +32,6 @@ void main() {
     "    return c;\n"                                                \
     "}\n"
 
-constexpr const char* kBackdropFs =
-    "#version 300 es\n"
-    "precision mediump float;\n"
-    "in vec2 vUv;\n"
-    "out vec4 fragColor;\n" SPINDLE_BACKDROP_GLSL
-    "void main() { fragColor = vec4(backdrop(vUv), 1.0); }\n";
-
 constexpr const char* kLitVs = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -57,11 +41,25 @@ layout(location = 6) in mat3 aNormalMatrix;
 layout(location = 9) in vec4 aAlbedo;
 layout(location = 10) in vec2 aSurface;
 uniform mat4 uViewProjection;
+// The backdrop is drawn by the same program: one triangle that covers the screen.
+uniform bool uBackdrop;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec2 vUv;
 flat out vec4 vAlbedo;
 flat out vec2 vSurface;
 void main() {
+    if (uBackdrop) {
+        vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+        vUv = p * 0.5 + 0.5;
+        vWorld = vec3(0.0);
+        vNormal = vec3(0.0, 1.0, 0.0);
+        vAlbedo = vec4(0.0);
+        vSurface = vec2(0.0);
+        gl_Position = vec4(p, 1.0, 1.0);
+        return;
+    }
+    vUv = vec2(0.0);
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = aNormalMatrix * aNormal;
@@ -76,6 +74,7 @@ constexpr const char* kLitFs = R"(#version 300 es
 precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
+in vec2 vUv;
 flat in vec4 vAlbedo;
 flat in vec2 vSurface;
 uniform vec3 uEye;
@@ -84,13 +83,16 @@ uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform float uGroundY;
+// The floor is drawn by the same program (one program less for the driver to build and keep).
+uniform bool uFloor;
+uniform bool uBackdrop;
 out vec4 fragColor;
 
 vec3 toSrgb(vec3 c) { return pow(max(c, 0.0), vec3(1.0 / 2.2)); }
 // A gentle shoulder instead of a hard clip at white.
 vec3 shoulder(vec3 c) { return c / (1.0 + 0.12 * c); }
 
-void main() {
+vec4 lit() {
     vec3 albedo = vAlbedo.rgb;
     float alpha = vAlbedo.a;
     float smoothness = vSurface.x;
@@ -129,59 +131,31 @@ void main() {
     vec3 srgb = toSrgb(shoulder(diffuse + specular + sheen));
     // Premultiplied, so that a translucent surface keeps its highlight at full strength.
     vec3 glint = alpha < 1.0 ? toSrgb(shoulder(specular + sheen)) : vec3(0.0);
-    fragColor = vec4(srgb * alpha + glint * (1.0 - alpha), alpha);
+    return vec4(srgb * alpha + glint * (1.0 - alpha), alpha);
 }
 )";
 
 // The floor is there to catch the shadows: lit flat (a plane under one directional light is one
 // colour), mostly backdrop even near the board, and all backdrop away from it.
 constexpr const char* kFloorFs =
-    "#version 300 es\n"
-    "precision highp float;\n"
-    "in vec3 vWorld;\n"
-    "in vec3 vNormal;\n"
     "uniform vec3 uFloorColor;\n"
     "uniform vec3 uFloorCentre;\n"
     "uniform vec2 uFloorFade;\n"
-    "uniform vec4 uViewport;\n"
-    "out vec4 fragColor;\n" SPINDLE_BACKDROP_GLSL
-    "void main() {\n"
+    "uniform vec4 uViewport;\n" SPINDLE_BACKDROP_GLSL
+    "vec4 floorColour() {\n"
     "    vec3 back = backdrop((gl_FragCoord.xy - uViewport.xy) / uViewport.zw);\n"
     "    float d = distance(vWorld.xz, uFloorCentre.xz);\n"
     "    float show = 0.35 * (1.0 - smoothstep(uFloorFade.x, uFloorFade.y, d));\n"
-    "    fragColor = vec4(mix(back, uFloorColor, show), 1.0);\n"
+    "    return vec4(mix(back, uFloorColor, show), 1.0);\n"
+    "}\n"
+    "void main() {\n"
+    "    fragColor = uBackdrop ? vec4(backdrop(vUv), 1.0) : uFloor ? floorColour() : lit();\n"
     "}\n";
 
-constexpr const char* kShadowVs = R"(#version 300 es
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 aCentreRadius;
-layout(location = 2) in float aStrength;
-uniform mat4 uViewProjection;
-out vec2 vLocal;
-flat out float vStrength;
-void main() {
-    vLocal = aCorner;
-    vStrength = aStrength;
-    vec3 world = aCentreRadius.xyz + vec3(aCorner.x, 0.0, aCorner.y) * aCentreRadius.w;
-    gl_Position = uViewProjection * vec4(world, 1.0);
-}
-)";
-
-constexpr const char* kShadowFs = R"(#version 300 es
-precision mediump float;
-in vec2 vLocal;
-flat in float vStrength;
-uniform vec3 uShadowColor;
-out vec4 fragColor;
-void main() {
-    float d2 = dot(vLocal, vLocal);
-    // A gaussian falloff that reaches zero at the quad's edge.
-    float a = vStrength * exp(-3.2 * d2) * (1.0 - smoothstep(0.55, 1.0, d2));
-    fragColor = vec4(uShadowColor * a, a);
-}
-)";
-
-constexpr const char* kParticleVs = R"(#version 300 es
+// Contact shadows and particles: quads of one program (one program less for the driver to build
+// and keep), told apart by uShadow. A shadow lies flat on the ground, centre and radius at
+// location 1, strength in the x of location 2; a particle faces the camera.
+constexpr const char* kQuadsVs = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aCentreSize;
 layout(location = 2) in vec4 aColor;
@@ -189,6 +163,7 @@ layout(location = 2) in vec4 aColor;
 // 0 for a soft glowing dot.
 layout(location = 3) in vec3 aAngleAspectCard;
 uniform mat4 uViewProjection;
+uniform bool uShadow;
 uniform vec3 uRight;
 uniform vec3 uUp;
 out vec2 vLocal;
@@ -198,22 +173,35 @@ void main() {
     vLocal = aCorner;
     vColor = aColor;
     vCard = aAngleAspectCard.z;
-    float angle = aAngleAspectCard.x;
-    vec2 c = aCorner * vec2(aAngleAspectCard.y, 1.0);
-    vec2 r = vec2(c.x * cos(angle) - c.y * sin(angle), c.x * sin(angle) + c.y * cos(angle));
-    vec3 world = aCentreSize.xyz + (uRight * r.x + uUp * r.y) * (0.5 * aCentreSize.w);
+    vec3 world;
+    if (uShadow) {
+        world = aCentreSize.xyz + vec3(aCorner.x, 0.0, aCorner.y) * aCentreSize.w;
+    } else {
+        float angle = aAngleAspectCard.x;
+        vec2 c = aCorner * vec2(aAngleAspectCard.y, 1.0);
+        vec2 r = vec2(c.x * cos(angle) - c.y * sin(angle), c.x * sin(angle) + c.y * cos(angle));
+        world = aCentreSize.xyz + (uRight * r.x + uUp * r.y) * (0.5 * aCentreSize.w);
+    }
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
-constexpr const char* kParticleFs = R"(#version 300 es
+constexpr const char* kQuadsFs = R"(#version 300 es
 precision mediump float;
 in vec2 vLocal;
 flat in vec4 vColor;
 flat in float vCard;
+uniform bool uShadow;
+uniform vec3 uShadowColor;
 out vec4 fragColor;
 void main() {
     float d2 = dot(vLocal, vLocal);
+    if (uShadow) {
+        // A gaussian falloff that reaches zero at the quad's edge.
+        float a = vColor.x * exp(-3.2 * d2) * (1.0 - smoothstep(0.55, 1.0, d2));
+        fragColor = vec4(uShadowColor * a, a);
+        return;
+    }
     float glow = exp(-2.5 * d2) * (1.0 - smoothstep(0.7, 1.0, d2));
     // A hot white core, the colour around it.
     vec3 dot = mix(vColor.rgb, vec3(1.0), 0.55 * exp(-9.0 * d2));
@@ -288,11 +276,9 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init() {
-    if (!backdrop_.Build("the backdrop", kBackdropVs, kBackdropFs) ||
-        !lit_.Build("the lit mesh shader", kLitVs, kLitFs) ||
-        !floor_.Build("the floor shader", kLitVs, kFloorFs) ||
-        !shadow_.Build("the contact shadow", kShadowVs, kShadowFs) ||
-        !particles_.Build("the particles", kParticleVs, kParticleFs))
+    const std::string litFs = std::string(kLitFs) + kFloorFs;
+    if (!lit_.Build("the lit mesh, floor and backdrop shader", kLitVs, litFs.c_str()) ||
+        !quads_.Build("the shadow and particle shader", kQuadsVs, kQuadsFs))
         return false;
     glGenVertexArrays(1, &emptyVao_);
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
@@ -368,12 +354,14 @@ void SceneRenderer::DrawBackdrop(const Color& bottom, const Color& top, glm::ive
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    backdrop_.Use();
-    glUniform3fv(backdrop_.Uniform("uBottom"), 1, glm::value_ptr(Rgb(bottom)));
-    glUniform3fv(backdrop_.Uniform("uTop"), 1, glm::value_ptr(Rgb(top)));
-    glUniform2fv(backdrop_.Uniform("uAspect"), 1, glm::value_ptr(AspectOf(pixels)));
+    lit_.Use();
+    glUniform1i(lit_.Uniform("uBackdrop"), 1);
+    glUniform3fv(lit_.Uniform("uBottom"), 1, glm::value_ptr(Rgb(bottom)));
+    glUniform3fv(lit_.Uniform("uTop"), 1, glm::value_ptr(Rgb(top)));
+    glUniform2fv(lit_.Uniform("uAspect"), 1, glm::value_ptr(AspectOf(pixels)));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glUniform1i(lit_.Uniform("uBackdrop"), 0);
     ++drawCalls_;
 }
 
@@ -382,6 +370,20 @@ void SceneRenderer::DrawAlone(const MeshDraw& draw) {
     glBindVertexArray(geometry.vao);
     SetLitInstance(MakeLitInstance(draw));
     glDrawElements(GL_TRIANGLES, geometry.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+}
+
+void SceneRenderer::DrawSingle(const MeshDraw& draw) {
+    if (!batching_) {
+        DrawAlone(draw);
+        return;
+    }
+    const GpuGeometry& geometry = meshes_.Get(draw.mesh);
+    litInstances_.assign(1, MakeLitInstance(draw));
+    Fill(litBuffer_, litInstances_);
+    glBindVertexArray(geometry.instancedVao);
+    PointLitInstanceArrays(0);
+    glDrawElementsInstanced(GL_TRIANGLES, geometry.indexCount, GL_UNSIGNED_INT, nullptr, 1);
     ++drawCalls_;
 }
 
@@ -449,6 +451,7 @@ void SceneRenderer::DrawMeshes(const DrawQueue& queue, const Camera& camera, glm
     glUniform3fv(lit_.Uniform("uSkyAmbient"), 1, glm::value_ptr(kSkyAmbient));
     glUniform3fv(lit_.Uniform("uGroundAmbient"), 1, glm::value_ptr(kGroundAmbient));
     glUniform1f(lit_.Uniform("uGroundY"), queue.groundY);
+    glUniform1i(lit_.Uniform("uFloor"), 0);
 
     // The camera's mirrored z turns outward faces clockwise on screen.
     glFrontFace(GL_CW);
@@ -461,7 +464,7 @@ void SceneRenderer::DrawMeshes(const DrawQueue& queue, const Camera& camera, glm
     DrawOpaque(queue.opaque);
     // The floor and the backdrop cover most of the screen: drawn after the objects, they only
     // shade what is still uncovered.
-    DrawFloors(queue, camera, viewProjection, pixels, backdropBottom, backdropTop);
+    DrawFloors(queue, camera, pixels, backdropBottom, backdropTop);
     DrawBackdrop(backdropBottom, backdropTop, pixels);
     DrawShadows(queue, viewProjection);
 
@@ -474,9 +477,9 @@ void SceneRenderer::DrawMeshes(const DrawQueue& queue, const Camera& camera, glm
     for (const MeshDraw& draw : queue.transparent) {
         // Inner faces first, so a translucent ring shows its far side through its near side.
         glCullFace(GL_FRONT);
-        DrawAlone(draw);
+        DrawSingle(draw);
         glCullFace(GL_BACK);
-        DrawAlone(draw);
+        DrawSingle(draw);
     }
     DrawParticles(queue, camera, viewProjection);
     glDepthMask(GL_TRUE);
@@ -489,13 +492,14 @@ void SceneRenderer::DrawParticles(const DrawQueue& queue, const Camera& camera,
                                   const glm::mat4& viewProjection) {
     if (queue.particles.empty())
         return;
-    particles_.Use();
-    SetMatrix(particles_.Uniform("uViewProjection"), viewProjection);
+    quads_.Use();
+    SetMatrix(quads_.Uniform("uViewProjection"), viewProjection);
+    glUniform1i(quads_.Uniform("uShadow"), 0);
     const glm::quat rotation = camera.transform().rotation();
     const glm::vec3 right = rotation * glm::vec3(1.0f, 0.0f, 0.0f);
     const glm::vec3 up = rotation * glm::vec3(0.0f, 1.0f, 0.0f);
-    glUniform3fv(particles_.Uniform("uRight"), 1, glm::value_ptr(right));
-    glUniform3fv(particles_.Uniform("uUp"), 1, glm::value_ptr(up));
+    glUniform3fv(quads_.Uniform("uRight"), 1, glm::value_ptr(right));
+    glUniform3fv(quads_.Uniform("uUp"), 1, glm::value_ptr(up));
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -519,8 +523,7 @@ void SceneRenderer::DrawParticles(const DrawQueue& queue, const Camera& camera,
     ++drawCalls_;
 }
 
-void SceneRenderer::DrawFloors(const DrawQueue& queue, const Camera& camera,
-                               const glm::mat4& viewProjection, glm::ivec2 pixels,
+void SceneRenderer::DrawFloors(const DrawQueue& queue, const Camera& camera, glm::ivec2 pixels,
                                const Color& backdropBottom, const Color& backdropTop) {
     // Where the view meets the floor: the floor fades out around it.
     const glm::vec3 eye = camera.transform().position();
@@ -531,32 +534,34 @@ void SceneRenderer::DrawFloors(const DrawQueue& queue, const Camera& camera,
         viewDistance = (queue.groundY - eye.y) / forward.y;
         centre = eye + forward * viewDistance;
     }
-    floor_.Use();
-    SetMatrix(floor_.Uniform("uViewProjection"), viewProjection);
-    glUniform3fv(floor_.Uniform("uFloorCentre"), 1, glm::value_ptr(centre));
-    glUniform2f(floor_.Uniform("uFloorFade"), viewDistance * 0.28f, viewDistance * 0.62f);
-    glUniform3fv(floor_.Uniform("uBottom"), 1, glm::value_ptr(Rgb(backdropBottom)));
-    glUniform3fv(floor_.Uniform("uTop"), 1, glm::value_ptr(Rgb(backdropTop)));
-    glUniform2fv(floor_.Uniform("uAspect"), 1, glm::value_ptr(AspectOf(pixels)));
-    glUniform4f(floor_.Uniform("uViewport"), static_cast<float>(viewport_.x),
+    // The lit program is in use, its view set.
+    glUniform1i(lit_.Uniform("uFloor"), 1);
+    glUniform3fv(lit_.Uniform("uFloorCentre"), 1, glm::value_ptr(centre));
+    glUniform2f(lit_.Uniform("uFloorFade"), viewDistance * 0.28f, viewDistance * 0.62f);
+    glUniform3fv(lit_.Uniform("uBottom"), 1, glm::value_ptr(Rgb(backdropBottom)));
+    glUniform3fv(lit_.Uniform("uTop"), 1, glm::value_ptr(Rgb(backdropTop)));
+    glUniform2fv(lit_.Uniform("uAspect"), 1, glm::value_ptr(AspectOf(pixels)));
+    glUniform4f(lit_.Uniform("uViewport"), static_cast<float>(viewport_.x),
                 static_cast<float>(viewport_.y), static_cast<float>(viewport_.z),
                 static_cast<float>(viewport_.w));
-    const GLint colour = floor_.Uniform("uFloorColor");
+    const GLint colour = lit_.Uniform("uFloorColor");
     glDisable(GL_CULL_FACE);  // seen from below it still hides the backdrop
     for (const MeshDraw& draw : queue.opaque) {
         if (!draw.floor)
             continue;
         glUniform3fv(colour, 1, glm::value_ptr(LitFloorColour(draw.material->color)));
-        DrawAlone(draw);
+        DrawSingle(draw);
     }
+    glUniform1i(lit_.Uniform("uFloor"), 0);
 }
 
 void SceneRenderer::DrawShadows(const DrawQueue& queue, const glm::mat4& viewProjection) {
     if (queue.shadows.empty())
         return;
-    shadow_.Use();
-    SetMatrix(shadow_.Uniform("uViewProjection"), viewProjection);
-    glUniform3f(shadow_.Uniform("uShadowColor"), 0.10f, 0.12f, 0.20f);
+    quads_.Use();
+    SetMatrix(quads_.Uniform("uViewProjection"), viewProjection);
+    glUniform1i(quads_.Uniform("uShadow"), 1);
+    glUniform3f(quads_.Uniform("uShadowColor"), 0.10f, 0.12f, 0.20f);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

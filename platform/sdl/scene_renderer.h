@@ -53,15 +53,20 @@ class SceneRenderer {
     void DrawBackdrop(const Color& bottom, const Color& top, glm::ivec2 pixels);
     void DrawMeshes(const DrawQueue& queue, const Camera& camera, glm::ivec2 pixels,
                     const Color& backdropBottom, const Color& backdropTop);
-    void DrawFloors(const DrawQueue& queue, const Camera& camera, const glm::mat4& viewProjection,
-                    glm::ivec2 pixels, const Color& backdropBottom, const Color& backdropTop);
+    void DrawFloors(const DrawQueue& queue, const Camera& camera, glm::ivec2 pixels,
+                    const Color& backdropBottom, const Color& backdropTop);
     void DrawOpaque(const std::vector<MeshDraw>& draws);
     void DrawAlone(const MeshDraw& draw);
+    // One item as an instanced draw of one when batching: the batches' vertex layout, so the
+    // driver needs no second form of the lit program's vertex stage for items drawn alone.
+    void DrawSingle(const MeshDraw& draw);
     void DrawShadows(const DrawQueue& queue, const glm::mat4& viewProjection);
     void DrawParticles(const DrawQueue& queue, const Camera& camera,
                        const glm::mat4& viewProjection);
 
-    GlProgram backdrop_, lit_, floor_, shadow_, particles_;
+    // The lit program draws the floor and the backdrop too; quads_ draws the contact shadows and
+    // the particles.
+    GlProgram lit_, quads_;
     GLuint emptyVao_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0;
     // Instance records, refilled each frame, and the quads' vertex arrays that read them.
