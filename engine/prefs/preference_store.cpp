@@ -660,15 +660,6 @@ bool PreferenceStore::Flush() {
     return true;
 }
 
-bool PreferenceStore::DeleteAll() {
-    if (readOnly_)
-        return Refuse("delete all preferences", "the store is read-only");
-    unsaved_.clear();
-    deleteAllPending_ = true;
-    warnedKeys_.clear();
-    return Flush();
-}
-
 std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {
     std::vector<Entry> entries;
     sqlite3_stmt* stmt = deleteAllPending_ ? nullptr : stmts_[kEntries];

@@ -204,15 +204,6 @@ bool PreferenceStore::Flush() {
     return true;
 }
 
-bool PreferenceStore::DeleteAll() {
-    if (readOnly_)
-        return Refuse("delete all preferences", "the store is read-only");
-    unsaved_.clear();
-    deleteAllPending_ = true;
-    warnedKeys_.clear();
-    return Flush();
-}
-
 std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {
     std::map<std::string, Unsaved, std::less<>> all =
         deleteAllPending_ ? std::map<std::string, Unsaved, std::less<>>{} : stored_;

@@ -120,4 +120,13 @@ bool PreferenceStore::DeleteKey(std::string_view key) {
     return Flush();
 }
 
+bool PreferenceStore::DeleteAll() {
+    if (readOnly_)
+        return Refuse("delete all preferences", "the store is read-only");
+    unsaved_.clear();
+    deleteAllPending_ = true;
+    warnedKeys_.clear();
+    return Flush();
+}
+
 }  // namespace engine
