@@ -22,16 +22,16 @@ struct StreamDeleter {
 
 // The whole WAV file as stereo floats at `rate`; nullptr with the reason in `why`.
 SoundMixer::Sound DecodeWav(const std::filesystem::path& file, int rate, std::string& why) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec stored{};
     Uint8* raw = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &raw, &length)) {
+    if (!SDL_LoadWAV(file.string().c_str(), &stored, &raw, &length)) {
         why = SDL_GetError();
         return nullptr;
     }
     std::unique_ptr<Uint8, WavDeleter> wav(raw);
     std::unique_ptr<SDL_AudioStream, StreamDeleter> stream(SDL_NewAudioStream(
-        spec.format, spec.channels, spec.freq, AUDIO_F32SYS, SoundMixer::kChannels, rate));
+        stored.format, stored.channels, stored.freq, AUDIO_F32SYS, SoundMixer::kChannels, rate));
     if (!stream || SDL_AudioStreamPut(stream.get(), wav.get(), static_cast<int>(length)) != 0 ||
         SDL_AudioStreamFlush(stream.get()) != 0) {
         why = SDL_GetError();
@@ -65,7 +65,7 @@ SdlAudioBackend::SdlAudioBackend() {
     want.callback = &SdlAudioBackend::Fill;
     want.userdata = this;
     // No changes allowed: SDL converts to whatever the hardware takes.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &played_, 0);
     if (device_ == 0) {
         log::Warning(std::string("Audio: no sound (") + SDL_GetError() + ")");
         return;
@@ -103,7 +103,7 @@ SoundMixer::Sound SdlAudioBackend::Decoded(const std::string& path,
     if (!open_)
         return nullptr;
     std::string why;
-    SoundMixer::Sound sound = DecodeWav(file, spec_.freq, why);
+    SoundMixer::Sound sound = DecodeWav(file, played_.freq, why);
     if (!sound) {
         if (error) {
             *error = why;

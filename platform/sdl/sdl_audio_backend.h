@@ -87,8 +87,8 @@ class SdlAudioBackend : public AudioBackend {
     bool open_ = false;
     bool ownsSubsystem_ = false;
     SDL_AudioDeviceID device_ = 0;
-    SDL_AudioSpec spec_{};  // what the device plays
-    SoundMixer mixer_;      // touched by the audio thread: only under Locked
+    SDL_AudioSpec played_{};  // the format the device plays
+    SoundMixer mixer_;        // touched by the audio thread: only under Locked
     std::map<std::string, SoundMixer::Sound> sounds_;  // by resource path
     std::vector<std::string> failed_;                  // reported once each
     std::map<AudioSourceId, Source> sources_;
