@@ -328,18 +328,6 @@ sqlite3* OpenMemoryDatabase() {
 
 }  // namespace
 
-const char* ToString(PrefType type) {
-    switch (type) {
-        case PrefType::Int:
-            return "int";
-        case PrefType::Float:
-            return "float";
-        case PrefType::String:
-            return "string";
-    }
-    return "int";
-}
-
 fs::path DamagedPreferencePath(const fs::path& file, std::chrono::system_clock::time_point when) {
     std::time_t seconds = std::chrono::system_clock::to_time_t(when);
     std::tm local{};

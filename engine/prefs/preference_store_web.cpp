@@ -36,18 +36,6 @@ std::string StorageKey(const fs::path& path) {
 
 }  // namespace
 
-const char* ToString(PrefType type) {
-    switch (type) {
-        case PrefType::Int:
-            return "int";
-        case PrefType::Float:
-            return "float";
-        case PrefType::String:
-            return "string";
-    }
-    return "int";
-}
-
 PreferenceStore::PreferenceStore(sqlite3*, fs::path path, std::string label)
     : path_(std::move(path)), label_(std::move(label)) {}
 

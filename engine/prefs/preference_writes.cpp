@@ -30,6 +30,18 @@ constexpr const char* kKeptIn = "the file";
 
 }  // namespace
 
+const char* ToString(PrefType type) {
+    switch (type) {
+        case PrefType::Int:
+            return "int";
+        case PrefType::Float:
+            return "float";
+        case PrefType::String:
+            return "string";
+    }
+    return "int";
+}
+
 void PreferenceStore::WarnOnce(std::string_view key, const std::string& line) const {
     if (warnedKeys_.find(key) != warnedKeys_.end())
         return;

@@ -37,8 +37,13 @@ SoundMixer::Sound DecodeWav(const std::filesystem::path& file, int rate, std::st
         why = SDL_GetError();
         return nullptr;
     }
-    auto samples = std::make_shared<std::vector<float>>(
-        static_cast<std::size_t>(SDL_AudioStreamAvailable(stream.get())) / sizeof(float));
+    const int available = SDL_AudioStreamAvailable(stream.get());
+    if (available <= 0) {
+        why = "the file holds no samples";
+        return nullptr;
+    }
+    auto samples =
+        std::make_shared<std::vector<float>>(static_cast<std::size_t>(available) / sizeof(float));
     const int bytes = static_cast<int>(samples->size() * sizeof(float));
     if (SDL_AudioStreamGet(stream.get(), samples->data(), bytes) != bytes) {
         why = "the file's samples could not be converted";
