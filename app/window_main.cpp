@@ -115,6 +115,9 @@ int RunWindow(const WindowRunOptions& options) {
     engine::WindowConfig config;
     config.width = options.width;
     config.height = options.height;
+    // Beside the store, as the event log is: a launch then loads its shaders instead of
+    // compiling them.
+    config.programCache = options.prefsPath.parent_path() / "programs.cache";
     engine::SdlWindow::OpenError error;
     std::string why;
     auto frontend = engine::WindowFrontend::Open(*running, config, error, why);

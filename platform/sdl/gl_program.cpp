@@ -32,7 +32,13 @@ GlProgram::~GlProgram() {
         glDeleteProgram(program_);
 }
 
-bool GlProgram::Build(std::string_view name, const char* vertexSource, const char* fragmentSource) {
+bool GlProgram::Build(std::string_view name, const char* vertexSource, const char* fragmentSource,
+                      ProgramBinaries* binaries) {
+    if (binaries) {
+        program_ = binaries->Load(vertexSource, fragmentSource);
+        if (program_)
+            return true;
+    }
     GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
     GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
     if (!vs || !fs) {
@@ -43,6 +49,8 @@ bool GlProgram::Build(std::string_view name, const char* vertexSource, const cha
     program_ = glCreateProgram();
     glAttachShader(program_, vs);
     glAttachShader(program_, fs);
+    if (binaries)
+        binaries->PrepareLink(program_);
     glLinkProgram(program_);
     // An attached shader lives as long as its program, with the driver's whole compiled form of
     // its source; the linked program no longer needs it.
@@ -52,8 +60,11 @@ bool GlProgram::Build(std::string_view name, const char* vertexSource, const cha
     glDeleteShader(fs);
     GLint ok = GL_FALSE;
     glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (ok == GL_TRUE)
+    if (ok == GL_TRUE) {
+        if (binaries)
+            binaries->Keep(vertexSource, fragmentSource, program_);
         return true;
+    }
     char text[1024] = {};
     glGetProgramInfoLog(program_, sizeof text, nullptr, text);
     log::Error("Renderer: " + std::string(name) + " does not link: " + text);

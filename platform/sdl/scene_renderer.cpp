@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/runtime/engine.h"
 #include "platform/sdl/draw_queue.h"
+#include "platform/sdl/quad_shader.h"
 
 namespace engine {
 namespace {
@@ -152,65 +153,6 @@ constexpr const char* kFloorFs =
     "    fragColor = uBackdrop ? vec4(backdrop(vUv), 1.0) : uFloor ? floorColour() : lit();\n"
     "}\n";
 
-// Contact shadows and particles: quads of one program (one program less for the driver to build
-// and keep), told apart by uShadow. A shadow lies flat on the ground, centre and radius at
-// location 1, strength in the x of location 2; a particle faces the camera.
-constexpr const char* kQuadsVs = R"(#version 300 es
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 aCentreSize;
-layout(location = 2) in vec4 aColor;
-// The card's turn; width over height (a confetti card is wider than tall); 1 for a flat card,
-// 0 for a soft glowing dot.
-layout(location = 3) in vec3 aAngleAspectCard;
-uniform mat4 uViewProjection;
-uniform bool uShadow;
-uniform vec3 uRight;
-uniform vec3 uUp;
-out vec2 vLocal;
-flat out vec4 vColor;
-flat out float vCard;
-void main() {
-    vLocal = aCorner;
-    vColor = aColor;
-    vCard = aAngleAspectCard.z;
-    vec3 world;
-    if (uShadow) {
-        world = aCentreSize.xyz + vec3(aCorner.x, 0.0, aCorner.y) * aCentreSize.w;
-    } else {
-        float angle = aAngleAspectCard.x;
-        vec2 c = aCorner * vec2(aAngleAspectCard.y, 1.0);
-        vec2 r = vec2(c.x * cos(angle) - c.y * sin(angle), c.x * sin(angle) + c.y * cos(angle));
-        world = aCentreSize.xyz + (uRight * r.x + uUp * r.y) * (0.5 * aCentreSize.w);
-    }
-    gl_Position = uViewProjection * vec4(world, 1.0);
-}
-)";
-
-constexpr const char* kQuadsFs = R"(#version 300 es
-precision mediump float;
-in vec2 vLocal;
-flat in vec4 vColor;
-flat in float vCard;
-uniform bool uShadow;
-uniform vec3 uShadowColor;
-out vec4 fragColor;
-void main() {
-    float d2 = dot(vLocal, vLocal);
-    if (uShadow) {
-        // A gaussian falloff that reaches zero at the quad's edge.
-        float a = vColor.x * exp(-3.2 * d2) * (1.0 - smoothstep(0.55, 1.0, d2));
-        fragColor = vec4(uShadowColor * a, a);
-        return;
-    }
-    float glow = exp(-2.5 * d2) * (1.0 - smoothstep(0.7, 1.0, d2));
-    // A hot white core, the colour around it.
-    vec3 dot = mix(vColor.rgb, vec3(1.0), 0.55 * exp(-9.0 * d2));
-    float a = vColor.a * mix(glow, 1.0, vCard);
-    vec3 rgb = mix(dot, vColor.rgb, vCard);
-    fragColor = vec4(rgb * a, a);
-}
-)";
-
 const glm::vec3 kLightColor{0.80f, 0.78f, 0.74f};
 const glm::vec3 kSkyAmbient{0.30f, 0.32f, 0.38f};
 const glm::vec3 kGroundAmbient{0.12f, 0.11f, 0.12f};
@@ -275,10 +217,11 @@ SceneRenderer::~SceneRenderer() {
             glDeleteBuffers(1, &buffer);
 }
 
-bool SceneRenderer::Init() {
+bool SceneRenderer::Init(ProgramBinaries* binaries) {
     const std::string litFs = std::string(kLitFs) + kFloorFs;
-    if (!lit_.Build("the lit mesh, floor and backdrop shader", kLitVs, litFs.c_str()) ||
-        !quads_.Build("the shadow and particle shader", kQuadsVs, kQuadsFs))
+    if (!lit_.Build("the lit mesh, floor and backdrop shader", kLitVs, litFs.c_str(), binaries) ||
+        !quads_.Build("the shadow, particle and picture shader", kQuadVertexShader,
+                      kQuadFragmentShader, binaries))
         return false;
     glGenVertexArrays(1, &emptyVao_);
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
@@ -494,7 +437,7 @@ void SceneRenderer::DrawParticles(const DrawQueue& queue, const Camera& camera,
         return;
     quads_.Use();
     SetMatrix(quads_.Uniform("uViewProjection"), viewProjection);
-    glUniform1i(quads_.Uniform("uShadow"), 0);
+    glUniform1i(quads_.Uniform("uKind"), static_cast<int>(QuadKind::Particle));
     const glm::quat rotation = camera.transform().rotation();
     const glm::vec3 right = rotation * glm::vec3(1.0f, 0.0f, 0.0f);
     const glm::vec3 up = rotation * glm::vec3(0.0f, 1.0f, 0.0f);
@@ -560,7 +503,7 @@ void SceneRenderer::DrawShadows(const DrawQueue& queue, const glm::mat4& viewPro
         return;
     quads_.Use();
     SetMatrix(quads_.Uniform("uViewProjection"), viewProjection);
-    glUniform1i(quads_.Uniform("uShadow"), 1);
+    glUniform1i(quads_.Uniform("uKind"), static_cast<int>(QuadKind::Shadow));
     glUniform3f(quads_.Uniform("uShadowColor"), 0.10f, 0.12f, 0.20f);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -34,8 +34,11 @@ class SceneRenderer {
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Needs the GL context current; false (logged) when a shader does not build.
-    bool Init();
+    // Needs the GL context current; false (logged) when a shader does not build. Programs come
+    // from `binaries` when it keeps them.
+    bool Init(ProgramBinaries* binaries = nullptr);
+    // The program of flat quads (quad_shader.h), which the UI draws its pictures with too.
+    const GlProgram& quadProgram() const { return quads_; }
     // Clears a frame of `pixels` and draws the scene through its main camera into the engine's
     // safe area of it (the strip kept for the banner stays plain).
     void Draw(Scene& scene, glm::ivec2 pixels);
@@ -64,8 +67,8 @@ class SceneRenderer {
     void DrawParticles(const DrawQueue& queue, const Camera& camera,
                        const glm::mat4& viewProjection);
 
-    // The lit program draws the floor and the backdrop too; quads_ draws the contact shadows and
-    // the particles.
+    // The lit program draws the floor and the backdrop too; quads_ draws the contact shadows, the
+    // particles and the UI's pictures.
     GlProgram lit_, quads_;
     GLuint emptyVao_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0;

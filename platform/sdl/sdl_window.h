@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
@@ -21,6 +22,8 @@ struct WindowConfig {
     int height = 800;
     bool vsync = true;
     int multisamples = 4;  // samples per pixel of each frame, 0 for none
+    // The file the linked shader programs are kept in between launches; empty for none.
+    std::filesystem::path programCache;
 };
 
 // Whether a display server is there to open a window on: X11 or Wayland, or a video driver the

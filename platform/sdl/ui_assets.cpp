@@ -150,16 +150,25 @@ TextRasterizer::TextRasterizer(std::filesystem::path fontDir, std::filesystem::p
 }
 
 TextRasterizer::~TextRasterizer() {
-    for (auto& [key, font] : fonts_)
-        TTF_CloseFont(font);
+    for (auto& [bold, face] : fonts_)
+        TTF_CloseFont(face.font);
     if (ttfReady_)
         TTF_Quit();
 }
 
 TTF_Font* TextRasterizer::Font(int pixelSize, bool bold) {
-    auto key = std::make_pair(pixelSize, bold);
-    if (auto it = fonts_.find(key); it != fonts_.end())
-        return it->second;
+    if (auto it = fonts_.find(bold); it != fonts_.end()) {
+        SizedFace& face = it->second;
+        if (face.pixelSize != pixelSize) {
+            if (TTF_SetFontSize(face.font, pixelSize) != 0) {
+                log::Warning("UI: the font cannot be set to " + std::to_string(pixelSize) +
+                             " pixels: " + TTF_GetError() + "; that text is not drawn");
+                return nullptr;
+            }
+            face.pixelSize = pixelSize;
+        }
+        return face.font;
+    }
     const bool ownBoldFace = bold && !boldFile_.empty();
     TTF_Font* font = TTF_OpenFont((ownBoldFace ? boldFile_ : regularFile_).c_str(), pixelSize);
     if (!font) {
@@ -170,7 +179,7 @@ TTF_Font* TextRasterizer::Font(int pixelSize, bool bold) {
     }
     if (bold && !ownBoldFace)
         TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    return fonts_.emplace(key, font).first->second;
+    return fonts_.emplace(bold, SizedFace{font, pixelSize}).first->second.font;
 }
 
 Surface TextRasterizer::Render(std::string_view text, int pixelSize, bool bold,

@@ -93,7 +93,13 @@ class TextRasterizer {
     std::filesystem::path regularFile_;
     std::filesystem::path boldFile_;  // the display face, else DejaVu's bold; empty: emboldened
     bool ttfReady_ = false;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    // One face per weight, set to each size as it is asked for: every open face keeps its own
+    // copy of the font's layout tables.
+    struct SizedFace {
+        TTF_Font* font = nullptr;
+        int pixelSize = 0;
+    };
+    std::map<bool, SizedFace> fonts_;
     std::unordered_map<std::string, float> widths_;  // by text, size and weight
 };
 

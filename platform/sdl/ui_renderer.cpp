@@ -3,35 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/sdl/quad_shader.h"
+
 namespace engine {
 namespace {
-
-constexpr const char* kQuadVs = R"(#version 300 es
-layout(location = 0) in vec2 aCorner;
-uniform vec4 uRect;
-uniform vec4 uPart;  // the part of the picture shown: x0, y0, x1, y1 in 0..1
-uniform vec2 uViewport;
-out vec2 vUv;
-void main() {
-    vec2 pixel = uRect.xy + aCorner * uRect.zw;
-    vec2 uv = mix(uPart.xy, uPart.zw, aCorner);
-    // Pictures are stored top row first; screen pixels count from the bottom.
-    vUv = vec2(uv.x, 1.0 - uv.y);
-    gl_Position = vec4(pixel / uViewport * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-constexpr const char* kQuadFs = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-uniform sampler2D uTexture;
-uniform vec4 uColor;
-out vec4 fragColor;
-void main() {
-    // Textures hold premultiplied alpha; the tint is straight.
-    fragColor = texture(uTexture, vUv) * vec4(uColor.rgb * uColor.a, uColor.a);
-}
-)";
 
 // How far from its own size a picture may be drawn from another while its size changes.
 constexpr float kNearSizeRatio = 1.25f;
@@ -94,12 +69,13 @@ UiRenderer::~UiRenderer() {
         glDeleteVertexArrays(1, &vao_);
 }
 
-bool UiRenderer::Init() {
-    if (!program_.Build("the UI shader", kQuadVs, kQuadFs))
+bool UiRenderer::Init(const GlProgram& quads) {
+    if (!quads.id())
         return false;
-    rectUniform_ = program_.Uniform("uRect");
-    colorUniform_ = program_.Uniform("uColor");
-    partUniform_ = program_.Uniform("uPart");
+    program_ = &quads;
+    rectUniform_ = program_->Uniform("uRect");
+    colorUniform_ = program_->Uniform("uColor");
+    partUniform_ = program_->Uniform("uPart");
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -216,10 +192,11 @@ void UiRenderer::DrawItems(const std::vector<UiDrawItem>& items, glm::ivec2 pixe
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.Use();
-    glUniform2f(program_.Uniform("uViewport"), static_cast<float>(pixels.x),
+    program_->Use();
+    glUniform1i(program_->Uniform("uKind"), static_cast<int>(QuadKind::Picture));
+    glUniform2f(program_->Uniform("uViewport"), static_cast<float>(pixels.x),
                 static_cast<float>(pixels.y));
-    glUniform1i(program_.Uniform("uTexture"), 0);
+    glUniform1i(program_->Uniform("uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
 

@@ -55,8 +55,9 @@ class UiRenderer {
     // at 1080x1920): about every picture and text the game shows at that size.
     static constexpr int kFramesOfTextures = 4;
 
-    // Needs the GL context current.
-    bool Init();
+    // Needs the GL context current; draws with the scene renderer's quad program, which must
+    // outlive it. False when that program was not built.
+    bool Init(const GlProgram& quads);
     // With `reuseNearSizes`, a vector picture shown at a size it was not shown at in the last
     // frame (scaled by a tween) is drawn from one already made at a size close to it, rather
     // than rasterised anew each frame; sharpenNext() then asks for one more frame, which makes
@@ -87,7 +88,7 @@ class UiRenderer {
 
     PictureSource pictures_;
     TextRasterizer texts_;
-    GlProgram program_;
+    const GlProgram* program_ = nullptr;
     GLuint vao_ = 0, vbo_ = 0, white_ = 0;
     GLint rectUniform_ = -1, colorUniform_ = -1, partUniform_ = -1;
     TextureCache textures_{0};

@@ -2,10 +2,13 @@
 
 #include <SDL_image.h>
 
+#include <optional>
+
 #include "engine/log/log.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
+#include "platform/sdl/program_cache.h"
 #include "platform/sdl/screenshot.h"
 
 namespace engine {
@@ -46,11 +49,17 @@ std::unique_ptr<WindowFrontend> WindowFrontend::Open(Engine& engine, const Windo
     self->scene_ = std::make_unique<SceneRenderer>();
     self->ui_ = std::make_unique<UiRenderer>(engine.resources());
     self->frame_ = std::make_unique<FrameTarget>(config.multisamples);
-    if (!self->scene_->Init() || !self->ui_->Init()) {
+    std::optional<ProgramCache> programs;
+    if (!config.programCache.empty())
+        programs.emplace(config.programCache);
+    ProgramBinaries* binaries = programs ? &*programs : nullptr;
+    if (!self->scene_->Init(binaries) || !self->ui_->Init(self->scene_->quadProgram())) {
         error = SdlWindow::OpenError::Failed;
         why = "the renderer's shaders do not build on this OpenGL ES driver";
         return nullptr;
     }
+    if (programs)
+        programs->Save();
     UiRenderer* ui = self->ui_.get();
     engine.ui().SetTextMeasure([ui](std::string_view text, float pixelSize, bool bold) {
         return ui->TextWidth(text, pixelSize, bold);

@@ -113,7 +113,7 @@ std::unique_ptr<WebFrontend> WebFrontend::Open(Engine& engine, std::string& why)
     self->scene_ = std::make_unique<SceneRenderer>();
     self->ui_ = std::make_unique<UiRenderer>(engine.resources());
     self->frame_ = std::make_unique<FrameTarget>(kMultisamples);
-    if (!self->scene_->Init() || !self->ui_->Init()) {
+    if (!self->scene_->Init() || !self->ui_->Init(self->scene_->quadProgram())) {
         why = "the renderer's shaders do not build on this browser's WebGL 2";
         return nullptr;
     }

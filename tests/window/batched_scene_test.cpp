@@ -18,6 +18,7 @@
 #include "platform/sdl/scene_renderer.h"
 #include "progress/data_manager.h"
 #include "window/game_window.h"
+#include "window/offscreen_canvas.h"
 
 namespace engine {
 namespace {
@@ -45,44 +46,6 @@ int LargestLevel() {
     }
     return best;
 }
-
-// An offscreen colour and depth image of the window's size, read back as RGBA rows.
-class Canvas {
-  public:
-    Canvas() {
-        glGenFramebuffers(1, &fbo_);
-        glGenRenderbuffers(2, buffers_);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers_[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize.width, kSize.height);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers_[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize.width, kSize.height);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  buffers_[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                  buffers_[1]);
-        complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    ~Canvas() {
-        glDeleteFramebuffers(1, &fbo_);
-        glDeleteRenderbuffers(2, buffers_);
-    }
-    bool complete() const { return complete_; }
-
-    std::vector<std::uint8_t> Draw(SceneRenderer& renderer, Scene& scene) const {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        renderer.Draw(scene, {kSize.width, kSize.height});
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSize.width) * kSize.height * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kSize.width, kSize.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
-
-  private:
-    GLuint fbo_ = 0;
-    GLuint buffers_[2] = {0, 0};
-    bool complete_ = false;
-};
 
 // The largest board with its top rings flying at different heights and tilts, the hint ring
 // (translucent) and a burst of sparks over the first holder.
@@ -132,7 +95,7 @@ class LargestBoardInFlight : public ::testing::Test {
 };
 
 TEST_F(LargestBoardInFlight, BatchedDrawsShowTheSamePictureAsOneDrawPerItem) {
-    Canvas canvas;
+    OffscreenCanvas canvas(kSize);
     ASSERT_TRUE(canvas.complete());
     const std::vector<std::uint8_t> batched = canvas.Draw(renderer_, game_->scene());
     const int batchedCalls = renderer_.lastDrawCalls();
@@ -160,7 +123,7 @@ TEST_F(LargestBoardInFlight, BatchedDrawsShowTheSamePictureAsOneDrawPerItem) {
 }
 
 TEST_F(LargestBoardInFlight, TheBoardsRingsAreOneUpload) {
-    Canvas canvas;
+    OffscreenCanvas canvas(kSize);
     ASSERT_TRUE(canvas.complete());
     canvas.Draw(renderer_, game_->scene());
     // Rings, bases and sticks of one shape share their mesh: the shapes on show are few.
