@@ -4,7 +4,7 @@
 // draws one triangle through one small shader program each frame: what the driver takes for
 // drawing with a shader at all, which no game can avoid.
 //
-//   spindle_empty_window [--size WxH] [--frames N] [--samples S] [--shader]
+//   spindle_empty_window [--size WxH] [--frames N] [--samples S] [--depth BITS] [--shader]
 //
 // Prints "peak_rss_kb K" (VmHWM of /proc/self/status); exit 1 when no window can be had.
 #include <GLES3/gl3.h>
@@ -65,7 +65,7 @@ bool Size(std::string_view text, int& width, int& height) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int width = 450, height = 800, frames = 60, samples = 4;
+    int width = 450, height = 800, frames = 60, samples = 4, depth = 24;
     bool shader = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -79,10 +79,13 @@ int main(int argc, char** argv) {
             ok = Number(argv[++i], frames);
         else if (arg == "--samples" && hasValue)
             ok = Number(argv[++i], samples);
+        else if (arg == "--depth" && hasValue)
+            ok = Number(argv[++i], depth);
         if (!ok) {
-            std::fprintf(
-                stderr,
-                "usage: spindle_empty_window [--size WxH] [--frames N] [--samples S] [--shader]\n");
+            std::fprintf(stderr,
+                         "usage: spindle_empty_window [--size WxH] [--frames N] [--samples S] "
+                         "[--depth BITS] "
+                         "[--shader]\n");
             return 2;
         }
     }
@@ -99,7 +102,7 @@ int main(int argc, char** argv) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);

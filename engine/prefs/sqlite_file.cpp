@@ -98,6 +98,9 @@ Attempt OpenForWriting(const fs::path& path, Inspector inspect, Preparer prepare
         return {nullptr, {Verdict::Unavailable, reason}};
     }
     sqlite3_extended_result_codes(db, 1);
+    // The stores hold a few hundred bytes; SQLite's per-connection pool of small allocations
+    // (about 120 kB) would be most of their memory.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 0, 0);
     // Until the file is known good, closing must not checkpoint a log into it.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);

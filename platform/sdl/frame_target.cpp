@@ -95,7 +95,9 @@ bool FrameTarget::Make(glm::ivec2 pixels) {
         colourFormat_ = WindowColourFormat();
     for (;;) {
         colour_ = Storage(samples_, colourFormat_, pixels);
-        depth_ = Storage(samples_, GL_DEPTH_COMPONENT24, pixels);
+        // 16 bits are enough over the depth the scene renderer fits its planes to, and half
+        // the memory of the largest buffer there is.
+        depth_ = Storage(samples_, GL_DEPTH_COMPONENT16, pixels);
         drawFbo_ = Framebuffer(colour_, depth_);
         if (Complete())
             return true;

@@ -52,6 +52,7 @@ std::unique_ptr<GpuGeometry> Upload(const Mesh& mesh) {
     EnableLitInstanceArrays();
     glBindVertexArray(0);
     g->indexCount = static_cast<GLsizei>(indices.size());
+    g->bounds = MeshBounds(mesh);
     return g;
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/render/mesh.h"
+#include "platform/sdl/view_depth.h"
 
 namespace engine {
 
@@ -21,6 +22,7 @@ struct GpuGeometry {
 
     GLuint vbo = 0, ibo = 0, vao = 0, instancedVao = 0;
     GLsizei indexCount = 0;
+    BoundingSphere bounds;  // of the positions, before the item's transform
 };
 
 class GpuMeshes {

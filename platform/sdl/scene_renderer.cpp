@@ -13,6 +13,7 @@
 #include "engine/runtime/engine.h"
 #include "platform/sdl/draw_queue.h"
 #include "platform/sdl/quad_shader.h"
+#include "platform/sdl/view_depth.h"
 
 namespace engine {
 namespace {
@@ -196,14 +197,12 @@ glm::mat4 CameraView(const Camera& camera) {
     return flip * rotation * glm::translate(glm::mat4(1.0f), -camera.transform().position());
 }
 
-glm::mat4 CameraProjection(const Camera& camera) {
+glm::mat4 CameraProjection(const Camera& camera, const DepthRange& depth) {
     // Clamped as the camera's own mappings clamp it, so pixels and touches agree.
     float fov = std::isfinite(camera.fieldOfView())
                     ? std::clamp(camera.fieldOfView(), 1e-3f, 179.0f)
                     : 60.0f;
-    float nearPlane = std::max(camera.nearClipPlane(), 1e-4f);
-    float farPlane = std::max(camera.farClipPlane(), nearPlane * 2.0f);
-    return glm::perspective(glm::radians(fov), camera.aspect(), nearPlane, farPlane);
+    return glm::perspective(glm::radians(fov), camera.aspect(), depth.nearPlane, depth.farPlane);
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -383,7 +382,20 @@ void SceneRenderer::DrawOpaque(const std::vector<MeshDraw>& draws) {
 
 void SceneRenderer::DrawMeshes(const DrawQueue& queue, const Camera& camera, glm::ivec2 pixels,
                                const Color& backdropBottom, const Color& backdropTop) {
-    const glm::mat4 viewProjection = CameraProjection(camera) * CameraView(camera);
+    DepthRange depth = CameraDepthRange(camera);
+    if (fitDepth_) {
+        bounds_.clear();
+        bool floor = false;
+        for (const auto* draws : {&queue.opaque, &queue.transparent})
+            for (const MeshDraw& draw : *draws) {
+                if (draw.floor)
+                    floor = true;
+                else
+                    bounds_.push_back(Transformed(meshes_.Get(draw.mesh).bounds, draw.model));
+            }
+        depth = SceneDepthRange(camera, bounds_, queue, floor);
+    }
+    const glm::mat4 viewProjection = CameraProjection(camera, depth) * CameraView(camera);
     const glm::vec3 eye = camera.transform().position();
 
     lit_.Use();
@@ -468,19 +480,11 @@ void SceneRenderer::DrawParticles(const DrawQueue& queue, const Camera& camera,
 
 void SceneRenderer::DrawFloors(const DrawQueue& queue, const Camera& camera, glm::ivec2 pixels,
                                const Color& backdropBottom, const Color& backdropTop) {
-    // Where the view meets the floor: the floor fades out around it.
-    const glm::vec3 eye = camera.transform().position();
-    const glm::vec3 forward = camera.forward();
-    glm::vec3 centre{eye.x, queue.groundY, eye.z};
-    float viewDistance = 10.0f;
-    if (forward.y < -1e-3f) {
-        viewDistance = (queue.groundY - eye.y) / forward.y;
-        centre = eye + forward * viewDistance;
-    }
+    const FloorFade fade = FloorFadeFor(camera, queue.groundY);
     // The lit program is in use, its view set.
     glUniform1i(lit_.Uniform("uFloor"), 1);
-    glUniform3fv(lit_.Uniform("uFloorCentre"), 1, glm::value_ptr(centre));
-    glUniform2f(lit_.Uniform("uFloorFade"), viewDistance * 0.28f, viewDistance * 0.62f);
+    glUniform3fv(lit_.Uniform("uFloorCentre"), 1, glm::value_ptr(fade.centre));
+    glUniform2f(lit_.Uniform("uFloorFade"), fade.inner, fade.outer);
     glUniform3fv(lit_.Uniform("uBottom"), 1, glm::value_ptr(Rgb(backdropBottom)));
     glUniform3fv(lit_.Uniform("uTop"), 1, glm::value_ptr(Rgb(backdropTop)));
     glUniform2fv(lit_.Uniform("uAspect"), 1, glm::value_ptr(AspectOf(pixels)));

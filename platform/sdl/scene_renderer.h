@@ -16,6 +16,7 @@
 #include "platform/sdl/gl_program.h"
 #include "platform/sdl/gpu_meshes.h"
 #include "platform/sdl/instancing.h"
+#include "platform/sdl/view_depth.h"
 
 namespace engine {
 
@@ -23,9 +24,10 @@ class Camera;
 class Scene;
 struct DrawQueue;
 
-// The camera's view (camera space x right, y up, looking down -z, as GL expects) and projection.
+// The camera's view (camera space x right, y up, looking down -z, as GL expects) and its
+// projection over `depth` (its own planes, or those fitted to a frame).
 glm::mat4 CameraView(const Camera& camera);
-glm::mat4 CameraProjection(const Camera& camera);
+glm::mat4 CameraProjection(const Camera& camera, const DepthRange& depth);
 
 class SceneRenderer {
   public:
@@ -49,6 +51,9 @@ class SceneRenderer {
     // Off: every item is drawn with a call of its own, the same shaders reading the same values as
     // constant attributes; the picture to hold the batched one against.
     void SetBatching(bool on) { batching_ = on; }
+    // Off: the projection spans the camera's own near and far planes instead of the depth of
+    // what the frame holds (view_depth.h); the picture to hold the fitted one against.
+    void SetDepthFitting(bool on) { fitDepth_ = on; }
     // The unit direction toward the key light (from the upper left, a little behind the viewer).
     static glm::vec3 TowardsLight();
 
@@ -87,7 +92,9 @@ class SceneRenderer {
     std::vector<LitInstance> litInstances_;
     std::vector<ShadowInstance> shadowInstances_;
     std::vector<ParticleInstance> particleInstances_;
+    std::vector<BoundingSphere> bounds_;
     bool batching_ = true;
+    bool fitDepth_ = true;
     int drawCalls_ = 0;
     long long frames_ = 0;
     glm::ivec4 viewport_{0};  // x, y, width, height of the camera's part of the frame

@@ -188,7 +188,8 @@ TEST_F(SmallBoard, TheDrawnPixelIsTheCameraScreenPoint) {
     for (glm::ivec2 screen : {glm::ivec2(450, 800), glm::ivec2(1080, 1920), glm::ivec2(800, 450)}) {
         engine_.screen() = {screen.x, screen.y};
         camera_->SetFieldOfView(40.0f);
-        glm::mat4 vp = CameraProjection(*camera_) * CameraView(*camera_);
+        // Where a point lands does not depend on the depth planes.
+        glm::mat4 vp = CameraProjection(*camera_, {4.0f, 60.0f}) * CameraView(*camera_);
         for (glm::vec3 world : {glm::vec3(0, 0, 0), glm::vec3(-2.4f, 0.5f, 1.5f),
                                 glm::vec3(3, 1.2f, -3), glm::vec3(0.3f, 2, 6)}) {
             glm::vec4 clip = vp * glm::vec4(world, 1.0f);
