@@ -56,6 +56,11 @@
         // The bar stays until the game has something to show.
         firstFrame = false;
         window.spindleFirstFrame = performance.now();
+        // Two animation frames on, the browser has put it on the screen: the animation frames
+        // wait while its GPU process is still drawing.
+        requestAnimationFrame(() => requestAnimationFrame(() => {
+          window.spindleTimes.shown = performance.now();
+        }));
         // The pictures it did not wait for (decoded after it, in the background).
         window.spindlePicturesLeftAtFirstFrame =
             Module.spindlePictures ? Module.spindlePictures.waiting.length : 0;
