@@ -142,6 +142,9 @@ bool WebFrontend::StartRenderer(std::string& why, bool& noWebGl2) {
     web_page::Reached("context");
     scene_ = std::make_unique<SceneRenderer>();
     frame_ = std::make_unique<FrameTarget>(kMultisamples);
+    // The first resolve is checked at the frame after it: an error query holds the page up until
+    // the GPU process has drawn everything sent so far, the whole first frame included.
+    frame_->CheckResolveAtNextFrame();
     if (!scene_->Init() || !ui_->Init()) {
         why = "the renderer's shaders do not build on this browser's WebGL 2";
         return false;
@@ -310,8 +313,9 @@ bool WebFrontend::Render() {
     ui_->Draw(items, pixels, true);
     frame_->Finish(drawable_);
     change_.Drawn(print.value());
-    // A picture drawn from a near size is made at its own once it holds still.
-    if (ui_->sharpenNext())
+    // A picture drawn from a near size is made at its own once it holds still; a first resolve
+    // is checked by the next frame, drawn resolved offscreen should it have failed.
+    if (ui_->sharpenNext() || frame_->resolveCheckDue())
         change_.Force();
     return true;
 }
