@@ -150,20 +150,26 @@ void FrameTarget::Finish(glm::ivec2 window) {
         return;
     }
     const bool sameSize = window == size_ || window.x <= 0 || window.y <= 0;
+    if (resolveCheckDue_) {
+        // Any error since the unchecked resolve counts as its: the offscreen way is never wrong.
+        resolveCheckDue_ = false;
+        if (glGetError() != GL_NO_ERROR)
+            RefuseResolveIntoWindow();
+    }
     if (sameSize && (samples_ == 0 || !resolveIntoWindowFails_)) {
         const bool firstResolve = samples_ > 0 && !resolveIntoWindowTried_;
+        const bool checkNow = firstResolve && !checkResolveLater_;
         // Earlier errors are not this blit's (a lost context would repeat one for ever).
-        for (int i = 0; firstResolve && i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+        for (int i = 0; checkNow && i < 8 && glGetError() != GL_NO_ERROR; ++i) {
         }
         Blit(drawFbo_, 0, size_);
         // A resolve wants the window's format to be the image's; where the driver says it is
         // not, the samples go through a plain image of the frame's size from now on.
         if (firstResolve) {
             resolveIntoWindowTried_ = true;
-            if (glGetError() != GL_NO_ERROR) {
-                resolveIntoWindowFails_ = true;
-                log::Info("Window: the driver cannot resolve into the window; resolving offscreen");
-            }
+            resolveCheckDue_ = checkResolveLater_;
+            if (checkNow && glGetError() != GL_NO_ERROR)
+                RefuseResolveIntoWindow();
         }
     }
     if (sameSize && samples_ > 0 && resolveIntoWindowFails_) {
@@ -195,6 +201,11 @@ void FrameTarget::Finish(glm::ivec2 window) {
     if (wasResolved && !usedResolved_)
         ReleaseResolved();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void FrameTarget::RefuseResolveIntoWindow() {
+    resolveIntoWindowFails_ = true;
+    log::Info("Window: the driver cannot resolve into the window; resolving offscreen");
 }
 
 void FrameTarget::BindForReading() const {

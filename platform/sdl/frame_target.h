@@ -35,6 +35,12 @@ class FrameTarget {
     // Where the last frame landed in the window.
     const FrameFit& fit() const { return fit_; }
 
+    // Where every error query waits for the GPU (WebGL): whether the samples resolve straight
+    // into the window is learnt at the frame after the first resolve rather than at once, the
+    // first frame trusted to have; resolveCheckDue() says a next frame should be drawn for it.
+    void CheckResolveAtNextFrame() { checkResolveLater_ = true; }
+    bool resolveCheckDue() const { return resolveCheckDue_; }
+
     // Samples per pixel of the frame being drawn (0 without multisampling).
     int samples() const { return samples_; }
     // Whether the last frame went through a plain image of its own between the samples and the
@@ -46,6 +52,7 @@ class FrameTarget {
     void Release();
     bool MakeResolved();
     void ReleaseResolved();
+    void RefuseResolveIntoWindow();
     // The single-sampled frame to copy from: the drawn image itself, or its resolve.
     GLuint PlainFrame();
 
@@ -56,6 +63,8 @@ class FrameTarget {
     bool failed_ = false;  // offscreen images could not be had: draw straight into the window
     bool resolveIntoWindowTried_ = false;
     bool resolveIntoWindowFails_ = false;  // the driver refuses a resolve of unlike formats
+    bool checkResolveLater_ = false;
+    bool resolveCheckDue_ = false;  // the first resolve went out unchecked
     GLuint drawFbo_ = 0, colour_ = 0, depth_ = 0;
     // The samples resolved at the frame's size, only while a frame needs it.
     GLuint resolvedFbo_ = 0, resolved_ = 0;

@@ -11,6 +11,7 @@
 #include "platform/sdl/frame_change.h"
 #include "platform/sdl/frame_fit.h"
 #include "platform/web/web_audio_backend.h"
+#include "platform/web/web_page.h"
 
 // clang-format off
 // Android's vibrator pattern starts with a pause; the browser's with a buzz.
@@ -92,31 +93,10 @@ WebFrontend::~WebFrontend() {
         emscripten_webgl_destroy_context(context_);
 }
 
-std::unique_ptr<WebFrontend> WebFrontend::Open(Engine& engine, std::string& why) {
+std::unique_ptr<WebFrontend> WebFrontend::Open(Engine& engine) {
     std::unique_ptr<WebFrontend> self(new WebFrontend(engine));
-    EmscriptenWebGLContextAttributes attributes;
-    emscripten_webgl_init_context_attributes(&attributes);
-    attributes.majorVersion = 2;
-    attributes.minorVersion = 0;
-    attributes.alpha = false;
-    // The frame target multisamples the frame itself, as in the window.
-    attributes.antialias = false;
-    attributes.depth = true;
-    attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_LOW_POWER;
-    self->context_ = emscripten_webgl_create_context(kCanvas, &attributes);
-    if (self->context_ <= 0) {
-        why = "this browser has no WebGL 2";
-        self->context_ = 0;
-        return nullptr;
-    }
-    emscripten_webgl_make_context_current(self->context_);
-    self->scene_ = std::make_unique<SceneRenderer>();
+    // The texts are measured by the browser's canvas 2D, which needs no WebGL.
     self->ui_ = std::make_unique<UiRenderer>(engine.resources());
-    self->frame_ = std::make_unique<FrameTarget>(kMultisamples);
-    if (!self->scene_->Init() || !self->ui_->Init(self->scene_->quadProgram())) {
-        why = "the renderer's shaders do not build on this browser's WebGL 2";
-        return nullptr;
-    }
     UiRenderer* ui = self->ui_.get();
     engine.ui().SetTextMeasure([ui](std::string_view text, float pixelSize, bool bold) {
         return ui->TextWidth(text, pixelSize, bold);
@@ -133,6 +113,43 @@ std::unique_ptr<WebFrontend> WebFrontend::Open(Engine& engine, std::string& why)
     emscripten_set_visibilitychange_callback(me, false, OnVisibility);
     self->SyncCanvasSize();
     return self;
+}
+
+bool WebFrontend::StartRenderer(std::string& why, bool& noWebGl2) {
+    noWebGl2 = false;
+    if (context_)
+        return true;
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = false;
+    // The frame target multisamples the frame itself, as in the window.
+    attributes.antialias = false;
+    attributes.depth = true;
+    attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_LOW_POWER;
+    // The renderer keeps to WebGL 2 itself; enabling every extension costs the start a wait
+    // for the GPU process per extension.
+    attributes.enableExtensionsByDefault = false;
+    context_ = emscripten_webgl_create_context(kCanvas, &attributes);
+    if (context_ <= 0) {
+        why = "this browser has no WebGL 2";
+        noWebGl2 = true;
+        context_ = 0;
+        return false;
+    }
+    emscripten_webgl_make_context_current(context_);
+    web_page::Reached("context");
+    scene_ = std::make_unique<SceneRenderer>();
+    frame_ = std::make_unique<FrameTarget>(kMultisamples);
+    // The first resolve is checked at the frame after it: an error query holds the page up until
+    // the GPU process has drawn everything sent so far, the whole first frame included.
+    frame_->CheckResolveAtNextFrame();
+    if (!scene_->Init() || !ui_->Init(scene_->quadProgram())) {
+        why = "the renderer's shaders do not build on this browser's WebGL 2";
+        return false;
+    }
+    return true;
 }
 
 void WebFrontend::SyncCanvasSize() {
@@ -275,6 +292,8 @@ void WebFrontend::AskForPictures() {
 }
 
 bool WebFrontend::Render() {
+    if (!context_ || !scene_)
+        return false;
     const glm::ivec2 pixels{engine_.screen().width, engine_.screen().height};
     const std::vector<UiDrawItem> items = FrameItems(pixels);
     // The canvas keeps showing the last frame as long as nothing is drawn into it.
@@ -294,8 +313,9 @@ bool WebFrontend::Render() {
     ui_->Draw(items, pixels, true);
     frame_->Finish(drawable_);
     change_.Drawn(print.value());
-    // A picture drawn from a near size is made at its own once it holds still.
-    if (ui_->sharpenNext())
+    // A picture drawn from a near size is made at its own once it holds still; a first resolve
+    // is checked by the next frame, drawn resolved offscreen should it have failed.
+    if (ui_->sharpenNext() || frame_->resolveCheckDue())
         change_.Force();
     return true;
 }

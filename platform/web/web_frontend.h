@@ -27,8 +27,14 @@ class WebFrontend {
   public:
     static constexpr const char* kCanvas = "#canvas";
 
-    // A WebGL 2 context on the page's canvas; nullptr with `why` when the browser has none.
-    static std::unique_ptr<WebFrontend> Open(Engine& engine, std::string& why);
+    // The page's touches, mouse and canvas size for the engine, and the browser's text measure;
+    // no drawing until StartRenderer.
+    static std::unique_ptr<WebFrontend> Open(Engine& engine);
+    // The WebGL 2 context on the page's canvas and the renderer's programs; false with `why`
+    // when the browser has no WebGL 2 (`noWebGl2`) or the programs do not build. Made after the
+    // scene is loaded: making the first context waits for the browser's GPU process to start,
+    // and the scene is loaded meanwhile rather than after.
+    bool StartRenderer(std::string& why, bool& noWebGl2);
     ~WebFrontend();
     WebFrontend(const WebFrontend&) = delete;
     WebFrontend& operator=(const WebFrontend&) = delete;
@@ -37,7 +43,7 @@ class WebFrontend {
     void PumpEvents();
     // After the engine stepped: the frame into the canvas, unless it would show exactly what the
     // canvas shows already, or a picture of it is not decoded yet (then a later frame draws it);
-    // whether it was drawn.
+    // whether it was drawn. Nothing is drawn before StartRenderer.
     bool Render();
     // Starts decoding the pictures the scene shows now, ahead of the frame that draws them.
     void AskForPictures();

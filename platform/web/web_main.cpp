@@ -49,27 +49,40 @@ Game& TheGame() {
     return game;
 }
 
+// Everything but the drawing: the engine, its scene and the pictures the first frame asks for.
 bool Start(Game& game) {
     ServicesPaths services;
     services.events = kEventsPath;
     game.engine = CreateGameEngine(kDataRoot, engine::PreferenceStore::Open(kPrefsPath),
                                    std::nullopt, services);
     web_page::Reached("engine");
-    std::string why;
-    game.frontend = engine::WebFrontend::Open(*game.engine, why);
-    if (!game.frontend) {
-        engine::log::Error("spindle: " + why);
-        web_page::ShowProblem(why);
-        return false;
-    }
-    web_page::Reached("renderer");
+    game.frontend = engine::WebFrontend::Open(*game.engine);
     game.engine->audio().SetBackend(std::make_unique<engine::WebAudioBackend>());
     if (!LoadMainScene(*game.engine)) {
         web_page::ShowProblem("the game's data is missing");
         return false;
     }
-    game.lastFrame = emscripten_get_now();
+    game.frontend->AskForPictures();
     return true;
+}
+
+// The first context waits for the browser's GPU process, which starts along with the page and
+// is busy with the page's own first frame meanwhile: made after the scene is loaded and the
+// pictures are asked for, the wait no longer holds those up.
+bool StartRenderer(Game& game) {
+    std::string why;
+    bool noWebGl2 = false;
+    if (game.frontend->StartRenderer(why, noWebGl2)) {
+        web_page::Reached("renderer");
+        game.lastFrame = emscripten_get_now();
+        return true;
+    }
+    engine::log::Error("spindle: " + why);
+    if (noWebGl2)
+        web_page::ShowNoWebGl2();
+    else
+        web_page::ShowProblem(why);
+    return false;
 }
 
 void Frame() {
@@ -110,11 +123,11 @@ int main() {
         spindle_console(static_cast<int>(level), std::string(line).c_str());
     });
     engine::ListPictures(std::string(kDataRoot) + "/Resources");
-    // At once rather than at the first animation frame: the page has made the context already.
     if (!Start(TheGame()))
         return 1;
-    TheGame().frontend->AskForPictures();
     web_page::Reached("started");
+    if (!StartRenderer(TheGame()))
+        return 1;
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
 }

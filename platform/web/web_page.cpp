@@ -25,4 +25,8 @@ void ShowProblem(std::string_view why) {
     spindle_page_event("problem", std::string(why).c_str());
 }
 
+void ShowNoWebGl2() {
+    spindle_page_event("nowebgl2", "");
+}
+
 }  // namespace web_page

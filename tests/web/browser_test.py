@@ -305,19 +305,22 @@ class Browser(unittest.TestCase):
 class WithoutWebGl2(unittest.TestCase):
     """A browser without WebGL 2 gets a short message instead of a broken game."""
 
-    def test_the_page_says_so_and_loads_nothing(self):
+    def test_the_page_says_so_and_the_game_does_not_start(self):
         server = cdp.Server(BUILD)
+        # The interface is there, but no context can be made: the game finds out when it makes
+        # its own (a browser without the interface loads no game at all).
         browser = cdp.Browser(extra_args=["--disable-3d-apis"])
         try:
             page = browser.page()
             page.call("Page.navigate", url=server.url + "index.html")
-            page.wait_for("document.readyState === 'complete'")
-            page.pump(0.5)
+            page.wait_for("getComputedStyle(document.getElementById('problem')).display !== 'none'")
             message = page.evaluate("document.getElementById('problem').textContent")
             self.assertIn("WebGL 2", message)
             self.assertTrue(page.evaluate(
-                "getComputedStyle(document.getElementById('problem')).display !== 'none'"))
-            self.assertFalse(page.evaluate("!!document.querySelector('script[src=\"spindle.js\"]')"))
+                "getComputedStyle(document.getElementById('loading')).display === 'none'"))
+            page.pump(0.5)
+            self.assertFalse(page.evaluate("window.spindleFirstFrame !== undefined"),
+                             "the game drew without WebGL 2")
             page.screenshot(os.path.join(SHOTS, "no-webgl2.png"))
             page.close()
         finally:

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """How long the web build takes from navigation to its first drawn frame, on a first visit (a
 fresh browser profile, nothing cached) and on a reload, with the stages of the start the page
-records. Prints the figures; asserts nothing about them (speed is no test's business).
+records ("shown": two animation frames after the first drawn one, when the browser has it on the
+screen). Prints the figures; asserts nothing about them (speed is no test's business).
 
     tests/web/start_times.py BUILD_FOLDER [RUNS]"""
 
@@ -20,6 +21,8 @@ def load(page, url):
     import json
     page.call("Page.navigate", url=url)
     page.wait_for("window.spindleFirstFrame !== undefined", 90)
+    # When the browser had it on the screen: its GPU process may still be drawing it.
+    page.wait_for("window.spindleTimes.shown !== undefined", 30)
     return json.loads(page.evaluate(TIMES))
 
 
@@ -34,7 +37,7 @@ def main():
     folder = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     server = cdp.Server(folder)
-    first, again = [], []
+    first, again, first_shown, again_shown = [], [], [], []
     try:
         for _ in range(runs):
             browser = cdp.Browser()
@@ -44,18 +47,22 @@ def main():
                 url = server.url + "index.html"
                 times = load(page, url)
                 first.append(times["frame"])
+                first_shown.append(times["shown"])
                 print("first visit  %s" % describe(times), flush=True)
                 page.pump(1.0)
                 times = load(page, url)
                 again.append(times["frame"])
+                again_shown.append(times["shown"])
                 print("reload       %s" % describe(times), flush=True)
                 page.close()
             finally:
                 browser.close()
     finally:
         server.close()
-    print("first drawn frame, ms after navigation: first visit %s, reload %s; load average %s"
-          % (" ".join("%.0f" % t for t in first), " ".join("%.0f" % t for t in again),
+    ms = lambda times: " ".join("%.0f" % t for t in times)
+    print("first drawn frame, ms after navigation: first visit %s, reload %s; on the screen: "
+          "first visit %s, reload %s; load average %s"
+          % (ms(first), ms(again), ms(first_shown), ms(again_shown),
              " ".join("%.2f" % v for v in os.getloadavg())))
 
 

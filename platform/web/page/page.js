@@ -12,16 +12,16 @@
     problem.style.display = "flex";
   }
 
+  const noWebGl2 = () => showProblem("Spindle needs WebGL 2, which this browser does not offer. " +
+                                     "A current Chrome, Firefox or Safari plays it.");
   // When each stage was reached, in ms since navigation began (for the budget figures).
   window.spindleTimes = { page: performance.now() };
-  // The game's own context, made here with the attributes the game asks for (web_frontend.cpp),
-  // so the check costs no second one: the game gets this one back.
+  // A browser that lacks the interface loads nothing. Whether one that has it can make a context
+  // is the game's to find out (web_frontend.cpp): the first context waits for the browser's GPU
+  // process to start, and the game loads its scene meanwhile.
   const canvas = document.getElementById("canvas");
-  if (!canvas.getContext("webgl2", { alpha: false, depth: true, stencil: false, antialias: false,
-                                     premultipliedAlpha: true, preserveDrawingBuffer: false,
-                                     powerPreference: "low-power" })) {
-    showProblem("Spindle needs WebGL 2, which this browser does not offer. " +
-                "A current Chrome, Firefox or Safari plays it.");
+  if (typeof WebGL2RenderingContext === "undefined") {
+    noWebGl2();
     return;
   }
 
@@ -31,7 +31,6 @@
     new FontFace("SpindleDisplay", "url(fonts/Comfortaa-Bold.ttf)").load(),
   ]).then((faces) => faces.forEach((face) => document.fonts.add(face)));
 
-  window.spindleTimes.context = performance.now();
   let firstFrame = true;
   fonts.then(() => { window.spindleTimes.fonts = performance.now(); });
   window.Module = {
@@ -49,7 +48,7 @@
     },
     onRuntimeInitialized: () => { window.spindleTimes.runtime = performance.now(); },
     spindlePage: (name, detail) => {
-      if (name !== "frame" && name !== "problem")
+      if (name !== "frame" && name !== "problem" && name !== "nowebgl2")
         window.spindleTimes[name] = performance.now();
       if (name === "started") {
         fill.style.width = "100%";
@@ -57,12 +56,19 @@
         // The bar stays until the game has something to show.
         firstFrame = false;
         window.spindleFirstFrame = performance.now();
+        // Two animation frames on, the browser has put it on the screen: the animation frames
+        // wait while its GPU process is still drawing.
+        requestAnimationFrame(() => requestAnimationFrame(() => {
+          window.spindleTimes.shown = performance.now();
+        }));
         // The pictures it did not wait for (decoded after it, in the background).
         window.spindlePicturesLeftAtFirstFrame =
             Module.spindlePictures ? Module.spindlePictures.waiting.length : 0;
         loading.classList.add("hidden");
       } else if (name === "problem") {
         showProblem("Spindle cannot start: " + detail + ".");
+      } else if (name === "nowebgl2") {
+        noWebGl2();
       }
     },
   };
