@@ -98,6 +98,16 @@ EMSCRIPTEN_KEEPALIVE const char* spindle_qa_advert() {
     return Answer(answer);
 }
 
+// Shows the interstitial the game keeps loaded, as the publisher layer does between levels once
+// its conditions are met; 1 when one was ready, 0 otherwise.
+EMSCRIPTEN_KEEPALIVE int spindle_qa_show_interstitial() {
+    engine::Engine* running = web_qa::RunningEngine();
+    if (!running || !running->adMediation().IsInterstitialReady())
+        return 0;
+    running->adMediation().ShowInterstitial();
+    return 1;
+}
+
 // {"stepped": frames the game stepped, "drawn": those that drew something new}.
 EMSCRIPTEN_KEEPALIVE const char* spindle_qa_frames() {
     return Answer({{"stepped", web_qa::FramesStepped()}, {"drawn", web_qa::FramesDrawn()}});

@@ -12,6 +12,7 @@ import json
 import os
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -230,6 +231,27 @@ class Browser(unittest.TestCase):
         self.assertIsNone(self.advert()["screen"], "its close button closes it")
         # Closed early, it rewards nothing: still level 2.
         self.assertEqual(self.stored().get("Level", {}).get("value"), 2)
+        self.assertEqual(self.errors(), [])
+
+    def test_5b_an_interstitial_covers_the_game_until_its_close_button(self):
+        deadline = time.time() + 10
+        while not self.page.evaluate("Module.ccall('spindle_qa_show_interstitial', 'number')"):
+            self.assertLess(time.time(), deadline, "no interstitial was ever ready")
+            self.page.pump(0.5)
+        self.page.pump(1.0)
+        ad = self.advert()["screen"]
+        self.assertIsNotNone(ad, "the interstitial shows")
+        self.assertEqual(ad["format"], "interstitial")
+        self.page.screenshot(os.path.join(SHOTS, "interstitial.png"))
+        # While it shows, the game takes no touch: the settings stay shut.
+        self.page.tap(self.press_point("UI/MainUI/SettingsButton"))
+        self.page.pump(0.5)
+        self.assertFalse(self.page.evaluate(
+            "Module.ccall('spindle_qa_shown', 'number', ['string'], ['UI/SettingsUI/Panel'])"))
+        self.assertIsNotNone(self.advert()["screen"], "a touch on the game does not close it")
+        self.page.tap(ad["close"])
+        self.page.pump(1.0)
+        self.assertIsNone(self.advert()["screen"], "its close button closes it")
         self.assertEqual(self.errors(), [])
 
     def test_6_a_damaged_stored_value_is_kept_aside_and_the_game_starts_afresh(self):
