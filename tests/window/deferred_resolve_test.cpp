@@ -41,11 +41,9 @@ class CheckedLater : public ::testing::Test {
     void SetUp() override {
         if (!DisplayAvailable())
             GTEST_SKIP() << "no display (run inside xvfb-run)";
-        SdlWindow::OpenError error;
         std::string why;
-        frontend = WindowFrontend::Open(engine, WindowConfig{}, error, why);
+        frontend = OpenEmptyWindow(engine, why);
         ASSERT_TRUE(frontend) << why;
-        frontend->PumpEvents();
         ASSERT_EQ(engine.screen().width, kWindow.x);
     }
 

@@ -58,11 +58,9 @@ class DrawnWindow : public ::testing::Test {
     void SetUp() override {
         if (!DisplayAvailable())
             GTEST_SKIP() << "no display (run inside xvfb-run)";
-        SdlWindow::OpenError error;
         std::string why;
-        frontend = WindowFrontend::Open(engine, WindowConfig{}, error, why);
+        frontend = OpenEmptyWindow(engine, why);
         ASSERT_TRUE(frontend) << why;
-        frontend->PumpEvents();
         canvas = engine.scene().CreateGameObject("Canvas");
         canvas->AddComponent<Canvas>();
     }
