@@ -95,8 +95,8 @@ bool FrameTarget::Make(glm::ivec2 pixels) {
         colourFormat_ = WindowColourFormat();
     for (;;) {
         colour_ = Storage(samples_, colourFormat_, pixels);
-        // 16 bits are enough over the depth the scene renderer fits its planes to, and half
-        // the memory of the largest buffer there is.
+        // 16 bits are enough over the depth the scene renderer fits its planes to, in half the
+        // memory of 24.
         depth_ = Storage(samples_, GL_DEPTH_COMPONENT16, pixels);
         drawFbo_ = Framebuffer(colour_, depth_);
         if (Complete())

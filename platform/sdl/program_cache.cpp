@@ -71,7 +71,8 @@ GLuint ProgramCache::Load(const char* vertexSource, const char* fragmentSource) 
     // A driver that changed without saying so in its strings: the sources build it again.
     log::Info("Renderer: the driver refused a kept shader program; compiling it again");
     glDeleteProgram(program);
-    while (glGetError() != GL_NO_ERROR) {
+    // Bounded: a lost context repeats its error for ever.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
     }
     programs_.erase(found);
     changed_ = true;
@@ -115,6 +116,12 @@ bool ProgramCache::Save() {
     if (!changed_)
         return true;
     const std::vector<std::uint8_t> bytes = SerialiseProgramCache(programs_);
+    if (bytes.size() > kMaxProgramCacheBytes) {
+        log::Warning(
+            "Renderer: the shader programs are too big to keep; the next launch "
+            "compiles them again");
+        return false;
+    }
     fs::path side = file_;
     side += ".new";
     std::error_code ec;
