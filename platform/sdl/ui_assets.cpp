@@ -22,10 +22,6 @@ bool IsFile(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-bool EndsWith(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
 }  // namespace
 
 Surface ToRgba(SDL_Surface* surface) {
@@ -34,43 +30,12 @@ Surface ToRgba(SDL_Surface* surface) {
     return Surface(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
 }
 
-const PictureSource::Found* PictureSource::Locate(std::string_view path) {
-    if (auto it = located_.find(path); it != located_.end())
-        return it->second ? &*it->second : nullptr;
-    std::optional<Found> found;
-    // Either the bare resource path, or one that already names its format.
-    for (const char* extension : {".svg", ".png"}) {
-        bool named = EndsWith(path, extension);
-        auto file = resources_.Resolve(path, named ? "" : extension);
-        if (file && IsFile(*file)) {
-            found = Found{*file, std::string_view(extension) == ".svg"};
-            break;
-        }
-    }
-    if (!found)
-        log::Warning("UI: picture \"" + std::string(path) + "\" not found under " +
-                     resources_.root().string() + " (.svg or .png); drawing without it");
-    auto& slot = located_[std::string(path)];
-    slot = std::move(found);
-    return slot ? &*slot : nullptr;
-}
-
 bool PictureSource::IsVector(std::string_view path) {
-    const Found* found = Locate(path);
+    const PictureFile* found = files_.Locate(path);
     return found && found->vector;
 }
 
-glm::ivec2 SvgRequestSize(glm::ivec2 shown, glm::vec2 natural) {
-    if (natural.x <= 0.0f || natural.y <= 0.0f || shown.x <= 0 || shown.y <= 0)
-        return shown;
-    const float byWidth = static_cast<float>(shown.x) / natural.x;
-    const float byHeight = static_cast<float>(shown.y) / natural.y;
-    if (std::abs(byWidth - byHeight) <= 1e-3f * std::max(byWidth, byHeight))
-        return shown;
-    return byWidth >= byHeight ? glm::ivec2(shown.x, 0) : glm::ivec2(0, shown.y);
-}
-
-Surface PictureSource::Read(std::string_view path, const Found& found, glm::ivec2 request) {
+Surface PictureSource::Read(std::string_view path, const PictureFile& found, glm::ivec2 request) {
     SDL_RWops* rw = SDL_RWFromFile(found.file.c_str(), "rb");
     if (!rw)
         return nullptr;
@@ -81,7 +46,7 @@ Surface PictureSource::Read(std::string_view path, const Found& found, glm::ivec
         // Reported once: later draws find it remembered as missing.
         log::Warning("UI: picture \"" + std::string(path) + "\" (" + found.file.string() +
                      ") cannot be read: " + IMG_GetError());
-        located_[std::string(path)] = std::nullopt;
+        files_.Forget(path);
         return nullptr;
     }
     Surface rgba = ToRgba(raw);
@@ -90,7 +55,7 @@ Surface PictureSource::Read(std::string_view path, const Found& found, glm::ivec
 }
 
 Surface PictureSource::Load(std::string_view path, glm::ivec2 pixels) {
-    const Found* found = Locate(path);
+    const PictureFile* found = files_.Locate(path);
     if (!found)
         return nullptr;
     if (!found->vector)
@@ -102,7 +67,7 @@ Surface PictureSource::Load(std::string_view path, glm::ivec2 pixels) {
             return nullptr;
         request = SvgRequestSize(request, *natural);
         // NaturalSize may have found the file unreadable.
-        found = Locate(path);
+        found = files_.Locate(path);
         if (!found)
             return nullptr;
     }
@@ -112,7 +77,7 @@ Surface PictureSource::Load(std::string_view path, glm::ivec2 pixels) {
 std::optional<glm::vec2> PictureSource::NaturalSize(std::string_view path) {
     if (auto it = naturalSizes_.find(path); it != naturalSizes_.end())
         return it->second;
-    const Found* found = Locate(path);
+    const PictureFile* found = files_.Locate(path);
     if (!found)
         return std::nullopt;
     // Zero asks the SVG reader for the size the document declares.

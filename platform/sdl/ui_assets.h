@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "engine/ui/ui_draw_list.h"
+#include "platform/sdl/picture_files.h"
 
 namespace engine {
 
@@ -30,13 +31,9 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 // The surface in RGBA32, or nullptr when it cannot be converted.
 Surface ToRgba(SDL_Surface* surface);
 
-// What to ask the SVG reader for so that a picture of `natural` size, which it scales evenly,
-// covers `shown` in both directions: one side fixed, the other 0 (follow the aspect).
-glm::ivec2 SvgRequestSize(glm::ivec2 shown, glm::vec2 natural);
-
 class PictureSource {
   public:
-    explicit PictureSource(const Resources& resources) : resources_(resources) {}
+    explicit PictureSource(const Resources& resources) : files_(resources) {}
 
     // The picture at a resource path ("Textures/UI/Play", ".svg" or ".png" found beside it).
     // An SVG is rasterised to cover `pixels` keeping its aspect (exactly `pixels` when the aspects
@@ -49,15 +46,9 @@ class PictureSource {
     bool IsVector(std::string_view path);
 
   private:
-    struct Found {
-        std::filesystem::path file;
-        bool vector = false;
-    };
-    const Found* Locate(std::string_view path);
-    Surface Read(std::string_view path, const Found& found, glm::ivec2 request);
+    Surface Read(std::string_view path, const PictureFile& found, glm::ivec2 request);
 
-    const Resources& resources_;
-    std::map<std::string, std::optional<Found>, std::less<>> located_;
+    PictureFiles files_;
     std::map<std::string, glm::vec2, std::less<>> naturalSizes_;
 };
 

@@ -146,15 +146,6 @@ namespace {
 constexpr int kMaxTextPixels = 512;
 constexpr int kMaxPicturePixels = 4096;
 
-bool EndsWith(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
-bool IsFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
 }  // namespace
 
 void ListPictures(const std::filesystem::path& resourcesRoot) {
@@ -165,69 +156,37 @@ void DecodeRemainingPictures() {
     spindle_decode_remaining_pictures();
 }
 
-glm::ivec2 SvgRequestSize(glm::ivec2 shown, glm::vec2 natural) {
-    if (natural.x <= 0.0f || natural.y <= 0.0f || shown.x <= 0 || shown.y <= 0)
-        return shown;
-    const float byWidth = static_cast<float>(shown.x) / natural.x;
-    const float byHeight = static_cast<float>(shown.y) / natural.y;
-    if (std::abs(byWidth - byHeight) <= 1e-3f * std::max(byWidth, byHeight))
-        return shown;
-    return byWidth >= byHeight ? glm::ivec2(shown.x, 0) : glm::ivec2(0, shown.y);
-}
-
-std::optional<PictureSource::Found> PictureSource::Find(std::string_view path) const {
-    for (const char* extension : {".svg", ".png"}) {
-        bool named = EndsWith(path, extension);
-        auto file = resources_.Resolve(path, named ? "" : extension);
-        if (file && IsFile(*file))
-            return Found{*file, std::string_view(extension) == ".svg"};
-    }
-    return std::nullopt;
-}
-
-const PictureSource::Found* PictureSource::Locate(std::string_view path) {
-    if (auto it = located_.find(path); it != located_.end())
-        return it->second ? &*it->second : nullptr;
-    std::optional<Found> found = Find(path);
-    if (!found)
-        log::Warning("UI: picture \"" + std::string(path) + "\" not found under " +
-                     resources_.root().string() + " (.svg or .png); drawing without it");
-    auto& slot = located_[std::string(path)];
-    slot = std::move(found);
-    return slot ? &*slot : nullptr;
-}
-
 bool PictureSource::Decoded(std::string_view path) {
     if (auto it = decoded_.find(path); it != decoded_.end() && it->second)
         return true;
     // A missing picture is told of where it is drawn (Locate); here it only holds nothing up.
-    const std::optional<Found> found = Find(path);
+    const std::optional<PictureFile> found = files_.Find(path);
     const bool decoded = !found || spindle_picture_wanted(found->file.c_str());
     decoded_[std::string(path)] = decoded;
     return decoded;
 }
 
 bool PictureSource::IsVector(std::string_view path) {
-    const Found* found = Locate(path);
+    const PictureFile* found = files_.Locate(path);
     return found && found->vector;
 }
 
 std::optional<glm::vec2> PictureSource::NaturalSize(std::string_view path) {
-    const Found* found = Locate(path);
+    const PictureFile* found = files_.Locate(path);
     if (!found)
         return std::nullopt;
     int size[2] = {0, 0};
     if (!spindle_picture_size(found->file.c_str(), size)) {
         log::Warning("UI: picture \"" + std::string(path) + "\" (" + found->file.string() +
                      ") cannot be read by the browser");
-        located_[std::string(path)] = std::nullopt;
+        files_.Forget(path);
         return std::nullopt;
     }
     return glm::vec2(static_cast<float>(size[0]), static_cast<float>(size[1]));
 }
 
 Surface PictureSource::Load(std::string_view path, glm::ivec2 pixels) {
-    const Found* found = Locate(path);
+    const PictureFile* found = files_.Locate(path);
     if (!found)
         return nullptr;
     const std::filesystem::path file = found->file;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/ui/ui_draw_list.h"
+#include "platform/sdl/picture_files.h"
 
 namespace engine {
 
@@ -40,10 +41,6 @@ struct PixelImage {
 };
 using Surface = std::unique_ptr<PixelImage>;
 
-// What to ask for so that a picture of `natural` size, scaled evenly, covers `shown` in both
-// directions: one side fixed, the other 0 (follow the aspect).
-glm::ivec2 SvgRequestSize(glm::ivec2 shown, glm::vec2 natural);
-
 // Lists every picture under the resources for the browser to decode (on its own time): first
 // those a frame asks for (PictureSource::Decoded), then, from DecodeRemainingPictures on, the
 // rest in the background (the page hears "pictures" once all are).
@@ -52,7 +49,7 @@ void DecodeRemainingPictures();
 
 class PictureSource {
   public:
-    explicit PictureSource(const Resources& resources) : resources_(resources) {}
+    explicit PictureSource(const Resources& resources) : files_(resources) {}
 
     // As in the window build: the picture at a resource path, an SVG covering `pixels` keeping
     // its aspect ({0, 0}: its declared size), a PNG as stored; nullptr when missing or unreadable.
@@ -64,15 +61,7 @@ class PictureSource {
     bool Decoded(std::string_view path);
 
   private:
-    struct Found {
-        std::filesystem::path file;
-        bool vector = false;
-    };
-    std::optional<Found> Find(std::string_view path) const;
-    const Found* Locate(std::string_view path);
-
-    const Resources& resources_;
-    std::map<std::string, std::optional<Found>, std::less<>> located_;
+    PictureFiles files_;
     std::map<std::string, bool, std::less<>> decoded_;
 };
 
