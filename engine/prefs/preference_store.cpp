@@ -629,23 +629,7 @@ bool PreferenceStore::Flush() {
         if (error && !sqlite3_get_autocommit(db_))
             Exec(db_, "ROLLBACK");
     }
-    if (error) {
-        hadWriteFailure_ = true;
-        if (!failing_) {
-            failing_ = true;
-            log::Error(label_ + ": could not save preferences (" + *error +
-                       "); the file keeps its last saved state, the game goes on with the "
-                       "changes in memory and saves them at the next write");
-        }
-        return false;
-    }
-    unsaved_.clear();
-    deleteAllPending_ = false;
-    if (failing_) {
-        failing_ = false;
-        log::Info(label_ + ": preferences saved again");
-    }
-    return true;
+    return FlushEnded(error, "the file");
 }
 
 std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {

@@ -120,6 +120,10 @@ class PreferenceStore {
     // Writes every unsaved change in one transaction unless a Transaction is open; false when
     // the file refused them.
     bool Flush();
+    // How a write of the unsaved changes ended: on success they are saved, on `error` they stay
+    // in memory with one log line until writes succeed again (`keeper` names what still holds the
+    // last saved state). Whether it succeeded.
+    bool FlushEnded(const std::optional<std::string>& error, std::string_view keeper);
     // Runs the unsaved changes inside an open SQL transaction; the error text if one failed.
     std::optional<std::string> WriteUnsaved();
     std::optional<std::string> Step(sqlite3_stmt* stmt, int bindResult);

@@ -155,7 +155,7 @@ bool PreferenceStore::Flush() {
         else
             next.insert_or_assign(key, change);
     }
-    std::string error;
+    std::optional<std::string> error;
     if (standIn_) {
         hadWriteFailure_ = true;
     } else {
@@ -171,25 +171,13 @@ bool PreferenceStore::Flush() {
                 entry["value"] = std::get<std::string>(value);
             stored[key] = std::move(entry);
         }
-        if (!browser_storage::Set(label_, stored.dump(), error)) {
-            hadWriteFailure_ = true;
-            if (!failing_) {
-                failing_ = true;
-                log::Error(label_ + ": could not save preferences (" + error +
-                           "); the storage keeps its last saved state, the game goes on with the "
-                           "changes in memory and saves them at the next write");
-            }
-            return false;
-        }
+        std::string why;
+        if (!browser_storage::Set(label_, stored.dump(), why))
+            error = why;
     }
-    stored_ = std::move(next);
-    unsaved_.clear();
-    deleteAllPending_ = false;
-    if (failing_) {
-        failing_ = false;
-        log::Info(label_ + ": preferences saved again");
-    }
-    return true;
+    if (!error)
+        stored_ = std::move(next);
+    return FlushEnded(error, "the storage");
 }
 
 std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {

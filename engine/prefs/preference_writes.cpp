@@ -72,6 +72,27 @@ bool PreferenceStore::Refuse(std::string_view action, std::string_view why) {
     return false;
 }
 
+bool PreferenceStore::FlushEnded(const std::optional<std::string>& error, std::string_view keeper) {
+    if (error) {
+        hadWriteFailure_ = true;
+        if (!failing_) {
+            failing_ = true;
+            log::Error(label_ + ": could not save preferences (" + *error + "); " +
+                       std::string(keeper) +
+                       " keeps its last saved state, the game goes on with the changes in memory "
+                       "and saves them at the next write");
+        }
+        return false;
+    }
+    unsaved_.clear();
+    deleteAllPending_ = false;
+    if (failing_) {
+        failing_ = false;
+        log::Info(label_ + ": preferences saved again");
+    }
+    return true;
+}
+
 PreferenceStore::Transaction::Transaction(PreferenceStore& store) : store_(store) {
     ++store_.openTransactions_;
 }

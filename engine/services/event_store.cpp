@@ -210,12 +210,7 @@ bool EventStore::Flush() {
     auto refuse = [&](const std::string& why) {
         if (!sqlite3_get_autocommit(db_))
             Exec(db_, "ROLLBACK");
-        hadWriteFailure_ = true;
-        if (!failing_)
-            log::Error(label_ + ": could not record an event (" + why +
-                       "); keeping it in memory and retrying with the next one");
-        failing_ = true;
-        return false;
+        return FlushEnded(why);
     };
     if (!db_ || !insert_) {
         hadWriteFailure_ = true;
@@ -249,11 +244,7 @@ bool EventStore::Flush() {
     // With synchronous=FULL the commit is on disk when it returns.
     if (together && Exec(db_, "COMMIT") != SQLITE_OK)
         return refuse(sqlite3_errmsg(db_));
-    unsaved_.clear();
-    if (failing_)
-        log::Info(label_ + ": events are recorded again");
-    failing_ = false;
-    return true;
+    return FlushEnded(std::nullopt);
 }
 
 std::vector<StoredEvent> EventStore::Events() const {

@@ -61,6 +61,9 @@ class EventStore {
     EventStore(sqlite3* db, std::filesystem::path path, std::string label);
     static std::unique_ptr<EventStore> Fallback(const std::string& label, std::string_view why);
     bool Flush();
+    // How a write of the unsaved events ended: on success they are recorded, on `error` they stay
+    // in memory with one log line until writes succeed again. Whether it succeeded.
+    bool FlushEnded(const std::optional<std::string>& error);
 
 #ifndef __EMSCRIPTEN__
     sqlite3* db_ = nullptr;

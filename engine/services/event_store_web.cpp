@@ -119,20 +119,9 @@ bool EventStore::Flush() {
     // The count goes last: an event written without it is never read.
     if (stored && count != storedCount_)
         stored = browser_storage::Set(CountKey(label_), std::to_string(count), why);
-    if (!stored) {
-        hadWriteFailure_ = true;
-        if (!failing_)
-            log::Error(label_ + ": could not record an event (" + why +
-                       "); keeping it in memory and retrying with the next one");
-        failing_ = true;
-        return false;
-    }
-    storedCount_ = count;
-    unsaved_.clear();
-    if (failing_)
-        log::Info(label_ + ": events are recorded again");
-    failing_ = false;
-    return true;
+    if (stored)
+        storedCount_ = count;
+    return FlushEnded(stored ? std::nullopt : std::optional<std::string>(why));
 }
 
 std::vector<StoredEvent> EventStore::Events() const {

@@ -75,6 +75,22 @@ std::string EventLine(const StoredEvent& event) {
     return line;
 }
 
+bool EventStore::FlushEnded(const std::optional<std::string>& error) {
+    if (error) {
+        hadWriteFailure_ = true;
+        if (!failing_)
+            log::Error(label_ + ": could not record an event (" + *error +
+                       "); keeping it in memory and retrying with the next one");
+        failing_ = true;
+        return false;
+    }
+    unsaved_.clear();
+    if (failing_)
+        log::Info(label_ + ": events are recorded again");
+    failing_ = false;
+    return true;
+}
+
 bool EventStore::Add(std::string_view service, std::string_view kind, std::string_view name,
                      std::optional<double> value, const nlohmann::ordered_json& parameters) {
     StoredEvent event;
