@@ -133,6 +133,18 @@ struct Reader {
     }
 };
 
+// The physical line starting at `pos`, as libcsv accepts its ends (LF, CRLF or a lone CR): where
+// its content ends and where the next line starts.
+std::pair<std::size_t, std::size_t> PhysicalLine(std::string_view text, std::size_t pos) {
+    const std::size_t brk = text.find_first_of("\r\n", pos);
+    if (brk == std::string_view::npos)
+        return {text.size(), text.size()};
+    std::size_t next = brk + 1;
+    if (text[brk] == '\r' && next < text.size() && text[next] == '\n')
+        ++next;
+    return {brk, next};
+}
+
 #ifdef SPINDLE_CSV_FCCP
 // Splits each physical line into cells with fast-cpp-csv-parser's RFC 4180 column rules; false
 // when a logged error ended it early. A quoted cell cannot span lines here.
@@ -142,14 +154,7 @@ bool Tokenize(std::string_view text, Reader& reader) {
     std::size_t pos = 0;
     std::string buffer;
     while (pos < text.size() && !reader.Stopped()) {
-        const std::size_t brk = text.find_first_of("\r\n", pos);
-        const std::size_t content_end = brk == std::string_view::npos ? text.size() : brk;
-        std::size_t next = content_end;
-        if (brk != std::string_view::npos) {
-            next = brk + 1;
-            if (text[brk] == '\r' && next < text.size() && text[next] == '\n')
-                ++next;
-        }
+        const auto [content_end, next] = PhysicalLine(text, pos);
         if (content_end > pos) {
             reader.between_records = false;
             reader.record_line = line;
@@ -247,14 +252,7 @@ bool Tokenize(std::string_view text, Reader& reader) {
     std::size_t line = 1;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const std::size_t brk = text.find_first_of("\r\n", pos);
-        const std::size_t content_end = brk == std::string_view::npos ? text.size() : brk;
-        std::size_t next = content_end;
-        if (brk != std::string_view::npos) {
-            next = brk + 1;
-            if (text[brk] == '\r' && next < text.size() && text[next] == '\n')
-                ++next;
-        }
+        const auto [content_end, next] = PhysicalLine(text, pos);
         // With no space bytes, any byte other than a line break starts a record.
         if (reader.between_records && content_end > pos) {
             reader.between_records = false;
