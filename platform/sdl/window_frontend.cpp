@@ -8,6 +8,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
+#include "platform/sdl/game_frame_io.h"
 #include "platform/sdl/program_cache.h"
 #include "platform/sdl/screenshot.h"
 
@@ -109,30 +110,13 @@ bool WindowFrontend::PumpEvents() {
 }
 
 void WindowFrontend::PumpTouches() {
-    auto touches = window_->TakeTouches();
-    if (touches.empty())
-        return;
-    const glm::ivec2 frame{engine_.screen().width, engine_.screen().height};
-    // Touches come in window pixels; the game's are the frame's.
-    const FrameFit fit = FitFrame(frame, window_->drawableSize());
-    for (Touch& touch : touches) {
-        touch.position = WindowToFrame(touch.position, frame, fit);
-        touch.deltaPosition = WindowToFrameDelta(touch.deltaPosition, frame, fit);
-    }
-    touches = adOverlay_.Filter(std::move(touches), frame, engine_.bannerInset());
-    // Frames without a finger down leave the engine's own touches (a scripted finger) alone.
-    if (!touches.empty())
-        engine_.input().SetTouches(std::move(touches));
+    HandTouchesToGame(engine_, adOverlay_, window_->TakeTouches(), window_->drawableSize());
 }
 
 WindowFrontend::Frame WindowFrontend::Gather() {
     Frame frame;
     frame.pixels = {engine_.screen().width, engine_.screen().height};
-    frame.ui = BuildUiDrawList(engine_.scene());
-    adOverlay_.AppendBanner(frame.ui, frame.pixels, engine_.bannerInset());
-    // The mark keeps off the banner too; an advert covers it, as it covers the game.
-    hapticCue_.AppendTo(frame.ui, frame.pixels, engine_.time().unscaledTime);
-    adOverlay_.AppendAdvert(frame.ui, frame.pixels);
+    frame.ui = FrameUiItems(engine_, adOverlay_, hapticCue_, frame.pixels);
     Fingerprint print;
     print.Add(frame.pixels);
     print.Add(window_->drawableSize());

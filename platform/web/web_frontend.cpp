@@ -10,6 +10,7 @@
 #include "engine/ui/ui_system.h"
 #include "platform/sdl/frame_change.h"
 #include "platform/sdl/frame_fit.h"
+#include "platform/sdl/game_frame_io.h"
 #include "platform/web/web_audio_backend.h"
 #include "platform/web/web_page.h"
 
@@ -257,26 +258,11 @@ EM_BOOL WebFrontend::OnVisibility(int, const EmscriptenVisibilityChangeEvent* ev
 
 void WebFrontend::PumpEvents() {
     SyncCanvasSize();
-    std::vector<Touch> touches = touches_.TakeFrame();
-    if (touches.empty())
-        return;
-    const glm::ivec2 frame{engine_.screen().width, engine_.screen().height};
-    const FrameFit fit = FitFrame(frame, drawable_);
-    for (Touch& touch : touches) {
-        touch.position = WindowToFrame(touch.position, frame, fit);
-        touch.deltaPosition = WindowToFrameDelta(touch.deltaPosition, frame, fit);
-    }
-    touches = adOverlay_.Filter(std::move(touches), frame, engine_.bannerInset());
-    if (!touches.empty())
-        engine_.input().SetTouches(std::move(touches));
+    HandTouchesToGame(engine_, adOverlay_, touches_.TakeFrame(), drawable_);
 }
 
 std::vector<UiDrawItem> WebFrontend::FrameItems(glm::ivec2 pixels) {
-    std::vector<UiDrawItem> items = BuildUiDrawList(engine_.scene());
-    adOverlay_.AppendBanner(items, pixels, engine_.bannerInset());
-    hapticCue_.AppendTo(items, pixels, engine_.time().unscaledTime);
-    adOverlay_.AppendAdvert(items, pixels);
-    return items;
+    return FrameUiItems(engine_, adOverlay_, hapticCue_, pixels);
 }
 
 bool WebFrontend::PicturesDecoded(const std::vector<UiDrawItem>& items) {
