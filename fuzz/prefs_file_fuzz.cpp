@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             store->GetFloat(entry.key);
             store->GetString(entry.key);
         }
-        store->GetIntInRange("Level", 1, 1, 1000000);
+        store->GetIntInRange("Level", 1, 1, 2147483646);
     }
     auto store = engine::PreferenceStore::Open(file);
     store->GetInt("Diamond_Amount");

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& entry : store->Entries())
             store->GetInt(entry.key);
     auto store = engine::PreferenceStore::Open(path);
-    store->GetIntInRange("Level", 1, 1, 1000000);
+    store->GetIntInRange("Level", 1, 1, 2147483646);
     store->SetInt("Level", 2);
     store->Entries();
     return 0;

@@ -12,9 +12,8 @@ struct Bounds {
 };
 
 constexpr Bounds kLevelBounds{1, DataManager::kMaxLevel};
-// A balance may go below 0 (an unchecked spend, a negative debug grant); only values no play
-// can reach are damage.
-constexpr Bounds kDiamondBounds{-DataManager::kMaxDiamonds, DataManager::kMaxDiamonds};
+// A balance may go below 0 (an unchecked spend, a negative debug grant).
+constexpr Bounds kDiamondBounds{DataManager::kMinDiamonds, DataManager::kMaxDiamonds};
 
 int Read(const std::string& key, int defaultValue, Bounds bounds) {
     engine::Engine* e = engine::Engine::TryCurrent();

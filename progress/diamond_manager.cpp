@@ -6,17 +6,17 @@
 
 namespace {
 
-// A counter stops at the bounds of a sane store rather than wrapping into a wrong balance.
+// A counter stops at the 32-bit limits rather than wrapping into a wrong balance.
 int Clamp(long long sum, const char* what) {
     if (sum > DataManager::kMaxDiamonds) {
         engine::log::Warning(std::string("DiamondManager: ") + what + " would overflow; kept at " +
                              std::to_string(DataManager::kMaxDiamonds));
         return DataManager::kMaxDiamonds;
     }
-    if (sum < -DataManager::kMaxDiamonds) {
+    if (sum < DataManager::kMinDiamonds) {
         engine::log::Warning(std::string("DiamondManager: ") + what + " would underflow; kept at " +
-                             std::to_string(-DataManager::kMaxDiamonds));
-        return -DataManager::kMaxDiamonds;
+                             std::to_string(DataManager::kMinDiamonds));
+        return DataManager::kMinDiamonds;
     }
     return static_cast<int>(sum);
 }

@@ -94,7 +94,7 @@ void DebugManager::OnBtnPrevLevel() {
 }
 
 void DebugManager::OnBtnNextLevel() {
-    // The stored level stays far below INT_MAX, and the store keeps it within its bounds.
+    // The stored level stays below INT_MAX, so one more fits; the store keeps it within bounds.
     StoreLevelAndRestart(DataManager::Level() + 1);
 }
 

@@ -44,7 +44,8 @@ TEST_F(StoredProgress, AFreshStoreReadsTheDefaultsWithoutWritingThem) {
 
 TEST_F(StoredProgress, SaneValuesAreReadBackAsWrittenAndClearingRestoresTheDefaults) {
     log_.Clear();
-    for (int value : {-DataManager::kMaxDiamonds, -5, 0, 1, 37, DataManager::kMaxLevel}) {
+    // The counters take every 32-bit value; the level every one from 1 that still has a next.
+    for (int value : {INT_MIN, -5, 0, 1, 37, 2'000'000, INT_MAX}) {
         DataManager::DiamondAmount(value);
         DataManager::GivingDiamond(value);
         DataManager::BuyDiamond(value);
@@ -52,13 +53,13 @@ TEST_F(StoredProgress, SaneValuesAreReadBackAsWrittenAndClearingRestoresTheDefau
         EXPECT_EQ(DataManager::GivingDiamond(), value);
         EXPECT_EQ(DataManager::BuyDiamond(), value);
     }
-    for (int value : {1, 2, DataManager::kMaxLevel}) {
+    for (int value : {1, 2, 2'000'000, INT_MAX - 1}) {
         DataManager::Level(value);
         EXPECT_EQ(DataManager::Level(), value);
     }
     DataManager::DiamondAmount(DataManager::kMaxDiamonds);
     EXPECT_EQ(DataManager::DiamondAmount(), DataManager::kMaxDiamonds);
-    EXPECT_EQ(prefs().GetInt("Level", 99), DataManager::kMaxLevel) << "stored under the shared key";
+    EXPECT_EQ(prefs().GetInt("Level", 99), INT_MAX - 1) << "stored under the shared key";
     EXPECT_TRUE(log_.lines().empty());
     prefs().DeleteAll();
     EXPECT_EQ(DataManager::Level(), 1);
@@ -76,22 +77,10 @@ TEST_F(StoredProgress, StoredValuesOutsideTheSaneRangeReadAsTheNearestWithOneWar
         std::function<int()> read;
         int expected;
     } cases[] = {
-        {"Level", INT_MAX, [] { return DataManager::Level(); }, DataManager::kMaxLevel},
-        {"Level", DataManager::kMaxLevel + 1, [] { return DataManager::Level(); },
-         DataManager::kMaxLevel},
+        {"Level", INT_MAX, [] { return DataManager::Level(); }, INT_MAX - 1},
         {"Level", 0, [] { return DataManager::Level(); }, 1},
         {"Level", -3, [] { return DataManager::Level(); }, 1},
         {"Level", INT_MIN, [] { return DataManager::Level(); }, 1},
-        {"Diamond_Amount", -DataManager::kMaxDiamonds - 1,
-         [] { return DataManager::DiamondAmount(); }, -DataManager::kMaxDiamonds},
-        {"Diamond_Amount", INT_MAX, [] { return DataManager::DiamondAmount(); },
-         DataManager::kMaxDiamonds},
-        {"Giving_Diamond_Amount", INT_MIN, [] { return DataManager::GivingDiamond(); },
-         -DataManager::kMaxDiamonds},
-        {"Buy_Diamond_Amount", INT_MIN, [] { return DataManager::BuyDiamond(); },
-         -DataManager::kMaxDiamonds},
-        {"Buy_Diamond_Amount", DataManager::kMaxDiamonds + 1,
-         [] { return DataManager::BuyDiamond(); }, DataManager::kMaxDiamonds},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
@@ -108,15 +97,12 @@ TEST_F(StoredProgress, StoredValuesOutsideTheSaneRangeReadAsTheNearestWithOneWar
 }
 
 TEST_F(StoredProgress, WritesOutsideTheSaneRangeStoreTheNearestWithAWarning) {
-    DataManager::Level(DataManager::kMaxLevel + 1);
-    EXPECT_EQ(prefs().GetInt("Level"), DataManager::kMaxLevel);
+    DataManager::Level(INT_MAX);
+    EXPECT_EQ(prefs().GetInt("Level"), INT_MAX - 1);
     DataManager::Level(0);
     EXPECT_EQ(prefs().GetInt("Level"), 1);
-    DataManager::DiamondAmount(-DataManager::kMaxDiamonds - 5);
-    EXPECT_EQ(prefs().GetInt("Diamond_Amount"), -DataManager::kMaxDiamonds);
-    EXPECT_EQ(log_.CountContaining("DataManager: \"Level\" cannot be 1000001"), 1);
+    EXPECT_EQ(log_.CountContaining("DataManager: \"Level\" cannot be 2147483647"), 1);
     EXPECT_EQ(log_.CountContaining("DataManager: \"Level\" cannot be 0"), 1);
-    EXPECT_EQ(log_.CountContaining("DataManager: \"Diamond_Amount\" cannot be -1000000005"), 1);
 }
 
 // The stored level a damaged file gave once overflowed when the next level was computed.
@@ -192,19 +178,26 @@ TEST_F(Wallet, AffordingTheExactBalanceIsAllowed) {
         EXPECT_EQ(wallet().CanAfford(c.cost), c.affordable) << c.cost;
 }
 
-TEST_F(Wallet, CountersStopAtTheSaneBoundsInsteadOfWrapping) {
+TEST_F(Wallet, CountersStopAtTheThirtyTwoBitLimitsInsteadOfWrapping) {
     auto store = engine::PreferenceStore::OpenInMemory();
-    store->SetInt("Diamond_Amount", DataManager::kMaxDiamonds - 5);
+    store->SetInt("Diamond_Amount", INT_MAX - 5);
+    store->SetInt("Giving_Diamond_Amount", 2'000'000'000);
     BootAndStart(ShippedDataRoot(), std::move(store));
-    wallet().AddDiamond(10, false, false);
-    EXPECT_EQ(wallet().GetDiamond(), DataManager::kMaxDiamonds);
+    wallet().AddDiamond(5, false, false);
+    EXPECT_EQ(wallet().GetDiamond(), INT_MAX) << "up to the limit is a plain sum";
+    EXPECT_EQ(log_.CountContaining("would overflow"), 0);
+    wallet().AddDiamond(200'000'000, false, false);
+    EXPECT_EQ(wallet().GetDiamond(), INT_MAX);
+    EXPECT_EQ(wallet().GetGivingDiamond(), INT_MAX);
     EXPECT_EQ(log_.CountContaining("DiamondManager: the balance would overflow"), 1);
+    EXPECT_EQ(log_.CountContaining("DiamondManager: the free total would overflow"), 1);
     wallet().SpendDiamond(INT_MIN);
-    EXPECT_EQ(wallet().GetDiamond(), DataManager::kMaxDiamonds);
-    wallet().SpendDiamond(DataManager::kMaxDiamonds + 15);
+    EXPECT_EQ(wallet().GetDiamond(), INT_MAX);
+    wallet().SpendDiamond(INT_MAX);
+    wallet().SpendDiamond(15);
     EXPECT_EQ(wallet().GetDiamond(), -15) << "an unchecked spend may leave a debt";
     wallet().SpendDiamond(INT_MAX);
-    EXPECT_EQ(wallet().GetDiamond(), -DataManager::kMaxDiamonds);
+    EXPECT_EQ(wallet().GetDiamond(), INT_MIN);
     EXPECT_EQ(log_.CountContaining("DiamondManager: the balance would underflow"), 1);
     EXPECT_EQ(log_.CountContaining("DataManager:"), 0) << "nothing out of range is written";
 }

@@ -137,7 +137,8 @@ TEST_F(DebugModeGame, DuringPlayTheLevelInputStoresALevelOfAtLeastOneAndRestarts
         {"7", 7, true},
         {" 7 ", 7, true},
         {"+12", 12, true},
-        {"2147483647", DataManager::kMaxLevel, true},  // the store keeps its bound
+        {"2000000", 2000000, true},
+        {"2147483647", 2147483646, true},  // one below the limit, so the next level fits
         {"", 4, false},
         {"junk", 4, false},
         {"2147483648", 4, false},
@@ -178,7 +179,7 @@ TEST_F(DebugModeGame, PreviousAndNextStepTheStoredLevelWithinItsBounds) {
         {5, "PrevLevelButton", 4},
         {5, "NextLevelButton", 6},
         {1, "NextLevelButton", 2},
-        {DataManager::kMaxLevel, "NextLevelButton", DataManager::kMaxLevel},
+        {2147483646, "NextLevelButton", 2147483646},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " " + c.button);
