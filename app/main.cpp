@@ -13,6 +13,7 @@
 #include "app/qa/scenario.h"
 #include "app/window_main.h"
 #include "engine/log/log.h"
+#include "engine/resources/file_names.h"
 #include "engine/services/event_store.h"
 #include "game/game_bootstrap.h"
 
@@ -86,6 +87,27 @@ const CLI::Validator kSeedNumber(
         return {};
     },
     "0..4294967295");
+
+// A store's file gets side files and, when damaged, a dated copy beside it
+// ("prefs.db.damaged-20250101-120000-2-journal"): room for the longest of them.
+constexpr std::size_t kStoreSuffixBytes = 40;
+
+// A path the file system could not take is a bad argument: one line, before anything is opened.
+bool UsablePath(const std::string& what, const std::filesystem::path& path,
+                std::size_t suffixBytes = 0) {
+    auto why = engine::PathProblem(path.native(), suffixBytes);
+    if (why)
+        std::cerr << what << ": \"" << engine::PathForLog(path.native()) << "\" " << *why << '\n';
+    return !why;
+}
+
+bool UsableScene(const std::string& scene) {
+    // A scene is a resource under Scenes/: its name takes the same check as any resource path.
+    auto why = engine::ResourcePathProblem(scene, ".json");
+    if (why)
+        std::cerr << "--scene: \"" << engine::PathForLog(scene) << "\" " << *why << '\n';
+    return !why;
+}
 
 // The script is checked before the game starts: a typo on the last line wastes no run.
 std::optional<qa::Scenario> LoadScript(const std::filesystem::path& script, bool headless) {
@@ -259,11 +281,24 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     PrintLogToStdout();
+    // Without --prefs the path comes from $XDG_DATA_HOME or $HOME.
+    const std::string prefsWhat =
+        app.count("--prefs") + prefsCommand->count("--prefs") + eventsCommand->count("--prefs") > 0
+            ? "--prefs"
+            : "the default preference file";
     if (*prefsCommand)
-        return PrintPrefs(prefsPath);
+        return UsablePath(prefsWhat, prefsPath, kStoreSuffixBytes) ? PrintPrefs(prefsPath) : 2;
+    const bool eventsGiven = !services.events.empty();
     services.events = EventsPathFor(prefsPath, services.events);
+    if (!UsablePath(eventsGiven ? "--events" : prefsWhat, services.events, kStoreSuffixBytes))
+        return 2;
     if (*eventsCommand)
         return PrintEvents(services.events);
+    if (!UsablePath(prefsWhat, prefsPath, kStoreSuffixBytes) || !UsableScene(sceneName) ||
+        (!services.config.empty() && !UsablePath("--services", services.config)) ||
+        (*scriptOption && !UsablePath("--script", script)) ||
+        (!screenshot.empty() && !UsablePath("--screenshot", screenshot)))
+        return 2;
     std::optional<std::uint32_t> seed;
     if (*seedOption)
         seed = seedValue;

@@ -13,39 +13,64 @@ namespace {
 // The table names two sounds; a bound keeps a damaged file from building millions of entries.
 constexpr std::size_t kMaxEntries = 1000;
 
-// A member read with its type checked; absent or null gives the fallback, a wrong value nullopt.
-std::optional<std::string> ReadString(const nlohmann::json& entry, const char* key,
-                                      std::string fallback) {
-    auto it = entry.find(key);
-    if (it == entry.end() || it->is_null())
-        return fallback;
-    if (!it->is_string())
-        return std::nullopt;
-    return it->get<std::string>();
-}
+// Reads the members of one entry with their types checked: absent or null keeps the fallback, a
+// value of another kind leaves `error` naming the member and what it takes.
+class EntryReader {
+  public:
+    EntryReader(const nlohmann::json& entry, std::string where, std::string& error)
+        : entry_(entry), where_(std::move(where)), error_(error) {}
 
-std::optional<int> ReadInt(const nlohmann::json& entry, const char* key, int fallback) {
-    auto it = entry.find(key);
-    if (it == entry.end() || it->is_null())
-        return fallback;
-    return engine::IntFromJson(*it);
-}
+    std::string String(const char* key, std::string fallback) {
+        const nlohmann::json* value = Find(key);
+        if (!value)
+            return fallback;
+        if (!value->is_string())
+            return Refuse(key, "a string", *value), fallback;
+        return value->get<std::string>();
+    }
+    int Int(const char* key, int fallback) {
+        const nlohmann::json* value = Find(key);
+        if (!value)
+            return fallback;
+        auto x = engine::IntFromJson(*value);
+        if (!x)
+            return Refuse(key, "a whole number within 32 bits", *value), fallback;
+        return *x;
+    }
+    float Float(const char* key, float fallback) {
+        const nlohmann::json* value = Find(key);
+        if (!value)
+            return fallback;
+        auto x = engine::FloatFromJson(*value);
+        if (!x)
+            return Refuse(key, "a number within float", *value), fallback;
+        return *x;
+    }
+    bool Bool(const char* key, bool fallback) {
+        const nlohmann::json* value = Find(key);
+        if (!value)
+            return fallback;
+        if (!value->is_boolean())
+            return Refuse(key, "true or false", *value), fallback;
+        return value->get<bool>();
+    }
 
-std::optional<float> ReadFloat(const nlohmann::json& entry, const char* key, float fallback) {
-    auto it = entry.find(key);
-    if (it == entry.end() || it->is_null())
-        return fallback;
-    return engine::FloatFromJson(*it);
-}
+  private:
+    const nlohmann::json* Find(const char* key) const {
+        auto it = entry_.find(key);
+        return it == entry_.end() || it->is_null() ? nullptr : &*it;
+    }
+    // The first fault of the entry is the one named.
+    void Refuse(const char* key, const char* wanted, const nlohmann::json& value) {
+        if (error_.empty())
+            error_ = where_ + ": \"" + key + "\" must be " + wanted + ", not " +
+                     engine::JsonSnippet(value);
+    }
 
-std::optional<bool> ReadBool(const nlohmann::json& entry, const char* key, bool fallback) {
-    auto it = entry.find(key);
-    if (it == entry.end() || it->is_null())
-        return fallback;
-    if (!it->is_boolean())
-        return std::nullopt;
-    return it->get<bool>();
-}
+    const nlohmann::json& entry_;
+    std::string where_;
+    std::string& error_;
+};
 
 // Every entry read, or nullopt with the reason: an entry half read would shift the indices after
 // it, so one bad entry spoils the table.
@@ -69,20 +94,17 @@ std::optional<std::vector<AudioClipGroup::Entry>> ReadEntries(engine::Engine& en
             error = where + " is not an object";
             return std::nullopt;
         }
-        auto name = ReadString(e, "name", "");
-        auto id = ReadInt(e, "id", -1);
-        auto isMain = ReadBool(e, "isMain", true);
-        auto volume = ReadFloat(e, "volume", 1.0f);
-        auto clip = ReadString(e, "clip", "");
-        if (!name || !id || !isMain || !volume || !clip) {
-            error = where + " has a member of the wrong type: " + engine::JsonSnippet(e);
+        EntryReader read(e, where, error);
+        std::string entryName = read.String("name", "");
+        const int id = read.Int("id", -1);
+        auto ref = std::make_shared<AudioClipReference>(std::move(entryName), id);
+        ref->isMain = read.Bool("isMain", true);
+        ref->volume = read.Float("volume", 1.0f);
+        const std::string clip = read.String("clip", "");
+        if (!error.empty())
             return std::nullopt;
-        }
-        auto ref = std::make_shared<AudioClipReference>(*name, *id);
-        ref->isMain = *isMain;
-        ref->volume = *volume;
-        if (!clip->empty())
-            ref->audioClip = engine.audio().LoadClip(*clip);
+        if (!clip.empty())
+            ref->audioClip = engine.audio().LoadClip(clip);
         clips.push_back(std::move(ref));
     }
     return clips;
@@ -102,8 +124,10 @@ std::shared_ptr<const AudioClipGroup> AudioClipGroup::Load(engine::Engine& engin
     auto root = engine::ParseJsonText(*text, error);
     auto clips = root ? ReadEntries(engine, *root, error) : std::nullopt;
     if (!clips) {
-        // One line for the whole table.
-        engine::log::Error("AudioClipGroup: unreadable clip table \"" + name + "\": " + error);
+        // One line for the whole table, naming the file the text came from.
+        auto file = engine.resources().Resolve(path, ".json");
+        engine::log::Error("AudioClipGroup: unreadable clip table \"" + name + "\" (" +
+                           (file ? file->string() : name) + "): " + error);
         return nullptr;
     }
     auto group = std::make_shared<AudioClipGroup>();

@@ -5,8 +5,10 @@
 #include <set>
 
 #include "core/game_events.h"
+#include "engine/resources/file_names.h"
 #include "engine/sheet/csv_sheet.h"
 #include "skins/skin_data_manager.h"
+#include "skins/skin_name.h"
 
 namespace {
 
@@ -60,10 +62,14 @@ void SkinManager::LoadExcel() {
                                "\" is not 0, 1 or 2; row skipped");
             continue;
         }
-        if (rowName.empty() || !names.insert(rowName).second) {
-            engine::log::Error(where + "Name \"" + rowName +
-                               (rowName.empty() ? "\" is empty" : "\" is already used") +
+        // A name its files cannot have would be sold in the shop and then refused by every ring.
+        if (auto why = SkinNameProblem(rowName)) {
+            engine::log::Error(where + "Name \"" + engine::PathForLog(rowName) + "\" " + *why +
                                "; row skipped");
+            continue;
+        }
+        if (!names.insert(rowName).second) {
+            engine::log::Error(where + "Name \"" + rowName + "\" is already used; row skipped");
             continue;
         }
         m_skins.push_back({*rowId, rowName, *rowType});

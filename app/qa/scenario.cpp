@@ -13,6 +13,7 @@
 #include "app/qa/object_path.h"
 #include "engine/log/log.h"
 #include "engine/object/scene.h"
+#include "engine/resources/file_names.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 
@@ -258,6 +259,8 @@ std::string ReadCommand(std::string_view line, ScenarioCommand& command) {
         std::string_view file = Trim(Trim(line).substr(name.size()));
         if (file.empty())
             return "screenshot needs the name of a PNG file to write";
+        if (auto why = engine::PathProblem(file))
+            return "screenshot file \"" + engine::PathForLog(file) + "\" " + *why;
         command.text = std::string(file);
         return {};
     }

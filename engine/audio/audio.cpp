@@ -19,10 +19,10 @@ std::shared_ptr<const AudioClip> Audio::LoadClip(std::string_view path) {
     if (auto it = clips_.find(path); it != clips_.end())
         return it->second;
     std::shared_ptr<const AudioClip> clip;
-    auto file = resources_.Resolve(path, ".wav");
     std::string error;
+    auto file = resources_.Resolve(path, ".wav", &error);
     if (!file) {
-        log::Error("Audio: refused sound path \"" + std::string(path) + "\"");
+        log::Error(Resources::RefusedPath("Audio", "sound", path, error));
     } else if (auto format = ReadWavFormat(*file, error); !format) {
         log::Error("Audio: missing sound \"" + std::string(path) + "\" (" + file->string() + ": " +
                    error + ")");

@@ -71,6 +71,11 @@ class PreferenceStore {
     // A stored int outside lowest..highest can only come from a damaged file: it reads as the
     // nearest bound, with one warning naming the key and the value.
     int GetIntInRange(std::string_view key, int defaultValue, int lowest, int highest) const;
+    // A stored string that `problem` finds fault with (it says why, "is no skin's name") names
+    // nothing the game has: it reads as the default, with one warning naming the key and why.
+    std::string GetCheckedString(
+        std::string_view key, std::string_view defaultValue,
+        const std::function<std::optional<std::string>(std::string_view)>& problem) const;
 
     // Each write outside a Transaction is its own durable transaction. When the file refuses
     // it (a full disk, an I/O error), the file keeps its last committed state, one error line

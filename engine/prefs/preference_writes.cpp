@@ -9,6 +9,7 @@
 #include "engine/log/log.h"
 #include "engine/log/printable.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/resources/file_names.h"
 
 namespace engine {
 namespace {
@@ -59,6 +60,20 @@ int PreferenceStore::GetIntInRange(std::string_view key, int defaultValue, int l
                       ", outside " + std::to_string(lowest) + ".." + std::to_string(highest) +
                       ", so " + kKeptIn + " is damaged; using " + std::to_string(nearest));
     return nearest;
+}
+
+std::string PreferenceStore::GetCheckedString(
+    std::string_view key, std::string_view defaultValue,
+    const std::function<std::optional<std::string>(std::string_view)>& problem) const {
+    std::string value = GetString(key, defaultValue);
+    if (value == defaultValue)
+        return value;
+    auto why = problem(value);
+    if (!why)
+        return value;
+    WarnOnce(key, label_ + ": preference '" + Printable(key) + "' holds \"" + PathForLog(value) +
+                      "\", which " + *why + "; using \"" + Printable(defaultValue) + "\"");
+    return std::string(defaultValue);
 }
 
 // A rewritten or deleted key gets a fresh warning if it goes bad again.

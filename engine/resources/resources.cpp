@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engine/log/log.h"
+#include "engine/resources/file_names.h"
 #include "engine/resources/json_reader.h"
 #include "engine/resources/text_file.h"
 
@@ -12,27 +13,39 @@ Resources::Resources(Engine& engine, std::filesystem::path root)
     : engine_(engine), root_(std::move(root)) {}
 
 std::optional<std::filesystem::path> Resources::Resolve(std::string_view path,
-                                                        std::string_view extension) const {
-    // Resource paths come from data files: keep them inside the resource root.
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
-        path.find('\0') != std::string_view::npos)
+                                                        std::string_view extension,
+                                                        std::string* problem) const {
+    auto refuse = [problem](std::string why) -> std::optional<std::filesystem::path> {
+        if (problem)
+            *problem = std::move(why);
         return std::nullopt;
-    std::filesystem::path relative{std::string(path)};
-    for (const auto& part : relative)
-        if (part == ".." || part == ".")
-            return std::nullopt;
-    std::filesystem::path file = root_ / relative;
+    };
+    // Resource paths come from data files: keep them inside the resource root, and never hand
+    // the file system a name it would throw at.
+    if (auto why = ResourcePathProblem(path, extension))
+        return refuse(*why);
+    std::filesystem::path file = root_ / std::filesystem::path(std::string(path));
     file += extension;
+    if (auto why = PathProblem(file.native()))
+        return refuse("gives a file path that " + *why);
     return file;
 }
 
+std::string Resources::RefusedPath(std::string_view who, std::string_view what,
+                                   std::string_view path, const std::string& problem) {
+    return std::string(who) + ": refused " + std::string(what) + " path \"" + PathForLog(path) +
+           "\": it " + problem;
+}
+
 std::optional<std::string> Resources::LoadText(std::string_view path, std::string_view extension) {
-    auto file = Resolve(path, extension);
+    std::string problem;
+    auto file = Resolve(path, extension, &problem);
     if (!file) {
-        log::Error("Resources: refused resource path \"" + std::string(path) + "\"");
+        log::Error(RefusedPath("Resources", "resource", path, problem));
         return std::nullopt;
     }
-    if (!std::filesystem::is_regular_file(*file))
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(*file, ignored))
         return std::nullopt;
     std::string error;
     auto text = ReadTextFile(*file, JsonLimits{}.maxBytes, error);
@@ -44,16 +57,18 @@ std::optional<std::string> Resources::LoadText(std::string_view path, std::strin
 std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
     if (auto it = templates_.find(path); it != templates_.end())
         return it->second;
-    auto file = Resolve(path, ".json");
+    std::string problem;
+    auto file = Resolve(path, ".json", &problem);
     if (!file) {
         // One line for one fault: LoadText would report the refusal as well.
-        log::Error("Resources: refused resource path \"" + std::string(path) + "\"");
+        log::Error(RefusedPath("Resources", "resource", path, problem));
         return nullptr;
     }
     auto text = LoadText(path, ".json");
     if (!text) {
         // A file that is there but too large has been reported by LoadText.
-        if (!std::filesystem::is_regular_file(*file))
+        std::error_code ignored;
+        if (!std::filesystem::is_regular_file(*file, ignored))
             log::Error("Resources: missing template \"" + std::string(path) + "\" (" +
                        file->string() + ")");
         return nullptr;
@@ -124,18 +139,32 @@ std::shared_ptr<Material> Resources::LoadMaterial(std::string_view path) {
     const auto& j = tmpl->root;
     auto material = std::make_shared<Material>();
     material->name = std::string(path);
-    if (j.contains("color")) {
-        if (auto c = ColorFromJson(j["color"]))
+    // A field of the wrong kind keeps its default, with one line.
+    auto refuse = [&](const char* field, const char* wanted, const nlohmann::json& value) {
+        log::Error(tmpl->file + ": field \"" + field + "\" must be " + wanted + ", not " +
+                   JsonSnippet(value) + "; using its default");
+    };
+    if (auto it = j.find("color"); it != j.end()) {
+        if (auto c = ColorFromJson(*it))
             material->color = *c;
         else
-            log::Error(tmpl->file + ": \"color\" is not a colour");
+            refuse("color", "a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a])", *it);
     }
-    if (j.contains("transparent") && j["transparent"].is_boolean())
-        material->transparent = j["transparent"].get<bool>();
-    if (auto it = j.find("smoothness"); it != j.end())
-        material->smoothness = FloatFromJson(*it).value_or(material->smoothness);
-    if (auto it = j.find("metallic"); it != j.end())
-        material->metallic = FloatFromJson(*it).value_or(material->metallic);
+    if (auto it = j.find("transparent"); it != j.end()) {
+        if (it->is_boolean())
+            material->transparent = it->get<bool>();
+        else
+            refuse("transparent", "true or false", *it);
+    }
+    for (auto [field, target] : {std::pair{"smoothness", &material->smoothness},
+                                 std::pair{"metallic", &material->metallic}}) {
+        if (auto it = j.find(field); it != j.end()) {
+            if (auto x = FloatFromJson(*it))
+                *target = *x;
+            else
+                refuse(field, "a number", *it);
+        }
+    }
     materials_.emplace(std::string(path), material);
     return material;
 }

@@ -47,9 +47,13 @@ class Resources {
     // Forgets cached assets that nothing outside the cache holds.
     int UnloadUnusedAssets();
 
-    // A file path for a resource path, or nullopt when the path could leave the resource root.
-    std::optional<std::filesystem::path> Resolve(std::string_view path,
-                                                 std::string_view extension) const;
+    // A file path for a resource path, or nullopt when the path could leave the resource root or
+    // the file system could not take it; then `problem`, when given, says why ("is empty").
+    std::optional<std::filesystem::path> Resolve(std::string_view path, std::string_view extension,
+                                                 std::string* problem = nullptr) const;
+    // The line for a path Resolve refused: `who`: refused `what` path "path": it `problem`.
+    static std::string RefusedPath(std::string_view who, std::string_view what,
+                                   std::string_view path, const std::string& problem);
 
   private:
     Engine& engine_;

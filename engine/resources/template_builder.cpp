@@ -68,6 +68,15 @@ bool ReadVec3(const json& j, glm::vec3& out) {
     return true;
 }
 
+// The text under `key` of an object, or `fallback` when it is absent or no text (that fault is
+// reported where the object's settings are read).
+std::string TextOr(const json& j, const char* key, std::string fallback) {
+    if (!j.is_object())
+        return fallback;
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
 bool ReadInt(const json& j, int& out) {
     auto x = IntFromJson(j);
     if (x)
@@ -75,30 +84,32 @@ bool ReadInt(const json& j, int& out) {
     return x.has_value();
 }
 
+constexpr const char* kColour = "a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a])";
+
 class JsonFieldReader final : public FieldVisitor {
   public:
     JsonFieldReader(const Build& build, const PendingComponent& pc) : build_(build), pc_(pc) {}
 
     void Field(std::string_view name, bool& v) override {
-        Read(name,
+        Read(name, "true or false",
              [&](const json& j) { return j.is_boolean() ? (v = j.get<bool>(), true) : false; });
     }
     void Field(std::string_view name, int& v) override {
-        Read(name, [&](const json& j) { return ReadInt(j, v); });
+        Read(name, "a whole number within 32 bits", [&](const json& j) { return ReadInt(j, v); });
     }
     void Field(std::string_view name, float& v) override {
-        Read(name, [&](const json& j) {
+        Read(name, "a number", [&](const json& j) {
             auto x = FloatFromJson(j);
             return x ? (v = *x, true) : false;
         });
     }
     void Field(std::string_view name, std::string& v) override {
-        Read(name, [&](const json& j) {
+        Read(name, "a string", [&](const json& j) {
             return j.is_string() ? (v = j.get<std::string>(), true) : false;
         });
     }
     void Field(std::string_view name, glm::vec2& v) override {
-        Read(name, [&](const json& j) {
+        Read(name, "[x, y]", [&](const json& j) {
             if (!j.is_array() || j.size() != 2)
                 return false;
             auto x = FloatFromJson(j[0]);
@@ -107,16 +118,16 @@ class JsonFieldReader final : public FieldVisitor {
         });
     }
     void Field(std::string_view name, glm::vec3& v) override {
-        Read(name, [&](const json& j) { return ReadVec3(j, v); });
+        Read(name, "[x, y, z] or a number", [&](const json& j) { return ReadVec3(j, v); });
     }
     void Field(std::string_view name, Color& v) override {
-        Read(name, [&](const json& j) {
+        Read(name, kColour, [&](const json& j) {
             auto c = ColorFromJson(j);
             return c ? (v = *c, true) : false;
         });
     }
     void Field(std::string_view name, std::vector<int>& v) override {
-        Read(name, [&](const json& j) {
+        Read(name, "a list of whole numbers within 32 bits", [&](const json& j) {
             if (!j.is_array())
                 return false;
             std::vector<int> out;
@@ -131,7 +142,7 @@ class JsonFieldReader final : public FieldVisitor {
         });
     }
     void Field(std::string_view name, std::vector<std::string>& v) override {
-        Read(name, [&](const json& j) {
+        Read(name, "a list of strings", [&](const json& j) {
             if (!j.is_array())
                 return false;
             std::vector<std::string> out;
@@ -145,7 +156,7 @@ class JsonFieldReader final : public FieldVisitor {
         });
     }
     void Field(std::string_view name, std::vector<Color>& v) override {
-        Read(name, [&](const json& j) {
+        Read(name, "a list of colours", [&](const json& j) {
             if (!j.is_array())
                 return false;
             std::vector<Color> out;
@@ -160,7 +171,7 @@ class JsonFieldReader final : public FieldVisitor {
         });
     }
     void Field(std::string_view name, std::shared_ptr<Material>& v) override {
-        Read(name, [&](const json& j) {
+        Read(name, "the path of a material", [&](const json& j) {
             if (!j.is_string())
                 return false;
             auto m = build_.engine.resources().LoadMaterial(j.get<std::string>());
@@ -183,7 +194,7 @@ class JsonFieldReader final : public FieldVisitor {
 
   protected:
     void ObjectField(std::string_view name, std::function<bool(GameObject*)> assign) override {
-        Read(name, [&](const json& j) {
+        Read(name, "the path of an object, or null", [&](const json& j) {
             if (j.is_null())
                 return assign(nullptr);
             if (!j.is_string())
@@ -200,7 +211,7 @@ class JsonFieldReader final : public FieldVisitor {
     }
     void ObjectListField(std::string_view name,
                          std::function<bool(const std::vector<GameObject*>&)> assign) override {
-        Read(name, [&](const json& j) {
+        Read(name, "a list of object paths", [&](const json& j) {
             if (!j.is_array())
                 return false;
             std::vector<GameObject*> objects;
@@ -223,14 +234,15 @@ class JsonFieldReader final : public FieldVisitor {
     }
 
   private:
+    // `expected` says in the line what the field takes.
     template <class F>
-    void Read(std::string_view name, F&& read) {
+    void Read(std::string_view name, const char* expected, F&& read) {
         claimed_.emplace_back(name);
         auto it = pc_.fields->find(name);
         if (it == pc_.fields->end())
             return;
         if (!read(*it))
-            Complain(name, "unexpected value " + JsonSnippet(*it));
+            Complain(name, "unexpected value " + JsonSnippet(*it) + ", expected " + expected);
     }
     void Complain(std::string_view field, const std::string& what) const {
         log::Error(build_.tmpl.file + ": " + pc_.where + ": field \"" + std::string(field) +
@@ -258,18 +270,24 @@ void ApplyObjectSettings(Build& build, GameObject& o, const json& j, const std::
     auto warn = [&](const std::string& what) {
         log::Error(build.tmpl.file + ": " + where + ": " + what);
     };
-    if (auto it = j.find("name"); it != j.end() && it->is_string())
-        o.SetName(it->get<std::string>());
+    if (auto it = j.find("name"); it != j.end()) {
+        if (it->is_string())
+            o.SetName(it->get<std::string>());
+        else
+            warn("\"name\" must be a string, not " + JsonSnippet(*it));
+    }
     if (auto it = j.find("tag"); it != j.end()) {
         if (it->is_string())
             o.SetTag(it->get<std::string>());
         else
-            warn("\"tag\" must be a string");
+            warn("\"tag\" must be a string, not " + JsonSnippet(*it));
     }
     if (auto it = j.find("layer"); it != j.end()) {
         int layer =
             it->is_string() ? build.engine.layers().NameToLayer(it->get<std::string>()) : -1;
-        if (layer < 0)
+        if (!it->is_string())
+            warn("\"layer\" must be the name of a layer, not " + JsonSnippet(*it));
+        else if (layer < 0)
             warn("unknown layer " + JsonSnippet(*it));
         else
             o.SetLayer(layer);
@@ -293,8 +311,12 @@ void ApplyObjectSettings(Build& build, GameObject& o, const json& j, const std::
         else
             warn("\"scale\" must be [x, y, z] or a number");
     }
-    if (auto it = j.find("active"); it != j.end() && it->is_boolean())
-        o.SetActive(it->get<bool>());
+    if (auto it = j.find("active"); it != j.end()) {
+        if (it->is_boolean())
+            o.SetActive(it->get<bool>());
+        else
+            warn("\"active\" must be true or false, not " + JsonSnippet(*it));
+    }
 }
 
 GameObject* BuildObject(Build& build, const json& j, Transform* parent, const std::string& where,
@@ -329,15 +351,14 @@ GameObject* BuildObject(Build& build, const json& j, Transform* parent, const st
         build.nested.push_back(nested);
         Build inner{build.engine, *nested};
         inner.outer = &build;
-        o = BuildObject(inner, nested->root, parent, nested->root.value("name", "Object"),
+        o = BuildObject(inner, nested->root, parent, TextOr(nested->root, "name", "Object"),
                         depth + 1);
         if (!o)
             return nullptr;
         inner.root = o;
         ReadFields(inner);
     } else {
-        std::string name = j.value("name", "GameObject");
-        o = build.engine.scene().CreateGameObject(name, parent);
+        o = build.engine.scene().CreateGameObject(TextOr(j, "name", "GameObject"), parent);
     }
     ApplyObjectSettings(build, *o, j, where);
 
@@ -346,7 +367,19 @@ GameObject* BuildObject(Build& build, const json& j, Transform* parent, const st
             log::Error(build.tmpl.file + ": " + where + ": \"components\" must be an array");
         } else {
             for (const auto& cj : *it) {
-                std::string type = cj.is_object() ? cj.value("type", "") : "";
+                if (!cj.is_object()) {
+                    log::Error(build.tmpl.file + ": " + where +
+                               ": a component must be a JSON object, not " + JsonSnippet(cj));
+                    continue;
+                }
+                auto typeField = cj.find("type");
+                if (typeField != cj.end() && !typeField->is_string()) {
+                    log::Error(build.tmpl.file + ": " + where +
+                               ": \"type\" must be a string naming a component, not " +
+                               JsonSnippet(*typeField));
+                    continue;
+                }
+                std::string type = TextOr(cj, "type", "");
                 auto component = build.engine.components().Create(type);
                 if (!component) {
                     log::Error(build.tmpl.file + ": " + where + ": unknown component type \"" +
@@ -363,8 +396,7 @@ GameObject* BuildObject(Build& build, const json& j, Transform* parent, const st
             log::Error(build.tmpl.file + ": " + where + ": \"children\" must be an array");
         } else {
             for (const auto& child : *it)
-                BuildObject(build, child, &o->transform(),
-                            where + "/" + (child.is_object() ? child.value("name", "?") : "?"),
+                BuildObject(build, child, &o->transform(), where + "/" + TextOr(child, "name", "?"),
                             depth + 1);
         }
     }
@@ -377,7 +409,8 @@ GameObject* Resources::Instantiate(const Template& tmpl, Transform* parent) {
     Scene& scene = engine_.scene();
     scene.BeginBuild();
     Build build{engine_, tmpl};
-    GameObject* root = BuildObject(build, tmpl.root, parent, tmpl.root.value("name", tmpl.path), 0);
+    GameObject* root =
+        BuildObject(build, tmpl.root, parent, TextOr(tmpl.root, "name", tmpl.path), 0);
     build.root = root;
     if (root)
         ReadFields(build);
@@ -395,8 +428,7 @@ bool Resources::InstantiateScene(const Template& sceneFile) {
     scene.BeginBuild();
     Build build{engine_, sceneFile};
     for (const auto& object : *it)
-        BuildObject(build, object, nullptr, object.is_object() ? object.value("name", "?") : "?",
-                    0);
+        BuildObject(build, object, nullptr, TextOr(object, "name", "?"), 0);
     ReadFields(build);
     scene.EndBuild();
     return true;

@@ -375,23 +375,23 @@ std::optional<std::filesystem::path> UiSystem::SpriteFile(std::string_view path)
     if (auto it = sprites_.find(path); it != sprites_.end())
         return it->second;
     std::optional<std::filesystem::path> found;
-    bool refused = false;
+    std::string refused;
     for (const char* extension : {".svg", ".png"}) {
-        auto file = engine_.resources().Resolve(path, extension);
-        if (!file) {
-            refused = true;
+        auto file = engine_.resources().Resolve(path, extension, &refused);
+        if (!file)
             break;
-        }
         std::error_code error;
         if (std::filesystem::is_regular_file(*file, error)) {
             found = std::move(file);
             break;
         }
     }
-    if (!found)
-        log::Error(
-            "UI: " + std::string(refused ? "refused picture path \"" : "missing picture \"") +
-            std::string(path) + "\" (.svg or .png); drawn as a plain rectangle");
+    if (!found && !refused.empty())
+        log::Error(Resources::RefusedPath("UI", "picture", path, refused) +
+                   "; drawn as a plain rectangle");
+    else if (!found)
+        log::Error("UI: missing picture \"" + std::string(path) +
+                   "\" (.svg or .png); drawn as a plain rectangle");
     sprites_.emplace(std::string(path), found);
     return found;
 }

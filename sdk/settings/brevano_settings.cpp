@@ -141,13 +141,16 @@ bool IsKnownTopLevel(const std::string& name) {
 std::shared_ptr<const BrevanoSettings> BrevanoSettings::Load(engine::Engine& engine,
                                                              std::string_view path) {
     auto& resources = engine.resources();
-    auto file = resources.Resolve(path, ".json");
+    std::string problem;
+    auto file = resources.Resolve(path, ".json", &problem);
     if (!file) {
-        engine::log::Error("BrevanoSettings: refused resource path \"" + std::string(path) + "\"");
+        engine::log::Error(
+            engine::Resources::RefusedPath("BrevanoSettings", "resource", path, problem));
         return nullptr;
     }
     const std::string fileName = file->string();
-    if (!std::filesystem::is_regular_file(*file)) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(*file, ignored)) {
         engine::log::Error("BrevanoSettings: missing settings asset \"" + std::string(path) +
                            "\" (" + fileName + ")");
         return nullptr;

@@ -158,14 +158,23 @@ TEST_F(CustomClipTable, AnUnreadableTableIsRefusedWithOneLine) {
     } cases[] = {
         {"a number past double", R"({"audioClips": [{"name": "Tap", "volume": 1e400}]})",
          "number overflow parsing '1e400'"},
+        // Each member of the wrong kind is named with what it takes.
         {"a volume past float", R"({"audioClips": [{"name": "Tap", "volume": 1e300}]})",
-         "entry 0 has a member of the wrong type"},
+         "entry 0: \"volume\" must be a number within float, not 1e+300"},
         {"an id past int", R"({"audioClips": [{"name": "Tap", "id": 4294967296}]})",
-         "entry 0 has a member of the wrong type"},
+         "entry 0: \"id\" must be a whole number within 32 bits, not 4294967296"},
         {"an id with a fraction", R"({"audioClips": [{"name": "Tap"}, {"id": 1e10}]})",
-         "entry 1 has a member of the wrong type"},
-        {"a name that is a number", R"({"audioClips": [{"name": 3}]})", "wrong type"},
-        {"isMain as a number", R"({"audioClips": [{"isMain": 1}]})", "wrong type"},
+         "entry 1: \"id\" must be a whole number within 32 bits, not 10000000000.0"},
+        {"a name that is a number", R"({"audioClips": [{"name": 3}]})",
+         "entry 0: \"name\" must be a string, not 3"},
+        {"isMain as a number", R"({"audioClips": [{"isMain": 1}]})",
+         "entry 0: \"isMain\" must be true or false, not 1"},
+        {"a clip that is a list", R"({"audioClips": [{"name": "Tap", "clip": ["Audio/Tap"]}]})",
+         "entry 0: \"clip\" must be a string, not [\"Audio/Tap\"]"},
+        {"a volume that is a string", R"({"audioClips": [{"volume": "loud"}]})",
+         "entry 0: \"volume\" must be a number within float, not \"loud\""},
+        {"two bad members, the first named", R"({"audioClips": [{"name": 1, "id": "x"}]})",
+         "entry 0: \"name\" must be a string, not 1"},
         {"no list", R"({"audioClips": {"name": "Tap"}})", "\"audioClips\" is not a list"},
         {"no object", "[1, 2]", "\"audioClips\" is not a list"},
         {"an entry that is no object", R"({"audioClips": [[]]})", "entry 0 is not an object"},
@@ -181,8 +190,10 @@ TEST_F(CustomClipTable, AnUnreadableTableIsRefusedWithOneLine) {
         log_.Clear();
         EXPECT_EQ(AudioClipGroup::Load(engine(), "Bad"), nullptr);
         ASSERT_EQ(log_.lines().size(), 1u);
-        EXPECT_TRUE(
-            log_.lines()[0].text.starts_with("AudioClipGroup: unreadable clip table \"Bad\": "));
+        const std::string file = (data_.path() / "Resources" / "Bad.json").string();
+        EXPECT_TRUE(log_.lines()[0].text.starts_with(
+            "AudioClipGroup: unreadable clip table \"Bad\" (" + file + "): "))
+            << log_.lines()[0].text;
         EXPECT_NE(log_.lines()[0].text.find(c.reason), std::string::npos) << log_.lines()[0].text;
     }
 }

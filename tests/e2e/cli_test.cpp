@@ -309,6 +309,54 @@ TEST_F(Cli, DebugTurnsOnTheScenesDebugSwitchAndSaysSoWhereThereIsNone) {
         << viewer.output;
 }
 
+// A name longer than the file system takes used to throw out of it (filesystem_error, exit 134).
+// Every path from the command line or the environment is checked first: one line naming where it
+// came from and why, status 2, and nothing created.
+TEST_F(Cli, APathTheFileSystemCannotTakeIsRefusedWithOneLineAndStatusTwo) {
+    const std::string name(300, 'x');
+    const std::string file = "'" + (home_ / name).string() + "'";
+    const std::string longer = "has a name of 300 bytes, more than the 255 it can have";
+    // A store's file keeps room for its side files and a dated copy of a damaged one.
+    const std::string store = "has a name of 300 bytes, more than the 215 it can have";
+    const struct {
+        std::string args;
+        std::string line;  // its start, then its end
+        std::string why;
+    } cases[] = {
+        {"--headless --frames 1 --scene " + name,
+         "--scene: \"" + name.substr(0, 48) + "... (300 bytes)\" ",
+         "has a name of 300 bytes, more than the 250 it can have"},
+        {"--headless --frames 1 --scene ../Prefabs/Level", "--scene: \"../Prefabs/Level\" ",
+         "holds \".\" or \"..\" as a name"},
+        {"--headless --frames 1 --scene ''", "--scene: \"\" ", "is empty"},
+        {"prefs --prefs " + file, "--prefs: \"", store},
+        {"events --events " + file, "--events: \"", store},
+        {"events --prefs " + file.substr(0, file.size() - 1) + "/prefs.db'", "--prefs: \"", longer},
+        {"--headless --frames 1 --prefs " + file, "--prefs: \"", store},
+        {"--headless --frames 1 --prefs '" + (home_ / std::string(230, 'p')).string() + "'",
+         "--prefs: \"", "has a name of 230 bytes, more than the 215 it can have"},
+        {"--headless --frames 1 --events " + file, "--events: \"", store},
+        {"--headless --frames 1 --services " + file, "--services: \"", longer},
+        {"--headless --script " + file, "--script: \"", longer},
+        {"--screenshot " + file + " --frames 1", "--screenshot: \"", longer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.substr(0, 60));
+        Outcome run = Spindle(c.args);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+        EXPECT_TRUE(run.output.starts_with(c.line)) << run.output;
+        EXPECT_TRUE(run.output.ends_with(c.why + "\n")) << run.output;
+        EXPECT_TRUE(Snapshot(home_).empty()) << "nothing is created";
+    }
+    // The default store's path comes from the environment.
+    Outcome run = RunCommand("XDG_DATA_HOME=" + file +
+                             " '" SPINDLE_BIN_DIR "/spindle' --headless --frames 1");
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_TRUE(run.output.starts_with("the default preference file: \"")) << run.output;
+    EXPECT_TRUE(run.output.ends_with(longer + "\n")) << run.output;
+}
+
 TEST_F(Cli, HelpDocumentsEveryOptionAndBadOptionsAreRefused) {
     Outcome help = Spindle("--help");
     EXPECT_EQ(help.status, 0);

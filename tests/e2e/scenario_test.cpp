@@ -132,6 +132,11 @@ TEST_F(ScenarioRun, AMistakeStopsTheRunWithStatusTwoNamingFileAndLine) {
         const char* line;
         const char* message;
     };
+    // A file name the file system cannot take is a mistake of the line, not a failed write.
+    const std::string longShot = "screenshot " + std::string(300, 's') + ".png";
+    const std::string longShotWhy = "screenshot file \"" + std::string(48, 's') +
+                                    "... (304 bytes)\" has a name of 304 bytes, more than the 255 "
+                                    "it can have";
     const Case cases[] = {
         {"jump 1", "unknown command \"jump\""},
         {"Tap 1", "unknown command \"Tap\""},
@@ -169,6 +174,7 @@ TEST_F(ScenarioRun, AMistakeStopsTheRunWithStatusTwoNamingFileAndLine) {
         {"type UI/LevelText", "too few arguments; use: type PATH TEXT"},
         {"type UI/LevelText \"5", "the quoted text has no closing quote"},
         {"screenshot", "screenshot needs the name of a PNG file"},
+        {longShot.c_str(), longShotWhy.c_str()},
         {"ad", "too few arguments; use: ad close"},
         {"ad open", "unknown advert action \"open\"; use: ad close"},
         {"screenshot shot.png", "screenshot needs the window; run the scenario without --headless"},

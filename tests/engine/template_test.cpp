@@ -505,12 +505,13 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 LogLevel::Warning,
                 "unknown field \"colour\""},
-        BadCase{"StringForAnInt",
-                {SettingsWith(R"("count": "many")")},
-                "Bad",
-                true,
-                LogLevel::Error,
-                "field \"count\": unexpected value \"many\""},
+        BadCase{
+            "StringForAnInt",
+            {SettingsWith(R"("count": "many")")},
+            "Bad",
+            true,
+            LogLevel::Error,
+            "field \"count\": unexpected value \"many\", expected a whole number within 32 bits"},
         BadCase{"FractionForAnInt",
                 {SettingsWith(R"("count": 2.5)")},
                 "Bad",
@@ -534,7 +535,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Bad",
                 true,
                 LogLevel::Error,
-                "field \"flag\": unexpected value 1"},
+                "field \"flag\": unexpected value 1, expected true or false"},
         BadCase{"FloatFromString",
                 {SettingsWith(R"("speed": "fast")")},
                 "Bad",
@@ -624,7 +625,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Bad",
                 true,
                 LogLevel::Error,
-                "field \"self\": unexpected value 4"},
+                "field \"self\": unexpected value 4, expected the path of an object, or null"},
         BadCase{"ParentFolderPath",
                 {},
                 "../Secret",
@@ -687,6 +688,84 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 LogLevel::Error,
                 "prefab \"Bad\" places itself; left out"},
+        // Every setting of an object, and a component's type, of the wrong JSON type: one
+        // line naming the file, the setting and what it takes; the object is built without it.
+        BadCase{"NameNotAString",
+                {Bad(R"({"name": 1, "children": [{"name": "Kid"}]})")},
+                "Bad",
+                true,
+                LogLevel::Error,
+                "Bad.json: Bad: \"name\" must be a string, not 1"},
+        BadCase{"ChildNameNotAString",
+                {Bad(R"({"name": "Bad", "children": [{"name": false}]})")},
+                "Bad",
+                true,
+                LogLevel::Error,
+                "Bad.json: Bad/?: \"name\" must be a string, not false"},
+        BadCase{"NameNotAStringInANestedPrefab",
+                {{"Resources/Inner.json", R"({"name": {"first": "Inner"}})"},
+                 Bad(R"({"children": [{"prefab": "Inner"}]})")},
+                "Bad",
+                true,
+                LogLevel::Error,
+                "Inner.json: Object: \"name\" must be a string, not {\"first\":\"Inner\"}"},
+        BadCase{"TagNotAString",
+                {Bad(R"({"tag": ["Holder"]})")},
+                "Bad",
+                true,
+                LogLevel::Error,
+                "\"tag\" must be a string, not [\"Holder\"]"},
+        BadCase{"LayerNotAString",
+                {Bad(R"({"layer": 8})")},
+                "Bad",
+                true,
+                LogLevel::Error,
+                "\"layer\" must be the name of a layer, not 8"},
+        BadCase{"ActiveNotABool",
+                {Bad(R"({"active": "no"})")},
+                "Bad",
+                true,
+                LogLevel::Error,
+                "\"active\" must be true or false, not \"no\""},
+        BadCase{"ComponentTypeNotAString",
+                {Bad(R"({"components": [{"type": 3}, {"type": "Settings"}]})")},
+                "Bad",
+                true,
+                LogLevel::Error,
+                "Bad.json: Bad: \"type\" must be a string naming a component, not 3"},
+        BadCase{"ComponentTypeAnObject",
+                {Bad(R"({"components": [{"type": {"name": "Settings"}}]})")},
+                "Bad",
+                true,
+                LogLevel::Error,
+                "\"type\" must be a string naming a component, not {\"name\":\"Settings\"}"},
+        BadCase{"ComponentNotAnObject",
+                {Bad(R"({"components": ["Settings"]})")},
+                "Bad",
+                true,
+                LogLevel::Error,
+                "a component must be a JSON object, not \"Settings\""},
+        // Names longer than a file name can be are refused before the file system sees them.
+        BadCase{"TemplatePathTooLong",
+                {},
+                "Prefabs/" + Repeat("a", 300),
+                false,
+                LogLevel::Error,
+                "refused resource path \"Prefabs/" + Repeat("a", 40) +
+                    "... (308 bytes)\": it has a name of 300 bytes, more than the 250 it can have"},
+        BadCase{"PrefabNameTooLong",
+                {Bad(R"({"children": [{"prefab": "Prefabs/)" + Repeat("b", 300) + R"("}]})")},
+                "Bad",
+                true,
+                LogLevel::Error,
+                "it has a name of 300 bytes, more than the 250 it can have",
+                2},
+        BadCase{"MaterialPathTooLong",
+                {SettingsWith(R"("material": ")" + Repeat("m", 4000) + "\"")},
+                "Bad",
+                true,
+                LogLevel::Error,
+                "it has a name of 4000 bytes, more than the 250 it can have"},
         BadCase{"PrefabsContainingEachOther",
                 {{"Resources/Inner.json", R"({"children": [{"prefab": "Bad"}]})"},
                  Bad(R"({"children": [{"prefab": "Inner"}]})")},
@@ -711,6 +790,81 @@ TEST_F(DataFolder, ATemplateThatPlacesItselfManyTimesBuildsOnlyItsOwnObjectsOnce
     EXPECT_EQ(scene().objectCount(), 1u);
     EXPECT_EQ(log.CountContaining("prefab \"Fuzz/Input\" places itself; left out"), 6);
     EXPECT_EQ(log.lines().size(), 6u);
+}
+
+// Kept from the template fuzz target: a name or a component type that was not a string aborted
+// the game (type_error.302). Each now builds the template without it, one line per fault.
+TEST_F(DataFolder, ANameOrTypeThatIsNoStringGivesOneLineAndTheRestIsBuilt) {
+    const struct {
+        const char* file;
+        std::vector<std::string> lines;
+        std::vector<std::string> built;  // paths under the root
+        std::size_t components;          // on the root
+    } cases[] = {
+        {"regression-name-not-a-string.json",
+         {"Input.json: Fuzz/Input: \"name\" must be a string, not 1"},
+         {"Kid"},
+         0},
+        // As the fuzz target found it.
+        {"regression-name-false.json",
+         {"Input.json: Fuzz/Input: \"name\" must be a string, not false"},
+         {},
+         1},
+        {"regression-child-name-not-a-string.json",
+         {"Input.json: Root/?: \"name\" must be a string, not false"},
+         {"GameObject/Leaf"},
+         0},
+        {"regression-type-not-a-string.json",
+         {"Input.json: Bad: \"type\" must be a string naming a component, not 3",
+          "Input.json: Bad: \"type\" must be a string naming a component, not [\"Torus\"]"},
+         {},
+         0},
+    };
+    const fs::path corpus =
+        fs::path(SPINDLE_DATA_DIR).parent_path() / "fuzz" / "corpus" / "template";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ifstream in(corpus / c.file, std::ios::binary);
+        ASSERT_TRUE(in) << corpus / c.file;
+        Write("Resources/Fuzz/Input.json",
+              std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        engine().resources().UnloadUnusedAssets();
+        LogCapture log;
+        GameObject* root = Instantiate("Fuzz/Input");
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(log.lines().size(), c.lines.size()) << log.lines().front().text;
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_THAT(log.lines()[i].text, HasSubstr(c.lines[i]));
+        for (const std::string& path : c.built)
+            EXPECT_NE(At(root, path), nullptr) << path;
+        EXPECT_EQ(root->components().size(), c.components);
+        engine().RunFrames(2);
+        scene().Destroy(root);
+        engine().RunFrames(1);
+    }
+}
+
+TEST_F(DataFolder, AMaterialFieldOfTheWrongTypeKeepsItsDefaultWithOneLineEach) {
+    Write("Resources/Materials/Odd.json",
+          R"({"color": 7, "transparent": "yes", "smoothness": "high", "metallic": [1]})");
+    LogCapture log;
+    auto odd = engine().resources().LoadMaterial("Materials/Odd");
+    ASSERT_NE(odd, nullptr);
+    const Material fresh;
+    EXPECT_EQ(odd->color, fresh.color);
+    EXPECT_EQ(odd->transparent, fresh.transparent);
+    EXPECT_EQ(odd->smoothness, fresh.smoothness);
+    EXPECT_EQ(odd->metallic, fresh.metallic);
+    const char* lines[] = {
+        "Odd.json: field \"color\" must be a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]), "
+        "not 7; using its default",
+        "Odd.json: field \"transparent\" must be true or false, not \"yes\"; using its default",
+        "Odd.json: field \"smoothness\" must be a number, not \"high\"; using its default",
+        "Odd.json: field \"metallic\" must be a number, not [1]; using its default",
+    };
+    ASSERT_EQ(log.lines().size(), std::size(lines));
+    for (const char* line : lines)
+        EXPECT_EQ(log.CountContaining(line), 1) << line;
 }
 
 TEST_F(DataFolder, MissingTemplateIsNotCachedAndCanAppearLater) {

@@ -110,6 +110,43 @@ TEST_F(Catalogue, ChangingToTheSameSkinTwiceStoresAndAnnouncesOnce) {
     EXPECT_TRUE(SkinManager::IsUseSkin("gold"));
 }
 
+// A name that cannot be its files' name was sold in the shop and then refused by every ring and
+// cell (16 lines), and one too long for a file stopped the game: the row is left out at load.
+TEST_F(Catalogue, ANameItsFilesCannotHaveLeavesTheRowOutWithALineNamingTheLine) {
+    data_.WriteSheet("LevelDesign", TempDataRoot::LevelSheet(12));
+    data_.WriteSheet("Skin",
+                     "ID,Name,Type\n"
+                     "1,1,0\n"
+                     "2,Skin/../1,0\n"
+                     "3,..,1\n"
+                     "4,.,1\n"
+                     "5," +
+                         std::string(251, 'n') +
+                         ",2\n"
+                         "6,back\\slash,2\n"
+                         "7," +
+                         std::string(250, 'k') + ",2\n");
+    Boot(data_.path());
+    skins_ = SkinManager::Instance();
+    const char* lines[] = {
+        "Skin.csv: line 3: Name \"Skin/../1\" holds a folder separator; row skipped",
+        "Skin.csv: line 4: Name \"..\" is not a name but a folder; row skipped",
+        "Skin.csv: line 5: Name \".\" is not a name but a folder; row skipped",
+        "Skin.csv: line 6: Name \"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn... (251 "
+        "bytes)\" "
+        "has a name of 251 bytes, more than the 250 it can have; row skipped",
+        "Skin.csv: line 7: Name \"back\\slash\" holds a folder separator; row skipped",
+    };
+    for (const char* line : lines)
+        EXPECT_EQ(log_.CountContaining(line), 1) << line;
+    EXPECT_EQ(log_.CountContaining("Skin.csv"), static_cast<int>(std::size(lines)));
+    EXPECT_EQ(Names(SkinType::Common), std::vector<std::string>{"1"});
+    EXPECT_TRUE(Names(SkinType::Rare).empty());
+    EXPECT_EQ(Names(SkinType::Legendary), std::vector<std::string>{std::string(250, 'k')})
+        << "a name that leaves room for its files is kept";
+    EXPECT_EQ(skins_->GetSkinCount(SkinType::Legendary, UnlockStatus::NotUnlock), 1);
+}
+
 TEST_F(Catalogue, NoSheetGivesEmptyPagesAndZeroCounts) {
     data_.WriteSheet("LevelDesign", TempDataRoot::LevelSheet(12));
     Boot(data_.path());
