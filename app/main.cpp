@@ -37,7 +37,9 @@ void PrintLogToStdout() {
 }
 
 int PrintPrefs(const std::filesystem::path& path) {
-    if (!std::filesystem::exists(path))
+    // A path that cannot be looked at is left to the store to report.
+    std::error_code unseen;
+    if (!std::filesystem::exists(path, unseen) && !unseen)
         return 0;  // nothing stored yet; do not create the file
     // Read-only: looking must never change, move or create anything.
     std::string error;
@@ -59,7 +61,9 @@ std::filesystem::path EventsPathFor(const std::filesystem::path& prefsPath,
 }
 
 int PrintEvents(const std::filesystem::path& path) {
-    if (!std::filesystem::exists(path))
+    // A path that cannot be looked at is left to the store to report.
+    std::error_code unseen;
+    if (!std::filesystem::exists(path, unseen) && !unseen)
         return 0;  // nothing recorded yet; do not create the file
     std::string error;
     auto store = engine::EventStore::OpenReadOnly(path, error);
