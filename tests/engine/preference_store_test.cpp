@@ -835,6 +835,40 @@ TEST_F(FreshStore, BadRowsReadAsDefaultsWithOneWarningEach) {
     EXPECT_TRUE(log_.lines().empty());
 }
 
+// A stored text that names nothing the game has (a skin's name of 300 bytes) reads as the default
+// with one warning however often it is read, and is left in the file as it is.
+TEST_F(FreshStore, ACheckedStringThatIsRefusedReadsAsTheDefaultWithOneWarning) {
+    int checks = 0;
+    auto noLongNames = [&checks](std::string_view text) -> std::optional<std::string> {
+        ++checks;
+        if (text.size() > 8)
+            return "is too long (" + std::to_string(text.size()) + " bytes)";
+        return std::nullopt;
+    };
+    EXPECT_EQ(store_->GetCheckedString("skin", "1", noLongNames), "1");
+    EXPECT_EQ(checks, 0) << "an absent key reads as the default unchecked";
+
+    ASSERT_TRUE(store_->SetString("skin", "gold"));
+    EXPECT_EQ(store_->GetCheckedString("skin", "1", noLongNames), "gold");
+    EXPECT_TRUE(log_.lines().empty());
+
+    ASSERT_TRUE(store_->SetString("skin", std::string(300, 'x')));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(store_->GetCheckedString("skin", "1", noLongNames), "1");
+    ASSERT_EQ(log_.lines().size(), 1u);
+    EXPECT_EQ(log_.lines()[0].level, LogLevel::Warning);
+    EXPECT_EQ(log_.lines()[0].text, file_.string() + ": preference 'skin' holds \"" +
+                                        std::string(48, 'x') +
+                                        "... (300 bytes)\", which is too long (300 bytes); "
+                                        "using \"1\"");
+    EXPECT_EQ(store_->GetString("skin"), std::string(300, 'x')) << "the value stays as stored";
+
+    // Rewritten, a key that goes bad again is reported again.
+    ASSERT_TRUE(store_->SetString("skin", "platinum-gold"));
+    EXPECT_EQ(store_->GetCheckedString("skin", "1", noLongNames), "1");
+    EXPECT_EQ(log_.lines().size(), 2u);
+}
+
 TEST_F(FreshStore, BadRowsListedFirstWarnOnceFromEntries) {
     ASSERT_TRUE(store_->SetInt("good", 1));
     RunSql(file_, "INSERT INTO prefs VALUES ('odd', 'colour', 'red');");
