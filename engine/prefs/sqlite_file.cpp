@@ -223,8 +223,19 @@ fs::path ThroughLinks(const fs::path& path) {
 
 std::string WriteError(sqlite3* db) {
     std::string message = sqlite3_errmsg(db);
-    if (sqlite3_system_errno(db) == EFBIG)
-        return "database or disk is full: the file reached the size limit (" + message + ")";
+    if ((sqlite3_extended_errcode(db) & 0xff) != SQLITE_IOERR)
+        return message;
+    // The errno is the failed file's own: the log's (or journal's) for a commit, else the
+    // database's; the process's errno is long gone by now.
+    int lastErrno = 0;
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log &&
+        log->pMethods)
+        log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &lastErrno);
+    if (lastErrno != EFBIG)
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &lastErrno);
+    if (lastErrno == EFBIG || sqlite3_system_errno(db) == EFBIG)
+        return "database or disk is full: the file reached the size limit of this process";
     return message;
 }
 
