@@ -350,6 +350,51 @@ class WithoutWebGl2(unittest.TestCase):
             server.close()
 
 
+class TwoTabs(unittest.TestCase):
+    """Two tabs of the game share one storage: the second shows a notice instead of starting, and
+    takes over when the first closes."""
+
+    def test_a_second_tab_waits_with_a_notice_and_plays_once_the_first_closes(self):
+        server = cdp.Server(BUILD)
+        browser = cdp.Browser()
+        try:
+            first = browser.page()
+            first.call("Emulation.setDeviceMetricsOverride", **PHONE)
+            first.call("Page.navigate", url=server.url + "index.html")
+            first.wait_for("window.spindleFirstFrame !== undefined", 90)
+
+            second = cdp.open_tab(browser, server.url + "index.html")
+            second.call("Emulation.setDeviceMetricsOverride", **PHONE)
+            notice = "getComputedStyle(document.getElementById('elsewhere')).display === 'flex'"
+            second.wait_for(notice, 60)
+            self.assertEqual(second.evaluate(
+                "document.getElementById('elsewhere').textContent"),
+                "Spindle is open in another tab")
+            # It keeps waiting: the game is not even loaded there.
+            second.pump(1.5)
+            self.assertTrue(second.evaluate(notice))
+            self.assertFalse(second.evaluate(
+                "document.querySelector('script[src=\"spindle.js\"]') !== null"))
+            self.assertFalse(second.evaluate("window.spindleFirstFrame !== undefined"))
+            second.screenshot(os.path.join(SHOTS, "second-tab.png"))
+            # The first one still plays.
+            self.assertFalse(first.evaluate("window.spindleWaitingForTab === true"))
+
+            cdp.close_tab(browser, first)
+            second.call("Page.bringToFront")
+            second.wait_for("window.spindleFirstFrame !== undefined", 90)
+            self.assertFalse(second.evaluate(notice))
+            second.wait_for("(() => { const b = JSON.parse(Module.ccall('spindle_qa_board', "
+                            "'string')); return b && b.holders.length > 0; })()", 30)
+            second.screenshot(os.path.join(SHOTS, "second-tab-took-over.png"))
+            self.assertEqual([t for level, t in second.console if level in ("error", "assert")],
+                             [])
+            second.close()
+        finally:
+            browser.close()
+            server.close()
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)
