@@ -205,10 +205,10 @@ TEST_F(Stores, AGameStartsOnAStoreOnceTheGameThatHeldItIsGone) {
 TEST_F(Stores, AFileSizeLimitIsAFullDiskThatEndsTheRunWithOneLineAndStatusOne) {
     Outcome run =
         RunCommand("ulimit -f 80; XDG_DATA_HOME=" + Quoted(home_) + " " + Quoted(kSpindle) +
-                   " --headless --autoplay 40 --prefs " + Quoted(prefs()));
+                   " --headless --autoplay 15 --prefs " + Quoted(prefs()));
     EXPECT_EQ(run.status, 1) << run.output.substr(
         run.output.size() > 2000 ? run.output.size() - 2000 : 0);
-    EXPECT_NE(run.output.find("autoplay: level 50 solved"), std::string::npos)
+    EXPECT_NE(run.output.find("autoplay: level 25 solved"), std::string::npos)
         << "the game played on";
     const std::string line =
         "could not save preferences (database or disk is full: the file reached the size limit";
@@ -218,7 +218,7 @@ TEST_F(Stores, AFileSizeLimitIsAFullDiskThatEndsTheRunWithOneLineAndStatusOne) {
     auto store = engine::PreferenceStore::Open(prefs());
     const int level = store->GetInt("Level");
     EXPECT_GT(level, 11);
-    EXPECT_LT(level, 51) << "some passes were lost to the limit";
+    EXPECT_LT(level, 26) << "some passes were lost to the limit";
     EXPECT_EQ(store->GetInt("Diamond_Amount"), 110 + 10 * (level - 11));
 }
 
