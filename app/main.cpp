@@ -1,6 +1,7 @@
 // spindle: the game. Headless runs and scripted window runs drive the same scene at a fixed time
 // step, so QA and tests can replay them.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +12,11 @@
 
 #include "app/qa/autoplay.h"
 #include "app/qa/scenario.h"
+#include "app/store_paths.h"
 #include "app/window_main.h"
 #include "engine/log/log.h"
+#include "engine/prefs/sqlite_file.h"
+#include "engine/prefs/store_lock.h"
 #include "engine/resources/file_names.h"
 #include "engine/services/event_store.h"
 #include "game/game_bootstrap.h"
@@ -113,6 +117,14 @@ bool UsableScene(const std::string& scene) {
     return !why;
 }
 
+// A game that does not start says why in one line, in a message box too when it has a window.
+int RefuseToStart(const std::string& line, bool headless) {
+    std::cerr << "spindle: " << line << '\n';
+    if (!headless)
+        ShowInMessageBox("spindle: " + line);
+    return 2;
+}
+
 // The script is checked before the game starts: a typo on the last line wastes no run.
 std::optional<qa::Scenario> LoadScript(const std::filesystem::path& script, bool headless) {
     std::string error;
@@ -182,6 +194,9 @@ int RunScript(const std::filesystem::path& dataRoot, const std::filesystem::path
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file that reaches the size limit (ulimit -f) is a full disk: the write fails with EFBIG
+    // and the store says so, where the signal would end the game without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"Spindle: sort the rings so that every holder is empty or full of one colour."};
     app.set_version_flag("--version", "spindle 0.1.0");
 
@@ -293,6 +308,9 @@ int main(int argc, char** argv) {
     if (*prefsCommand)
         return UsablePath(prefsWhat, prefsPath, kStoreSuffixBytes) ? PrintPrefs(prefsPath) : 2;
     const bool eventsGiven = !services.events.empty();
+    // A linked store keeps what lives beside it (events.db, its lock, programs.cache) at its
+    // target.
+    prefsPath = engine::sqlite_file::ThroughLinks(prefsPath);
     services.events = EventsPathFor(prefsPath, services.events);
     if (!UsablePath(eventsGiven ? "--events" : prefsWhat, services.events, kStoreSuffixBytes))
         return 2;
@@ -309,6 +327,13 @@ int main(int argc, char** argv) {
     std::optional<qa::Scenario> scenario;
     if (*scriptOption && !(scenario = LoadScript(script, headless)))
         return 2;
+    if (auto refusal = RefuseStorePaths(prefsPath, services.events))
+        return RefuseToStart(*refusal, headless);
+    // Held for the whole run: a second game on this store does not start.
+    std::string held;
+    std::optional<engine::StoreLock> lock = engine::StoreLock::Take(prefsPath, held);
+    if (!lock)
+        return RefuseToStart(held, headless);
     if (!headless) {
         // Without --frames the window runs in real time until it is closed.
         int windowFrames = framesOption->count() || !screenshot.empty() ? frames : -1;

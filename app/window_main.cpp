@@ -92,6 +92,11 @@ std::optional<int> Side(std::string_view text) {
 
 }  // namespace
 
+void ShowInMessageBox(const std::string& line) {
+    if (engine::DisplayAvailable())
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Spindle", line.c_str(), nullptr);
+}
+
 std::optional<std::pair<int, int>> ParseWindowSize(std::string_view text) {
     auto x = text.find_first_of("xX");
     if (x == std::string_view::npos)

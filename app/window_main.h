@@ -32,5 +32,9 @@ struct WindowRunOptions {
 // scenario that stopped (its FILE:LINE: reason on standard error).
 int RunWindow(const WindowRunOptions& options);
 
+// Shows `line` in a message box with an OK button and waits for it to close; nothing without a
+// display.
+void ShowInMessageBox(const std::string& line);
+
 // "450x800" to (450, 800); nullopt unless both sides are whole numbers from 1 to 16384.
 std::optional<std::pair<int, int>> ParseWindowSize(std::string_view text);

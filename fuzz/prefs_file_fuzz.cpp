@@ -1,6 +1,8 @@
 // Any bytes as the preference file: judged and read without change, then opened for play (a
-// damaged file set aside for a fresh one) and written.
+// damaged file set aside for a fresh one), its outbox delivered as a launch delivers it, and
+// written.
 #include "engine/prefs/preference_store.h"
+#include "engine/services/event_store.h"
 #include "fuzz/fuzz_sandbox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,7 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     auto store = engine::PreferenceStore::Open(file);
     store->GetInt("Diamond_Amount");
-    store->SetInt("Level", 2);
+    {
+        auto log = engine::EventStore::OpenInMemory();
+        log->UseOutbox(*store);
+        engine::PreferenceStore::Transaction pass(*store);
+        store->SetInt("Level", 2);
+        log->Add("analytics", "progression:complete", "Game:level_001", std::nullopt);
+    }
     store->Entries();
     return 0;
 }

@@ -16,8 +16,15 @@ std::unique_ptr<engine::Engine> CreateGameEngine(const std::filesystem::path& da
     options.randomSeed = seed;
     options.services = engine::LoadServicesConfig(
         services.config.empty() ? dataRoot / kServicesConfigFile : services.config);
-    if (!services.events.empty())
-        options.events = engine::EventStore::Open(services.events);
+    if (!services.events.empty()) {
+        // Events of progress that is not kept would be recorded again when it is replayed.
+        if (options.prefs && options.prefs->standIn())
+            engine::log::Warning(services.events.string() +
+                                 ": not opened, as this run's progress is kept in memory only; "
+                                 "so are its events");
+        else
+            options.events = engine::EventStore::Open(services.events);
+    }
     auto running = std::make_unique<engine::Engine>(std::move(options));
     // Whatever the mode, the log says how to replay the run's rolls (--seed N).
     engine::log::Info("random seed " + std::to_string(running->random().seed()));

@@ -31,6 +31,16 @@ constexpr const char* kCreateTable =
     "CREATE TABLE prefs (key TEXT NOT NULL PRIMARY KEY, type TEXT NOT NULL, value NOT NULL) "
     "WITHOUT ROWID";
 
+// Messages wait here until they are safe elsewhere; `id` keeps them in the order they were posted.
+constexpr const char* kCreateOutbox =
+    "CREATE TABLE outbox (id INTEGER PRIMARY KEY, tag TEXT NOT NULL UNIQUE, payload TEXT NOT NULL)";
+
+constexpr const char* kOutboxStatements[] = {
+    "INSERT INTO outbox (tag, payload) VALUES (?1, ?2)",
+    "DELETE FROM outbox WHERE tag = ?1",
+    "SELECT tag, payload FROM outbox ORDER BY id",
+};
+
 constexpr const char* kStatements[] = {
     "SELECT type, value FROM prefs WHERE key = ?1",
     "SELECT 1 FROM prefs WHERE key = ?1",
@@ -174,6 +184,20 @@ int Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
+// Whether the open file has a table of that name; nullopt when it cannot tell.
+std::optional<bool> HasTable(sqlite3* db, const char* name) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1,
+                           &stmt, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
+    int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return std::nullopt;
+    return rc == SQLITE_ROW;
+}
+
 using sqlite_file::Attempt;
 using sqlite_file::Failure;
 using sqlite_file::Inspection;
@@ -215,6 +239,9 @@ Inspection Inspect(sqlite3* db) {
         sqlite3_finalize(stmt);
         if (rc != SQLITE_ROW)
             return Failure(db);
+        // The event store's file is the player's too: it must not be set aside as damaged.
+        if (sqlite_file::KindOf(db) == sqlite_file::StoreKind::Events)
+            return {Verdict::Unavailable, "it holds an event file"};
         // Somebody else's database: writing our table into it would be wrong too.
         if (objects > 0)
             return {Verdict::Damaged, "no prefs table"};
@@ -227,6 +254,20 @@ Inspection Inspect(sqlite3* db) {
                    columns[2].pk == 0;
     if (!shapeOk)
         return {Verdict::Damaged, "prefs table has the wrong shape"};
+    std::optional<bool> outbox = HasTable(db, "outbox");
+    if (!outbox)
+        return Failure(db);
+    // A file from before the outbox gets one when it is readied for writes.
+    for (const char* sql : kOutboxStatements) {
+        if (!*outbox)
+            break;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+            if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_ERROR)
+                return {Verdict::Damaged, "outbox table has the wrong shape"};
+            return Failure(db);
+        }
+        sqlite3_finalize(stmt);
+    }
     return {Verdict::Usable, {}};
 }
 
@@ -238,6 +279,9 @@ std::optional<std::string> Configure(sqlite3* db, bool fileBacked, bool needsTab
             return error;
     }
     if (needsTable && Exec(db, kCreateTable) != SQLITE_OK)
+        return sqlite3_errmsg(db);
+    std::optional<bool> outbox = HasTable(db, "outbox");
+    if (!outbox || (!*outbox && Exec(db, kCreateOutbox) != SQLITE_OK))
         return sqlite3_errmsg(db);
     // Validation is over: let the last close fold the log back into the file.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -353,7 +397,9 @@ std::optional<fs::path> MoveDamagedFileAside(const fs::path& file, std::string& 
     return MoveAside(file, error);
 }
 
-sqlite3* OpenSqliteReadOnly(const fs::path& file, std::string& error) {
+sqlite3* OpenSqliteReadOnly(const fs::path& given, std::string& error) {
+    // The log of a linked file is beside its target.
+    const fs::path file = sqlite_file::ThroughLinks(given);
     // Without a log to replay the main file holds everything: read as immutable it takes no
     // locks and needs no -shm beside it, so nothing appears in the folder, writable or not.
     std::error_code ec;
@@ -381,7 +427,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Create(sqlite3* db, fs::path p
                                                          std::string label) {
     std::unique_ptr<PreferenceStore> store(
         new PreferenceStore(db, std::move(path), std::move(label)));
-    if (db && !store->Prepare()) {
+    if (db && (!store->Prepare() || !store->PrepareOutbox())) {
         log::Error(store->label_ + ": could not prepare statements: " + sqlite3_errmsg(db));
     }
     return store;
@@ -397,11 +443,27 @@ bool PreferenceStore::Prepare() {
     return true;
 }
 
+bool PreferenceStore::PrepareOutbox() {
+    for (int i = 0; i < kOutboxStmtCount; ++i) {
+        if (sqlite3_prepare_v3(db_, kOutboxStatements[i], -1, SQLITE_PREPARE_PERSISTENT,
+                               &outboxStmts_[i], nullptr) != SQLITE_OK) {
+            for (sqlite3_stmt*& stmt : outboxStmts_) {
+                sqlite3_finalize(stmt);
+                stmt = nullptr;
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
 PreferenceStore::~PreferenceStore() {
     // Last chance for changes the file refused earlier.
     if (HasUnsavedChanges() && !readOnly_)
         Flush();
     for (sqlite3_stmt* stmt : stmts_)
+        sqlite3_finalize(stmt);
+    for (sqlite3_stmt* stmt : outboxStmts_)
         sqlite3_finalize(stmt);
     sqlite3_close(db_);
 }
@@ -419,10 +481,11 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Fallback(const std::string& la
     return store;
 }
 
-std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& path) {
-    std::string label = PathText(path);
-    if (path.empty())
+std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& given) {
+    std::string label = PathText(given);
+    if (given.empty())
         return Fallback("preference store", "no path given");
+    const fs::path path = sqlite_file::ThroughLinks(given);
 
     std::error_code ec;
     fs::path folder = path.parent_path();
@@ -453,9 +516,10 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& path) {
     return store;
 }
 
-std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const fs::path& path,
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const fs::path& given,
                                                                std::string& error) {
-    std::string label = PathText(path);
+    std::string label = PathText(given);
+    const fs::path path = sqlite_file::ThroughLinks(given);
     auto fail = [&](const Inspection& inspection) {
         error = label + ": " + Describe(inspection);
         return std::unique_ptr<PreferenceStore>();
@@ -470,6 +534,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const fs::path& p
     // An empty database has no table yet: it simply holds nothing.
     if (!inspection.needsTable && !store->Prepare())
         return fail({Verdict::Unavailable, sqlite3_errmsg(db)});
+    // A file from before the outbox has none to list.
+    if (!inspection.needsTable)
+        store->PrepareOutbox();
     return store;
 }
 
@@ -570,7 +637,7 @@ std::optional<std::string> PreferenceStore::Step(sqlite3_stmt* stmt, int bindRes
     int rc = bindResult == SQLITE_OK ? sqlite3_step(stmt) : bindResult;
     if (rc == SQLITE_DONE)
         return std::nullopt;
-    return std::string(sqlite3_errmsg(db_));
+    return sqlite_file::WriteError(db_);
 }
 
 std::optional<std::string> PreferenceStore::WriteUnsaved() {
@@ -604,7 +671,37 @@ std::optional<std::string> PreferenceStore::WriteUnsaved() {
         if (auto error = Step(stmt, rc))
             return error;
     }
+    for (const std::string& tag : taken_) {
+        sqlite3_stmt* stmt = outboxStmts_[kTake];
+        if (auto error = Step(stmt, stmt ? BindText(stmt, 1, tag) : SQLITE_OK))
+            return error;
+    }
+    for (const OutboxMessage& message : posted_) {
+        sqlite3_stmt* stmt = outboxStmts_[kPost];
+        int rc = stmt ? BindText(stmt, 1, message.tag) : SQLITE_OK;
+        if (stmt && rc == SQLITE_OK)
+            rc = BindText(stmt, 2, message.payload);
+        if (auto error = Step(stmt, rc))
+            return error;
+    }
     return std::nullopt;
+}
+
+std::vector<PreferenceStore::OutboxMessage> PreferenceStore::Outbox() const {
+    std::vector<OutboxMessage> messages;
+    sqlite3_stmt* stmt = outboxStmts_[kList];
+    if (!stmt)
+        return messages;
+    ResetOnExit reset(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::string tag(ColumnText(stmt, 0));
+        if (taken_.find(tag) == taken_.end())
+            messages.push_back({std::move(tag), std::string(ColumnText(stmt, 1))});
+    }
+    if (rc != SQLITE_DONE)
+        log::Error(label_ + ": could not read the outbox: " + sqlite3_errmsg(db_));
+    return messages;
 }
 
 bool PreferenceStore::Flush() {
@@ -618,12 +715,12 @@ bool PreferenceStore::Flush() {
     if (!db_) {
         error = "the store is not open";
     } else if (Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) {
-        error = sqlite3_errmsg(db_);
+        error = sqlite_file::WriteError(db_);
     } else {
         error = WriteUnsaved();
         // With synchronous=FULL the commit is on disk when it returns.
         if (!error && Exec(db_, "COMMIT") != SQLITE_OK)
-            error = sqlite3_errmsg(db_);
+            error = sqlite_file::WriteError(db_);
         // SQLite rolls some failures back itself; whatever is left open goes too, so the file
         // keeps its last committed state.
         if (error && !sqlite3_get_autocommit(db_))

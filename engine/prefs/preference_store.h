@@ -1,7 +1,8 @@
 // The game's persistent key-value store: ints, floats and strings by key, kept in one SQLite
 // file. A write is committed and on disk when the call returns, or with the other writes of its
 // Transaction; a write the file refuses stays in memory and is retried; a damaged file is kept
-// aside.
+// aside. Its outbox carries messages (the analytics events of a level pass) that must reach the
+// disk in the same commit as the writes they belong with.
 #pragma once
 
 #include <chrono>
@@ -35,9 +36,18 @@ class PreferenceStore {
         std::string value;
     };
 
+    // A message posted to the outbox. The tag is unique, so that whoever takes the message can
+    // tell a second delivery of it (after a kill between its delivery and its removal) from a new
+    // one.
+    struct OutboxMessage {
+        std::string tag;
+        std::string payload;
+    };
+
     // Holds back the writes made while it lives, so that changes which belong together reach the
     // file in one durable transaction or not at all. Nested ones join the outermost, which
-    // commits when it ends. Reads see the held-back values at once.
+    // commits when it ends. Reads see the held-back values at once; messages posted meanwhile
+    // travel in the same commit.
     class Transaction {
       public:
         explicit Transaction(PreferenceStore& store);
@@ -51,7 +61,8 @@ class PreferenceStore {
 
     // Opens (creating the file and any missing parent folders) the store at `path`. A damaged
     // file is moved aside and replaced by a fresh store; a path that cannot be used gives an
-    // in-memory store. Never returns null.
+    // in-memory store. A symbolic link is followed: the file and its side files live at its
+    // target. Never returns null.
     static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& path);
     static std::unique_ptr<PreferenceStore> OpenInMemory();
     // Opens an existing store for reading only: nothing in the file or its folder is created,
@@ -94,11 +105,32 @@ class PreferenceStore {
     // warning.
     std::vector<Entry> Entries() const;
 
+    // Posts `payload` to the outbox. Inside a Transaction it reaches the file in the same commit
+    // as the transaction's writes, or not at all; outside one it is committed by itself. Like a
+    // write, false when the file refused it for now (it is retried with the next write).
+    bool Post(std::string payload);
+    // The messages on disk that nobody has taken yet, oldest first. Posted ones still in memory
+    // are not among them: their writes might never reach the file.
+    std::vector<OutboxMessage> Outbox() const;
+    // Removes the messages with these tags once they are safe elsewhere; true when the removal is
+    // on disk. Until then they are left out of Outbox().
+    bool Take(const std::vector<std::string>& tags);
+    // Called after each commit that brought posted messages to the file; empty for none. Its
+    // owner must clear it before it goes.
+    void SetOutboxListener(std::function<void()> listener) {
+        outboxListener_ = std::move(listener);
+    }
+    bool InTransaction() const { return openTransactions_ > 0; }
+
     // True once any write of this store's life failed to reach its file, even if a retry saved
     // it later; also for every write to an in-memory stand-in for a file that could not be used.
     bool HadWriteFailure() const { return hadWriteFailure_; }
     // Writes that are only in memory: held back by a Transaction or refused by the file.
-    bool HasUnsavedChanges() const { return deleteAllPending_ || !unsaved_.empty(); }
+    bool HasUnsavedChanges() const {
+        return deleteAllPending_ || !unsaved_.empty() || !posted_.empty() || !taken_.empty();
+    }
+    // In memory in place of a file that could not be used: nothing written is kept.
+    bool standIn() const { return standIn_; }
 
     // Empty for an in-memory store, including the fallback when a file could not be used.
     const std::filesystem::path& path() const { return path_; }
@@ -107,6 +139,7 @@ class PreferenceStore {
 
   private:
     enum Stmt { kGet, kHas, kSet, kDelete, kDeleteAll, kEntries, kStmtCount };
+    enum OutboxStmt { kPost, kTake, kList, kOutboxStmtCount };
     // Alternatives in PrefType order.
     using Value = std::variant<int, float, std::string_view>;
     // A write not yet on disk: the value, or monostate for a deletion.
@@ -118,6 +151,13 @@ class PreferenceStore {
     static std::unique_ptr<PreferenceStore> Fallback(const std::string& label,
                                                      std::string_view why);
     bool Prepare();
+    // The outbox's statements; a read-only store of a file written before there was an outbox
+    // has none, and its outbox reads as empty.
+    bool PrepareOutbox();
+    // A tag no other message of any run shares.
+    std::string NextTag();
+    // Tells the listener that posted messages reached the file.
+    void Delivered();
     bool Save(std::string_view key, Value value);
     // The key already holds exactly this value, of this type.
     bool Holds(std::string_view key, const Value& value) const;
@@ -142,6 +182,7 @@ class PreferenceStore {
 #ifndef __EMSCRIPTEN__
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmts_[kStmtCount] = {};
+    sqlite3_stmt* outboxStmts_[kOutboxStmtCount] = {};
 #endif
     std::filesystem::path path_;
     std::optional<std::filesystem::path> movedAside_;
@@ -152,6 +193,14 @@ class PreferenceStore {
     std::map<std::string, Unsaved, std::less<>> unsaved_;
     // A DeleteAll not on disk yet; it goes before the changes in unsaved_.
     bool deleteAllPending_ = false;
+    // Outbox messages posted but not on disk yet, and tags taken but not removed on disk yet.
+    std::vector<OutboxMessage> posted_;
+    std::set<std::string, std::less<>> taken_;
+    std::function<void()> outboxListener_;
+    bool delivering_ = false;
+    // Tags are this run's random prefix and a count.
+    std::string tagPrefix_;
+    unsigned long long tagCount_ = 0;
     int openTransactions_ = 0;
     // The last flush failed and said so; the next failures stay quiet until one succeeds.
     bool failing_ = false;
@@ -162,6 +211,7 @@ class PreferenceStore {
 #ifdef __EMSCRIPTEN__
     // The browser build keeps the file's part here, as its storage holds it.
     std::map<std::string, Unsaved, std::less<>> stored_;
+    std::vector<OutboxMessage> storedOutbox_;
 #endif
 };
 

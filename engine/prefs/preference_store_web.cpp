@@ -1,7 +1,9 @@
 // The preference store of the browser build: the same store, kept as one JSON value in the
 // browser's storage under the store's path, written whole at every commit (synchronous, so a
 // write that returns is stored). A value that does not read back is set aside as a damaged file
-// is, and the game starts from the defaults.
+// is, and the game starts from the defaults. The value is an object of entries; while messages
+// wait in the outbox it is the pair [entries, [[tag, payload], ...]], so that they and the writes
+// they came with are one value, stored together or not at all.
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -32,6 +34,20 @@ std::string FloatText(float value) {
 
 std::string StorageKey(const fs::path& path) {
     return kKeyPrefix + path.generic_string();
+}
+
+// The outbox of a stored pair, or why it does not read.
+std::optional<std::string> ReadOutbox(const nlohmann::json& list,
+                                      std::vector<PreferenceStore::OutboxMessage>& outbox) {
+    if (!list.is_array())
+        return "stored preferences are damaged (the outbox is not a list)";
+    for (const nlohmann::json& message : list) {
+        if (!message.is_array() || message.size() != 2 || !message[0].is_string() ||
+            !message[1].is_string())
+            return "stored preferences are damaged (an outbox message is unreadable)";
+        outbox.push_back({message[0].get<std::string>(), message[1].get<std::string>()});
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -66,7 +82,13 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& path) {
         return store;  // nothing stored yet
     std::string problem;
     nlohmann::json stored = nlohmann::json::parse(*text, nullptr, false);
-    if (!stored.is_object())
+    if (stored.is_array() && stored.size() == 2) {
+        if (auto why = ReadOutbox(stored[1], store->storedOutbox_))
+            problem = *why;
+        nlohmann::json entries = std::move(stored[0]);
+        stored = std::move(entries);
+    }
+    if (problem.empty() && !stored.is_object())
         problem = "stored preferences are damaged (not a JSON object)";
     for (auto it = stored.begin(); problem.empty() && it != stored.end(); ++it) {
         const nlohmann::json& entry = it.value();
@@ -91,6 +113,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& path) {
     if (problem.empty())
         return store;
     store->stored_.clear();
+    store->storedOutbox_.clear();
     std::string aside = browser_storage::KeepAside(key, *text);
     if (aside.empty()) {
         log::Error(key + ": " + problem + "; it cannot be kept aside, so it is left as it is");
@@ -155,6 +178,11 @@ bool PreferenceStore::Flush() {
         else
             next.insert_or_assign(key, change);
     }
+    std::vector<OutboxMessage> outbox;
+    for (const OutboxMessage& message : storedOutbox_)
+        if (taken_.find(message.tag) == taken_.end())
+            outbox.push_back(message);
+    outbox.insert(outbox.end(), posted_.begin(), posted_.end());
     std::optional<std::string> error;
     if (standIn_) {
         hadWriteFailure_ = true;
@@ -171,13 +199,30 @@ bool PreferenceStore::Flush() {
                 entry["value"] = std::get<std::string>(value);
             stored[key] = std::move(entry);
         }
+        if (!outbox.empty()) {
+            nlohmann::json messages = nlohmann::json::array();
+            for (const OutboxMessage& message : outbox)
+                messages.push_back({message.tag, message.payload});
+            stored = nlohmann::json::array({std::move(stored), std::move(messages)});
+        }
         std::string why;
-        if (!browser_storage::Set(label_, stored.dump(), why))
+        if (!browser_storage::Set(
+                label_, stored.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), why))
             error = why;
     }
-    if (!error)
+    if (!error) {
         stored_ = std::move(next);
+        storedOutbox_ = std::move(outbox);
+    }
     return FlushEnded(error, "the storage");
+}
+
+std::vector<PreferenceStore::OutboxMessage> PreferenceStore::Outbox() const {
+    std::vector<OutboxMessage> messages;
+    for (const OutboxMessage& message : storedOutbox_)
+        if (taken_.find(message.tag) == taken_.end())
+            messages.push_back(message);
+    return messages;
 }
 
 std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {

@@ -2,8 +2,11 @@
 // writes checked and gathered until they are flushed, transactions, and the warnings of a value
 // out of its range.
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "engine/log/log.h"
@@ -99,13 +102,55 @@ bool PreferenceStore::FlushEnded(const std::optional<std::string>& error, std::s
         }
         return false;
     }
+    const bool carried = !posted_.empty();
     unsaved_.clear();
     deleteAllPending_ = false;
+    posted_.clear();
+    taken_.clear();
     if (failing_) {
         failing_ = false;
         log::Info(label_ + ": preferences saved again");
     }
+    if (carried)
+        Delivered();
     return true;
+}
+
+void PreferenceStore::Delivered() {
+    // Whoever takes the messages writes here again (Take); that commit carries none.
+    if (!outboxListener_ || delivering_)
+        return;
+    delivering_ = true;
+    const std::function<void()> listener = outboxListener_;
+    listener();
+    delivering_ = false;
+}
+
+std::string PreferenceStore::NextTag() {
+    if (tagPrefix_.empty()) {
+        std::random_device entropy;
+        const std::uint64_t bits = (std::uint64_t{entropy()} << 32) ^ entropy();
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
+        tagPrefix_ = text;
+    }
+    return tagPrefix_ + "-" + std::to_string(++tagCount_);
+}
+
+bool PreferenceStore::Post(std::string payload) {
+    if (readOnly_)
+        return Refuse("post to the outbox", "the store is read-only");
+    posted_.push_back({NextTag(), std::move(payload)});
+    return Flush();
+}
+
+bool PreferenceStore::Take(const std::vector<std::string>& tags) {
+    if (readOnly_)
+        return Refuse("take from the outbox", "the store is read-only");
+    if (tags.empty())
+        return true;
+    taken_.insert(tags.begin(), tags.end());
+    return Flush();
 }
 
 PreferenceStore::Transaction::Transaction(PreferenceStore& store) : store_(store) {

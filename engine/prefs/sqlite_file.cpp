@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
@@ -170,6 +171,72 @@ Opened OpenForStore(const fs::path& path, Inspector inspect, Preparer prepare,
     return {nullptr,
             damage + "; " + std::string(words.cannotStart) + " (" + fresh.inspection.reason + ")",
             recovery.moved};
+}
+
+const char* ToString(StoreKind kind) {
+    return kind == StoreKind::Preferences ? "preference file" : "event file";
+}
+
+std::optional<StoreKind> KindOf(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                           "name IN ('prefs', 'events') ORDER BY name = 'prefs' DESC",
+                           -1, &stmt, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    std::optional<StoreKind> kind;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        kind =
+            name && std::string_view(name) == "prefs" ? StoreKind::Preferences : StoreKind::Events;
+    }
+    sqlite3_finalize(stmt);
+    return kind;
+}
+
+std::optional<StoreKind> KindOfFile(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::status(path, ec)) || CheckHeader(path))
+        return std::nullopt;
+    std::string ignored;
+    sqlite3* db = OpenSqliteReadOnly(path, ignored);
+    if (!db)
+        return std::nullopt;
+    std::optional<StoreKind> kind = KindOf(db);
+    sqlite3_close(db);
+    return kind;
+}
+
+fs::path ThroughLinks(const fs::path& path) {
+    // As many hops as the kernel follows before it gives up (ELOOP).
+    constexpr int kMaxHops = 40;
+    fs::path at = path;
+    std::error_code ec;
+    for (int hop = 0; hop < kMaxHops && fs::is_symlink(fs::symlink_status(at, ec)); ++hop) {
+        fs::path target = fs::read_symlink(at, ec);
+        if (ec)
+            break;
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    return at;
+}
+
+std::string WriteError(sqlite3* db) {
+    std::string message = sqlite3_errmsg(db);
+    if ((sqlite3_extended_errcode(db) & 0xff) != SQLITE_IOERR)
+        return message;
+    // The errno is the failed file's own: the log's (or journal's) for a commit, else the
+    // database's; the process's errno is long gone by now.
+    int lastErrno = 0;
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log &&
+        log->pMethods)
+        log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &lastErrno);
+    if (lastErrno != EFBIG)
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &lastErrno);
+    if (lastErrno == EFBIG || sqlite3_system_errno(db) == EFBIG)
+        return "database or disk is full: the file reached the size limit of this process";
+    return message;
 }
 
 }  // namespace engine::sqlite_file

@@ -73,4 +73,25 @@ struct Opened {
 Opened OpenForStore(const std::filesystem::path& path, Inspector inspect, Preparer prepare,
                     const StoreWords& words);
 
+// The game's two kinds of SQLite file, told apart by the table each keeps, so that neither store
+// takes the other's file for a damaged one of its own and sets the player's data aside.
+enum class StoreKind { Preferences, Events };
+// "preference file", "event file".
+const char* ToString(StoreKind kind);
+// The kind of game store the open file holds, if it holds one (the preference table first).
+std::optional<StoreKind> KindOf(sqlite3* db);
+// The same for the file at `path`, read without changing or creating anything; nullopt for a
+// missing or unreadable file, one that is not SQLite, or somebody else's database.
+std::optional<StoreKind> KindOfFile(const std::filesystem::path& path);
+
+// Where a store named `path` really lives: a symbolic link (or a chain of them) followed to its
+// target, so that what is kept beside the store (its log, its lock, the event store, the shader
+// cache) is kept beside the target, and a damaged target is what gets moved aside. `path` itself
+// when it is no link.
+std::filesystem::path ThroughLinks(const std::filesystem::path& path);
+
+// Why a write failed, in the words of the last error on `db`. A file that reached the size limit
+// set for the process (ulimit -f: EFBIG) is a full disk as far as the store is concerned.
+std::string WriteError(sqlite3* db);
+
 }  // namespace engine::sqlite_file

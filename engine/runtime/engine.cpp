@@ -36,6 +36,8 @@ Engine::Engine(EngineOptions options)
       scene_(std::make_unique<Scene>(*this)),
       ui_(std::make_unique<UiSystem>(*this)) {
     notifiedArea_ = safeArea();
+    // Events that go with progress wait in the preference store's outbox until it is on disk.
+    events_->UseOutbox(*prefs_);
     if (g_current)
         log::Error("Engine: a second engine was created while one is running");
     g_current = this;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -24,6 +25,16 @@ constexpr const char* kInsert =
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
 constexpr const char* kSelect =
     "SELECT time, service, kind, name, value, parameters FROM events ORDER BY id";
+// The tags of the preference store's outbox messages recorded here, so that a message delivered
+// again after a kill is not recorded twice.
+constexpr const char* kCreateDelivered =
+    "CREATE TABLE IF NOT EXISTS delivered (tag TEXT NOT NULL PRIMARY KEY) WITHOUT ROWID";
+constexpr const char* kDeliveredStatements[] = {
+    "SELECT 1 FROM delivered WHERE tag = ?1",
+    "INSERT INTO delivered (tag) VALUES (?1)",
+    "DELETE FROM delivered WHERE tag = ?1",
+};
+enum DeliveredStmt { kIsDelivered, kMarkDelivered, kForget };
 
 std::string PathText(const fs::path& path) {
     std::u8string text = path.u8string();
@@ -54,6 +65,9 @@ std::optional<long long> CountRows(sqlite3* db, const char* sql) {
 Inspection Inspect(sqlite3* db) {
     if (auto failed = sqlite_file::QuickCheck(db))
         return *failed;
+    // The player's progress: never to be moved aside as a damaged event file.
+    if (sqlite_file::KindOf(db) == sqlite_file::StoreKind::Preferences)
+        return {Verdict::Unavailable, "it holds a preference file"};
     sqlite3_stmt* stmt = nullptr;
 
     auto tables = CountRows(
@@ -74,6 +88,21 @@ Inspection Inspect(sqlite3* db) {
         return failure;
     }
     sqlite3_finalize(stmt);
+    // A file from before the outbox gets its table of delivered tags when it is readied.
+    auto delivered = CountRows(
+        db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'delivered'");
+    if (!delivered)
+        return Failure(db);
+    for (const char* sql : kDeliveredStatements) {
+        if (*delivered == 0)
+            break;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+            if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_ERROR)
+                return {Verdict::Damaged, "delivered table has the wrong shape"};
+            return Failure(db);
+        }
+        sqlite3_finalize(stmt);
+    }
     return {};
 }
 
@@ -86,7 +115,8 @@ std::optional<std::string> Configure(sqlite3* db, bool fileBacked) {
     }
     if (Exec(db, "BEGIN IMMEDIATE") != SQLITE_OK)
         return sqlite3_errmsg(db);
-    if (Exec(db, kCreateTable) != SQLITE_OK || Exec(db, "COMMIT") != SQLITE_OK) {
+    if (Exec(db, kCreateTable) != SQLITE_OK || Exec(db, kCreateDelivered) != SQLITE_OK ||
+        Exec(db, "COMMIT") != SQLITE_OK) {
         std::string error = sqlite3_errmsg(db);
         Exec(db, "ROLLBACK");
         return error;
@@ -136,6 +166,10 @@ EventStore::EventStore(sqlite3* db, fs::path path, std::string label)
 }
 
 EventStore::~EventStore() {
+    if (outbox_)
+        outbox_->SetOutboxListener({});
+    if (!prunable_.empty() && !readOnly_)
+        RecordDelivery({});
     if (!unsaved_.empty() && !readOnly_)
         Flush();
     sqlite3_finalize(insert_);
@@ -153,10 +187,12 @@ std::unique_ptr<EventStore> EventStore::Fallback(const std::string& label, std::
         new EventStore(OpenMemoryDatabase(), {}, label + " (in memory)"));
 }
 
-std::unique_ptr<EventStore> EventStore::Open(const fs::path& path) {
-    std::string label = PathText(path);
-    if (path.empty())
+std::unique_ptr<EventStore> EventStore::Open(const fs::path& given) {
+    std::string label = PathText(given);
+    if (given.empty())
         return Fallback("event store", "no path given");
+    // A linked store lives, with its side files, at its target.
+    const fs::path path = sqlite_file::ThroughLinks(given);
     std::error_code ec;
     if (fs::path folder = path.parent_path(); !folder.empty()) {
         fs::create_directories(folder, ec);
@@ -183,8 +219,9 @@ std::unique_ptr<EventStore> EventStore::Open(const fs::path& path) {
     return store;
 }
 
-std::unique_ptr<EventStore> EventStore::OpenReadOnly(const fs::path& path, std::string& error) {
-    std::string label = PathText(path);
+std::unique_ptr<EventStore> EventStore::OpenReadOnly(const fs::path& given, std::string& error) {
+    std::string label = PathText(given);
+    const fs::path path = sqlite_file::ThroughLinks(given);
     auto fail = [&](const Inspection& inspection) {
         error = label + ": " +
                 (inspection.verdict == Verdict::Damaged ? "event file is damaged ("
@@ -219,7 +256,7 @@ bool EventStore::Flush() {
     // One event commits by itself; several held back by a refusal go in together or not at all.
     bool together = unsaved_.size() > 1;
     if (together && Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK)
-        return refuse(sqlite3_errmsg(db_));
+        return refuse(sqlite_file::WriteError(db_));
     for (const StoredEvent& event : unsaved_) {
         int rc = BindText(insert_, 1, event.time);
         if (rc == SQLITE_OK)
@@ -235,7 +272,7 @@ bool EventStore::Flush() {
             rc = BindText(insert_, 6, event.parameters);
         if (rc == SQLITE_OK)
             rc = sqlite3_step(insert_);
-        std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
+        std::string error = rc == SQLITE_DONE ? std::string() : sqlite_file::WriteError(db_);
         sqlite3_reset(insert_);
         sqlite3_clear_bindings(insert_);
         if (rc != SQLITE_DONE)
@@ -243,8 +280,75 @@ bool EventStore::Flush() {
     }
     // With synchronous=FULL the commit is on disk when it returns.
     if (together && Exec(db_, "COMMIT") != SQLITE_OK)
-        return refuse(sqlite3_errmsg(db_));
+        return refuse(sqlite_file::WriteError(db_));
     return FlushEnded(std::nullopt);
+}
+
+std::optional<std::string> EventStore::RecordDelivery(
+    const std::vector<std::pair<std::string, StoredEvent>>& messages) {
+    if (messages.empty() && prunable_.empty())
+        return std::nullopt;
+    if (!db_ || !insert_)
+        return std::string("the event store is not open");
+    sqlite3_stmt* stmts[std::size(kDeliveredStatements)] = {};
+    std::optional<std::string> error;
+    auto fail = [&] {
+        if (!error)
+            error = sqlite_file::WriteError(db_);
+    };
+    // Runs a statement of one tag; whether it gave a row.
+    auto step = [&](sqlite3_stmt* stmt, const std::string& tag) {
+        int rc = BindText(stmt, 1, tag);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            fail();
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return rc == SQLITE_ROW;
+    };
+    for (std::size_t i = 0; i < std::size(stmts) && !error; ++i)
+        if (sqlite3_prepare_v2(db_, kDeliveredStatements[i], -1, &stmts[i], nullptr) != SQLITE_OK)
+            fail();
+    if (!error && Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK)
+        fail();
+    for (std::size_t i = 0; i < prunable_.size() && !error; ++i)
+        step(stmts[kForget], prunable_[i]);
+    for (std::size_t i = 0; i < messages.size() && !error; ++i) {
+        const auto& [tag, event] = messages[i];
+        if (step(stmts[kIsDelivered], tag) || error)
+            continue;
+        int rc = BindText(insert_, 1, event.time);
+        if (rc == SQLITE_OK)
+            rc = BindText(insert_, 2, event.service);
+        if (rc == SQLITE_OK)
+            rc = BindText(insert_, 3, event.kind);
+        if (rc == SQLITE_OK)
+            rc = BindText(insert_, 4, event.name);
+        if (rc == SQLITE_OK)
+            rc = event.value ? sqlite3_bind_double(insert_, 5, *event.value)
+                             : sqlite3_bind_null(insert_, 5);
+        if (rc == SQLITE_OK)
+            rc = BindText(insert_, 6, event.parameters);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(insert_);
+        if (rc != SQLITE_DONE)
+            fail();
+        sqlite3_reset(insert_);
+        sqlite3_clear_bindings(insert_);
+        if (!error)
+            step(stmts[kMarkDelivered], tag);
+    }
+    // With synchronous=FULL the commit is on disk when it returns.
+    if (!error && Exec(db_, "COMMIT") != SQLITE_OK)
+        fail();
+    if (error && !sqlite3_get_autocommit(db_))
+        Exec(db_, "ROLLBACK");
+    for (sqlite3_stmt* stmt : stmts)
+        sqlite3_finalize(stmt);
+    if (!error)
+        prunable_.clear();
+    return error;
 }
 
 std::vector<StoredEvent> EventStore::Events() const {

@@ -1,7 +1,11 @@
 // The local record of what the analytics and social stand-ins were sent: one SQLite file (beside
-// the preference file by default), each event committed durably before Add returns. A damaged file
-// is moved aside as the preference store's is; a file that cannot be used (locked, read-only)
-// gives an in-memory store for the run. The game goes on either way.
+// the preference file by default), each event committed durably before Add returns. An event sent
+// while the preference store holds a transaction open travels in that store's outbox instead and
+// is recorded here once the transaction is on disk, so that a level's pass and its events reach
+// the disk as one unit: after a kill at any moment each is recorded once, with its pass. A damaged
+// file is moved aside as the preference store's is; a file that cannot be used (locked,
+// read-only, the preference file) gives an in-memory store for the run. The game goes on either
+// way.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -28,6 +33,8 @@ struct StoredEvent {
 
 // The current wall-clock time as StoredEvent::time writes it: "2026-12-24T21:05:09.042Z".
 std::string UtcTimestampNow();
+
+class PreferenceStore;
 
 class EventStore {
   public:
@@ -52,6 +59,15 @@ class EventStore {
     // Every event, oldest first, the unsaved ones last.
     std::vector<StoredEvent> Events() const;
 
+    // From now on an event sent inside a transaction of `prefs` waits in its outbox, and is
+    // recorded here after each commit that brings some; what an earlier run left there is
+    // recorded now. `prefs` must outlive this store.
+    void UseOutbox(PreferenceStore& prefs);
+    // Records the events waiting in the outbox, each exactly once even when an earlier delivery
+    // was cut short by a kill, and then takes them out of it. False when this file refused them:
+    // they stay in the outbox, and the next delivery tries again.
+    bool Deliver();
+
     bool HadWriteFailure() const { return hadWriteFailure_; }
     // Empty for an in-memory store.
     const std::filesystem::path& path() const { return path_; }
@@ -61,6 +77,13 @@ class EventStore {
     EventStore(sqlite3* db, std::filesystem::path path, std::string label);
     static std::unique_ptr<EventStore> Fallback(const std::string& label, std::string_view why);
     bool Flush();
+    // Records the messages not recorded before, marking each as delivered, and forgets the marks
+    // of messages the outbox no longer holds (prunable_), in one commit; the error if it failed.
+    std::optional<std::string> RecordDelivery(
+        const std::vector<std::pair<std::string, StoredEvent>>& messages);
+    // How a write ended: one line for the first of a row of failures and one when writes work
+    // again. Whether it succeeded.
+    bool Recorded(const std::optional<std::string>& error);
     // How a write of the unsaved events ended: on success they are recorded, on `error` they stay
     // in memory with one log line until writes succeed again. Whether it succeeded.
     bool FlushEnded(const std::optional<std::string>& error);
@@ -73,17 +96,27 @@ class EventStore {
     std::optional<std::filesystem::path> movedAside_;
     std::string label_;
     std::vector<StoredEvent> unsaved_;
+    PreferenceStore* outbox_ = nullptr;
+    // Tags of delivered messages that the outbox no longer holds: their marks can go.
+    std::vector<std::string> prunable_;
     bool failing_ = false;
     bool hadWriteFailure_ = false;
     bool readOnly_ = false;
 #ifdef __EMSCRIPTEN__
     // The browser build's count of events in its storage; each is one value of its own.
     long long storedCount_ = 0;
+    // The tags of the outbox messages recorded here, kept with the count.
+    std::vector<std::string> delivered_;
 #endif
 };
 
 // One line of `spindle events`, without its newline: the six fields joined by TABs, each made
 // printable so that no TAB or newline inside a field breaks the line.
 std::string EventLine(const StoredEvent& event);
+
+// An event as one JSON text (an outbox message, a value of the browser's storage), and back;
+// nullopt for a text that is not one.
+std::string EventPayload(const StoredEvent& event);
+std::optional<StoredEvent> EventFromPayload(std::string_view text);
 
 }  // namespace engine

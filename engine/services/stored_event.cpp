@@ -1,13 +1,15 @@
-// What both builds' event stores share: the time stamp and the printed line of an event, and
-// taking an event in to be stored.
+// What both builds' event stores share: the time stamp, the printed line and the JSON text of an
+// event, taking an event in to be stored, and the delivery of the preference store's outbox.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <nlohmann/json.hpp>
 #include <version>
 
 #include "engine/log/log.h"
 #include "engine/log/printable.h"
+#include "engine/prefs/preference_store.h"
 #include "engine/services/event_store.h"
 
 #if defined(__cpp_lib_to_chars)
@@ -75,19 +77,92 @@ std::string EventLine(const StoredEvent& event) {
     return line;
 }
 
-bool EventStore::FlushEnded(const std::optional<std::string>& error) {
+std::string EventPayload(const StoredEvent& event) {
+    nlohmann::json value = {{"time", event.time},
+                            {"service", event.service},
+                            {"kind", event.kind},
+                            {"name", event.name},
+                            {"parameters", event.parameters}};
+    value["value"] = event.value ? nlohmann::json(*event.value) : nlohmann::json(nullptr);
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<StoredEvent> EventFromPayload(std::string_view text) {
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (!value.is_object())
+        return std::nullopt;
+    StoredEvent event;
+    for (auto [field, name] : {std::pair{&event.time, "time"}, std::pair{&event.service, "service"},
+                               std::pair{&event.kind, "kind"}, std::pair{&event.name, "name"},
+                               std::pair{&event.parameters, "parameters"}}) {
+        auto it = value.find(name);
+        if (it == value.end() || !it->is_string())
+            return std::nullopt;
+        *field = it->get<std::string>();
+    }
+    if (auto it = value.find("value"); it != value.end() && !it->is_null()) {
+        if (!it->is_number())
+            return std::nullopt;
+        event.value = it->get<double>();
+    }
+    return event;
+}
+
+bool EventStore::Recorded(const std::optional<std::string>& error) {
     if (error) {
         hadWriteFailure_ = true;
         if (!failing_)
             log::Error(label_ + ": could not record an event (" + *error +
-                       "); keeping it in memory and retrying with the next one");
+                       "); keeping it and retrying with the next one");
         failing_ = true;
         return false;
     }
-    unsaved_.clear();
     if (failing_)
         log::Info(label_ + ": events are recorded again");
     failing_ = false;
+    return true;
+}
+
+bool EventStore::FlushEnded(const std::optional<std::string>& error) {
+    if (!Recorded(error))
+        return false;
+    unsaved_.clear();
+    return true;
+}
+
+void EventStore::UseOutbox(PreferenceStore& prefs) {
+    if (readOnly_)
+        return;
+    outbox_ = &prefs;
+    prefs.SetOutboxListener([this] { Deliver(); });
+    // What a run killed before it could deliver left behind.
+    Deliver();
+}
+
+bool EventStore::Deliver() {
+    if (!outbox_ || readOnly_)
+        return true;
+    const std::vector<PreferenceStore::OutboxMessage> messages = outbox_->Outbox();
+    if (messages.empty())
+        return true;
+    std::vector<std::pair<std::string, StoredEvent>> events;
+    std::vector<std::string> tags;
+    for (const PreferenceStore::OutboxMessage& message : messages) {
+        tags.push_back(message.tag);
+        std::optional<StoredEvent> event = EventFromPayload(message.payload);
+        if (!event) {
+            // Only a damaged preference file holds one; taking it out ends the matter.
+            log::Warning(label_ + ": an outbox message is not an event (" +
+                         Printable(message.payload.substr(0, 200)) + "); left out");
+            continue;
+        }
+        events.emplace_back(message.tag, std::move(*event));
+    }
+    if (!Recorded(RecordDelivery(events)))
+        return false;
+    // Once the outbox has let them go for good, their marks here are no longer needed.
+    if (outbox_->Take(tags))
+        prunable_.insert(prunable_.end(), tags.begin(), tags.end());
     return true;
 }
 
@@ -112,6 +187,11 @@ bool EventStore::Add(StoredEvent event) {
         log::Error(label_ + ": opened for reading only; event not recorded");
         return false;
     }
+    if (outbox_ && outbox_->InTransaction())
+        return outbox_->Post(EventPayload(event));
+    // Events the outbox still holds are older than this one.
+    if (failing_)
+        Deliver();
     unsaved_.push_back(std::move(event));
     return Flush();
 }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -78,6 +79,10 @@ int OneMoreGameStarted(int count) {
 }  // namespace
 
 void BrevanoAnalytics::OnGameStarted(int level) {
+    // The count and the start reach the disk together, so a kill leaves both or neither.
+    std::optional<engine::PreferenceStore::Transaction> together;
+    if (engine::Engine* running = engine::Engine::TryCurrent())
+        together.emplace(running->prefs());
     BrevanoDataManager::GameCounut(OneMoreGameStarted(BrevanoDataManager::GameCounut()));
     GANewProgressionEvent(engine::ProgressionStatus::Start, LevelProgressionName(level));
 }

@@ -1,6 +1,8 @@
 // The store survives the game being killed at any moment: autoplay is killed with SIGKILL at
 // random times, again and again on one store, and after every kill the store opens cleanly and
-// the progress it holds is whole. SPINDLE_CRASH_SEED=N replays the kill times of a failed run.
+// the progress it holds is whole; at the end the event log holds exactly one complete for every
+// stored pass, and a start for every counted game. SPINDLE_CRASH_SEED=N replays the kill times of
+// a failed run.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -75,6 +77,21 @@ class KilledAutoplay : public PrivateHome {
         return ints;
     }
 
+    // The events of the log, as `spindle events` prints them: how many of each kind and name.
+    std::map<std::string, int> LoggedEvents() {
+        Outcome listed =
+            RunCommand("'" SPINDLE_BIN_DIR "/spindle' events --prefs '" + prefs().string() + "'");
+        EXPECT_EQ(listed.status, 0) << listed.output.substr(0, 2000);
+        std::map<std::string, int> counts;
+        std::istringstream lines(listed.output);
+        std::string time, service, kind, name, rest;
+        while (std::getline(lines, time, '\t') && std::getline(lines, service, '\t') &&
+               std::getline(lines, kind, '\t') && std::getline(lines, name, '\t') &&
+               std::getline(lines, rest))
+            ++counts[kind + " " + name];
+        return counts;
+    }
+
     // Nothing was ever moved aside as damaged.
     void ExpectNothingSetAside(const std::string& when) {
         for (const auto& entry : fs::directory_iterator(home_))
@@ -135,9 +152,25 @@ TEST_F(KilledAutoplay, EveryKillLeavesAStoreThatOpensWithWholeProgress) {
         EXPECT_EQ(given, kFreshBalance + kLevelReward * (level - 1)) << when;
         lastLevel = level;
     }
-    Outcome events =
-        RunCommand("'" SPINDLE_BIN_DIR "/spindle' events --prefs '" + prefs().string() + "'");
-    EXPECT_EQ(events.status, 0) << events.output.substr(0, 2000);
+    // The next launch records what the last killed run left in the outbox.
+    Outcome launch = RunCommand("'" SPINDLE_BIN_DIR "/spindle' --headless --frames 1 --prefs '" +
+                                prefs().string() + "'");
+    EXPECT_EQ(launch.status, 0) << launch.output;
+    auto logged = LoggedEvents();
+    for (long long level = 1; level <= lastLevel; ++level) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Game:level_%03lld", level);
+        // A level is replayed after a kill until its pass is stored, and completed once.
+        EXPECT_EQ(logged["progression:complete " + std::string(name)], level < lastLevel ? 1 : 0)
+            << name << " (seed " << seed << ")";
+    }
+    int starts = 0, completes = 0;
+    for (const auto& [event, count] : logged) {
+        starts += event.rfind("progression:start ", 0) == 0 ? count : 0;
+        completes += event.rfind("progression:complete ", 0) == 0 ? count : 0;
+    }
+    EXPECT_EQ(completes, lastLevel - 1) << "seed " << seed;
+    EXPECT_EQ(starts, StoredInts("after the last launch")["game_count"]) << "seed " << seed;
     // Kills spread over whole levels let some levels pass; a run that never got past level 1
     // would prove nothing about them.
     EXPECT_GT(lastLevel, 1) << "seed " << seed;

@@ -752,6 +752,8 @@ TEST_F(TempFolder, SqliteFilesOfAnotherShapeAreDamaged) {
         "value TEXT NOT NULL)",
         "CREATE TABLE prefs (key TEXT NOT NULL PRIMARY KEY, type TEXT NOT NULL, value NOT NULL, "
         "extra)",
+        "CREATE TABLE prefs (key TEXT NOT NULL PRIMARY KEY, type TEXT NOT NULL, value NOT NULL) "
+        "WITHOUT ROWID; CREATE TABLE outbox (id INTEGER PRIMARY KEY, message TEXT)",
     };
     for (size_t i = 0; i < schemas.size(); ++i) {
         SCOPED_TRACE(schemas[i]);

@@ -62,6 +62,15 @@ void GameFixture::Boot(const std::filesystem::path& dataRoot,
     ASSERT_TRUE(LoadMainScene(*engine_));
 }
 
+void GameFixture::BootOnFiles(const std::filesystem::path& prefs,
+                              const std::filesystem::path& events) {
+    ForgetPublisherStartUp();
+    engine_.reset();
+    engine_ = CreateGameEngine(ShippedDataRoot(), engine::PreferenceStore::Open(prefs), kSeed,
+                               {{}, events});
+    ASSERT_TRUE(LoadMainScene(*engine_));
+}
+
 void GameFixture::BootOnScreen(int width, int height,
                                std::unique_ptr<engine::PreferenceStore> prefs) {
     ForgetPublisherStartUp();

@@ -46,6 +46,8 @@ class GameFixture : public ::testing::Test {
     // Boot on a screen of that size from the start, as the window sets it before the scene loads.
     void BootOnScreen(int width, int height,
                       std::unique_ptr<engine::PreferenceStore> prefs = nullptr);
+    // Boot on a preference file and an event file, as the executable opens them.
+    void BootOnFiles(const std::filesystem::path& prefs, const std::filesystem::path& events);
     // Boot, then the first frame.
     void BootAndStart(const std::filesystem::path& dataRoot = ShippedDataRoot(),
                       std::unique_ptr<engine::PreferenceStore> prefs = nullptr) {

@@ -1,11 +1,13 @@
 // Faults a device can give SQLite, put under the preference store for tests: a disk that refuses
-// every write while it is full, and a process killed right after a finished INSERT.
+// every write while it is full, a process killed right after a finished INSERT, and one killed
+// just before a disk sync.
 #pragma once
 
 #include <sqlite3.h>
 
 #include <csignal>
 #include <cstring>
+#include <utility>
 
 namespace sqlite_faults {
 
@@ -15,6 +17,8 @@ struct State {
     sqlite3_vfs* real = nullptr;
     bool full = false;
     int insertsBeforeKill = 0;
+    int syncs = 0;
+    int syncsBeforeKill = 0;
 };
 
 inline State& state() {
@@ -47,6 +51,9 @@ inline int Truncate(sqlite3_file* f, sqlite3_int64 size) {
     return Real(f)->pMethods->xTruncate(Real(f), size);
 }
 inline int Sync(sqlite3_file* f, int flags) {
+    ++state().syncs;
+    if (state().syncsBeforeKill > 0 && --state().syncsBeforeKill == 0)
+        std::raise(SIGKILL);
     return Real(f)->pMethods->xSync(Real(f), flags);
 }
 inline int FileSize(sqlite3_file* f, sqlite3_int64* size) {
@@ -168,6 +175,31 @@ class FullDisk {
     FullDisk& operator=(const FullDisk&) = delete;
 
     void Fill(bool full) { detail::state().full = full; }
+};
+
+// While it lives, connections opened from then on count their disk syncs, and can be killed just
+// before one. Close those connections before it ends.
+class WatchedSyncs {
+  public:
+    WatchedSyncs() {
+        sqlite3_initialize();
+        sqlite3_vfs_register(&detail::Vfs(), 1);
+    }
+    ~WatchedSyncs() {
+        detail::state().syncsBeforeKill = 0;
+        sqlite3_vfs_register(detail::state().real, 1);
+    }
+    WatchedSyncs(const WatchedSyncs&) = delete;
+    WatchedSyncs& operator=(const WatchedSyncs&) = delete;
+
+    // Syncs since the last Count() (or since it began).
+    int Count() { return std::exchange(detail::state().syncs, 0); }
+    // Kills the process with SIGKILL just before the `n`-th sync from now on. A process killed
+    // there keeps what it wrote (the system holds it), but nothing it had yet to write.
+    void KillBefore(int n) {
+        detail::state().syncs = 0;
+        detail::state().syncsBeforeKill = n;
+    }
 };
 
 // Connections opened from now on can be killed by KillAfterInserts. For the child process of a

@@ -350,6 +350,101 @@ class WithoutWebGl2(unittest.TestCase):
             server.close()
 
 
+class TwoTabs(unittest.TestCase):
+    """Two tabs of the game share one storage: the second shows a notice instead of starting, and
+    takes over when the first closes."""
+
+    def test_a_second_tab_waits_with_a_notice_and_plays_once_the_first_closes(self):
+        server = cdp.Server(BUILD)
+        browser = cdp.Browser()
+        try:
+            first = browser.page()
+            first.call("Emulation.setDeviceMetricsOverride", **PHONE)
+            first.call("Page.navigate", url=server.url + "index.html")
+            first.wait_for("window.spindleFirstFrame !== undefined", 90)
+
+            second = cdp.open_tab(browser, server.url + "index.html")
+            second.call("Emulation.setDeviceMetricsOverride", **PHONE)
+            notice = "getComputedStyle(document.getElementById('elsewhere')).display === 'flex'"
+            second.wait_for(notice, 60)
+            self.assertEqual(second.evaluate(
+                "document.getElementById('elsewhere').textContent"),
+                "Spindle is open in another tab")
+            # It keeps waiting: the game is not even loaded there.
+            second.pump(1.5)
+            self.assertTrue(second.evaluate(notice))
+            self.assertFalse(second.evaluate(
+                "document.querySelector('script[src=\"spindle.js\"]') !== null"))
+            self.assertFalse(second.evaluate("window.spindleFirstFrame !== undefined"))
+            second.screenshot(os.path.join(SHOTS, "second-tab.png"))
+            # The first one still plays.
+            self.assertFalse(first.evaluate("window.spindleWaitingForTab === true"))
+
+            cdp.close_tab(browser, first)
+            second.call("Page.bringToFront")
+            second.wait_for("window.spindleFirstFrame !== undefined", 90)
+            self.assertFalse(second.evaluate(notice))
+            second.wait_for("(() => { const b = JSON.parse(Module.ccall('spindle_qa_board', "
+                            "'string')); return b && b.holders.length > 0; })()", 30)
+            second.screenshot(os.path.join(SHOTS, "second-tab-took-over.png"))
+            self.assertEqual([t for level, t in second.console if level in ("error", "assert")],
+                             [])
+            second.close()
+        finally:
+            browser.close()
+            server.close()
+
+
+class EventsWithTheirPass(unittest.TestCase):
+    """The browser's stores keep a level's pass and its events together: once the pass is stored,
+    its complete is recorded once, and a reload records it no second time."""
+
+    EVENTS_KEY = "spindle-events:/spindle/events.db"
+
+    def events(self, page):
+        return json.loads(page.evaluate(
+            "(() => { const c = JSON.parse(localStorage.getItem(%s + '#count') || '0');"
+            " const n = typeof c === 'number' ? c : c.count; const out = [];"
+            " for (let i = 0; i < n; ++i) out.push(JSON.parse(localStorage.getItem(%s + '#' + i)));"
+            " return JSON.stringify(out); })()" % (json.dumps(self.EVENTS_KEY),
+                                                    json.dumps(self.EVENTS_KEY))))
+
+    def test_the_complete_of_a_stored_pass_is_recorded_once(self):
+        server = cdp.Server(BUILD)
+        browser = cdp.Browser()
+        try:
+            page = browser.page()
+            page.call("Emulation.setDeviceMetricsOverride", **PHONE)
+            page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+            page.call("Page.navigate", url=server.url + "index.html")
+            board = "JSON.parse(Module.ccall('spindle_qa_board', 'string'))"
+            page.wait_for("window.spindleFirstFrame !== undefined", 90)
+            page.wait_for("(() => { const b = %s; return b && b.settled && b.holders.length > 0; "
+                          "})()" % board, 30)
+            for move in json.loads(page.evaluate("JSON.stringify(%s.moves)" % board)):
+                holders = json.loads(page.evaluate("JSON.stringify(%s.holders)" % board))
+                page.drag(holders[move[0]], holders[move[1]])
+                page.pump(0.3)
+                page.wait_for("%s.settled" % board, 30)
+            page.wait_for("JSON.parse(localStorage.getItem(%s) || '{}').Level?.value === 2"
+                          % json.dumps(PREFS_KEY), 30)
+            completes = lambda: [e for e in self.events(page)
+                                 if e["kind"] == "progression:complete"]
+            self.assertEqual([e["name"] for e in completes()], ["Game:level_001"])
+            # Nothing waits in the outbox: the stored preferences are the plain object again.
+            self.assertIsInstance(json.loads(page.evaluate(
+                "localStorage.getItem(%s)" % json.dumps(PREFS_KEY))), dict)
+            page.call("Page.reload")
+            page.pump(1.0)
+            page.wait_for("window.spindleFirstFrame !== undefined", 90)
+            self.assertEqual(len(completes()), 1)
+            self.assertEqual([t for level, t in page.console if level in ("error", "assert")], [])
+            page.close()
+        finally:
+            browser.close()
+            server.close()
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)

@@ -196,3 +196,26 @@ class Page:
 
     def close(self):
         self.ws.close()
+
+
+def open_tab(browser, url):
+    """A new tab of `browser` showing `url`, as a player opens the game a second time."""
+    request = urllib.request.Request(
+        "http://127.0.0.1:%d/json/new?%s" % (browser.port, url), method="PUT")
+    with urllib.request.urlopen(request) as answer:
+        target = json.load(answer)
+    page = Page(target["webSocketDebuggerUrl"])
+    page.target_id = target["id"]
+    return page
+
+
+def close_tab(browser, page):
+    """Closes the tab of `page` (one from open_tab, or the browser's first page), as a player
+    closes it."""
+    target_id = getattr(page, "target_id", None)
+    if target_id is None:
+        target_id = page.call("Target.getTargetInfo")["targetInfo"]["targetId"]
+    page.close()
+    with urllib.request.urlopen("http://127.0.0.1:%d/json/close/%s"
+                                % (browser.port, target_id)) as answer:
+        answer.read()

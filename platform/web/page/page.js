@@ -1,5 +1,6 @@
 // The page around the game: checks for WebGL 2, loads the fonts, shows the download's progress,
-// and starts spindle.js with the canvas.
+// and starts spindle.js with the canvas, in one tab at a time: a second tab of the game shows a
+// notice and takes over when the first one closes.
 "use strict";
 (() => {
   const loading = document.getElementById("loading");
@@ -76,8 +77,38 @@
   for (const type of ["gesturestart", "dblclick"])
     document.addEventListener(type, (event) => event.preventDefault(), { passive: false });
 
-  const script = document.createElement("script");
-  script.src = "spindle.js";
-  script.async = true;
-  document.body.appendChild(script);
+  function startGame() {
+    const script = document.createElement("script");
+    script.src = "spindle.js";
+    script.async = true;
+    document.body.appendChild(script);
+  }
+
+  // Tabs of the game share one storage: two games in it would each write over the other's
+  // progress. The tab that holds this lock plays, for as long as it is open; the browser lets go
+  // of it when the tab closes or crashes.
+  const storeLock = "spindle-store:/spindle/prefs.db";
+  const forever = () => new Promise(() => {});
+  if (!navigator.locks) {
+    startGame();  // no Web Locks (an old browser): nothing to keep a second tab out with
+    return;
+  }
+  navigator.locks.request(storeLock, { ifAvailable: true }, (lock) => {
+    if (lock) {
+      startGame();
+      return forever();
+    }
+    const elsewhere = document.getElementById("elsewhere");
+    loading.classList.add("hidden");
+    elsewhere.style.display = "flex";
+    window.spindleWaitingForTab = true;
+    navigator.locks.request(storeLock, () => {
+      window.spindleWaitingForTab = false;
+      elsewhere.style.display = "none";
+      loading.classList.remove("hidden");
+      startGame();
+      return forever();
+    });
+    return undefined;
+  });
 })();
