@@ -100,8 +100,7 @@ CLI::Validator WholeNumberFrom(int lowest) {
             const bool digits = !text.empty() && text.size() <= 10 &&
                                 text.find_first_not_of("0123456789") == std::string::npos;
             if (!digits || std::stoll(text) < lowest || std::stoll(text) > INT_MAX)
-                return "expected a whole number from " + range + ", not " +
-                       engine::Excerpt(text);
+                return "expected a whole number from " + range + ", not " + engine::Excerpt(text);
             return {};
         },
         std::to_string(lowest) + ".." + std::to_string(INT_MAX));
@@ -139,7 +138,7 @@ int RunHeadless(const std::filesystem::path& dataRoot, const std::filesystem::pa
     running->RunFrames(frames);
     // As autoplay: a game scene whose level catalogue gave no board has failed (its log said why).
     const auto* levels = running->scene().FindObjectOfType<LevelManager>();
-    if (levels && !levels->CurrentLevelModel())
+    if (frames > 0 && levels && !levels->CurrentLevelModel())
         return 1;
     return ProgressSaved(*running) ? 0 : 1;
 }
@@ -253,8 +252,8 @@ int main(int argc, char** argv) {
            [&windowSize](const std::string& text) {
                auto size = ParseWindowSize(text);
                if (!size)
-                   throw CLI::ValidationError("--size", "expected WxH, e.g. 450x800, not " +
-                                                            engine::Excerpt(text));
+                   throw CLI::ValidationError(
+                       "--size", "expected WxH, e.g. 450x800, not " + engine::Excerpt(text));
                windowSize = *size;
            },
            "Window size WxH in screen coordinates")

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/resources/json_reader.h"
 #include "engine/runtime/engine.h"
 
@@ -95,7 +96,7 @@ std::shared_ptr<const AudioClipGroup> AudioClipGroup::Load(engine::Engine& engin
     const std::string name(path);
     auto text = engine.resources().LoadText(path, ".json");
     if (!text) {
-        engine::log::Error("AudioClipGroup: missing clip table \"" + name + "\"");
+        engine::log::Error("AudioClipGroup: missing clip table \"" + engine::Excerpt(name) + "\"");
         return nullptr;
     }
     std::string error;
@@ -103,7 +104,8 @@ std::shared_ptr<const AudioClipGroup> AudioClipGroup::Load(engine::Engine& engin
     auto clips = root ? ReadEntries(engine, *root, error) : std::nullopt;
     if (!clips) {
         // One line for the whole table.
-        engine::log::Error("AudioClipGroup: unreadable clip table \"" + name + "\": " + error);
+        engine::log::Error("AudioClipGroup: unreadable clip table \"" + engine::Excerpt(name) +
+                           "\": " + error);
         return nullptr;
     }
     auto group = std::make_shared<AudioClipGroup>();

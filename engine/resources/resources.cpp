@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/resources/json_reader.h"
 #include "engine/resources/text_file.h"
 
@@ -29,7 +30,7 @@ std::optional<std::filesystem::path> Resources::Resolve(std::string_view path,
 std::optional<std::string> Resources::LoadText(std::string_view path, std::string_view extension) {
     auto file = Resolve(path, extension);
     if (!file) {
-        log::Error("Resources: refused resource path \"" + std::string(path) + "\"");
+        log::Error("Resources: refused resource path \"" + Excerpt(path) + "\"");
         return std::nullopt;
     }
     if (!std::filesystem::is_regular_file(*file))
@@ -47,15 +48,15 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
     auto file = Resolve(path, ".json");
     if (!file) {
         // One line for one fault: LoadText would report the refusal as well.
-        log::Error("Resources: refused resource path \"" + std::string(path) + "\"");
+        log::Error("Resources: refused resource path \"" + Excerpt(path) + "\"");
         return nullptr;
     }
     auto text = LoadText(path, ".json");
     if (!text) {
         // A file that is there but too large has been reported by LoadText.
         if (!std::filesystem::is_regular_file(*file))
-            log::Error("Resources: missing template \"" + std::string(path) + "\" (" +
-                       file->string() + ")");
+            log::Error("Resources: missing template \"" + Excerpt(path) + "\" (" + file->string() +
+                       ")");
         return nullptr;
     }
     auto tmpl = std::make_shared<Template>();

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/resources/resources.h"
 
 namespace engine {
@@ -37,7 +38,7 @@ const PictureFile* PictureFiles::Locate(std::string_view path) {
         return it->second ? &*it->second : nullptr;
     std::optional<PictureFile> found = Find(path);
     if (!found)
-        log::Warning("UI: picture \"" + std::string(path) + "\" not found under " +
+        log::Warning("UI: picture \"" + Excerpt(path) + "\" not found under " +
                      resources_.root().string() + " (.svg or .png); drawing without it");
     auto& slot = located_[std::string(path)];
     slot = std::move(found);

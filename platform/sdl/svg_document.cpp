@@ -39,9 +39,8 @@ std::optional<double> Pixels(std::string_view text) {
     const struct {
         std::string_view name;
         double pixels;
-    } units[] = {{"", 1.0},           {"px", 1.0},          {"pt", 96.0 / 72.0},
-                 {"pc", 96.0 / 6.0},  {"mm", 96.0 / 25.4}, {"cm", 96.0 / 2.54},
-                 {"in", 96.0}};
+    } units[] = {{"", 1.0},           {"px", 1.0},         {"pt", 96.0 / 72.0}, {"pc", 96.0 / 6.0},
+                 {"mm", 96.0 / 25.4}, {"cm", 96.0 / 2.54}, {"in", 96.0}};
     for (const auto& u : units)
         if (unit == u.name)
             return number->first * u.pixels;

@@ -336,7 +336,7 @@ TEST_F(Cli, ALevelSheetThatGivesNoBoardSaysWhyOnceAndTheRunEndsNonZero) {
         {"LEVEL,Data\n1,\"[[2,1,2],[1,2,1],[0,0,x]]\"\n", "LevelDesign.csv: line 2: level 1: "},
         {"LEVEL,Data\none,\"[[1,1,1]]\"\n", "line 2: LEVEL \"one\" is not a whole number"},
         {"LEVEL,Data\n1,\"[[1,1,1]]\n", "line 2: quoted cell is never closed"},
-        {"LEVEL,Data\n1,[[1,1,1]],3\n", "line 2: expected 2 cells, found 3"},
+        {"LEVEL,Data\n1,[[1,1,1]]\n", "line 2: expected 2 cells, found 4"},
         {"Level;Data\n1;x\n", "the header needs the columns LEVEL and Data"},
     };
     for (const auto& c : cases) {
@@ -344,9 +344,9 @@ TEST_F(Cli, ALevelSheetThatGivesNoBoardSaysWhyOnceAndTheRunEndsNonZero) {
         data.WriteSheet("LevelDesign", c.sheet);
         for (const char* mode : {"--frames 5", "--autoplay 1"}) {
             std::filesystem::remove(home_ / "prefs.db");
-            Outcome run = Spindle("--headless " + std::string(mode) + " --data '" +
-                                  data.path().string() + "' --prefs '" +
-                                  (home_ / "prefs.db").string() + "'");
+            Outcome run =
+                Spindle("--headless " + std::string(mode) + " --data '" + data.path().string() +
+                        "' --prefs '" + (home_ / "prefs.db").string() + "'");
             EXPECT_EQ(run.status, 1) << mode << "\n" << run.output;
             const auto errors = LinesStartingWith(run.output, "error: ");
             ASSERT_EQ(errors.size(), 1u) << mode << "\n" << run.output;
@@ -360,8 +360,10 @@ TEST_F(Cli, ARangeMessageNamesTheOptionAndItsRangeInAFewWords) {
         const char* args;
         const char* message;
     } cases[] = {
-        {"--headless --frames=-1", "--frames: expected a whole number from 0 to 2147483647, not -1"},
-        {"--headless --frames abc", "--frames: expected a whole number from 0 to 2147483647, not abc"},
+        {"--headless --frames=-1",
+         "--frames: expected a whole number from 0 to 2147483647, not -1"},
+        {"--headless --frames abc",
+         "--frames: expected a whole number from 0 to 2147483647, not abc"},
         {"--headless --frames 99999999999",
          "--frames: expected a whole number from 0 to 2147483647, not 99999999999"},
         {"--headless --frames 1.5",

@@ -368,10 +368,10 @@ TEST_F(ScenarioRun, AFifoOrADeviceIsRefusedAsNotARegularFileBeforeTheGameStarts)
     };
     for (const auto& c : cases) {
         // Nobody writes into the FIFO: a run that opened it to read would wait for ever.
-        Outcome run = Spindle("--headless --script '" + c.path.string() + "' < /dev/null & pid=$!; "
-                              "( sleep 120; kill $pid ) 2>/dev/null & watchdog=$!; wait $pid; "
-                              "status=$?; kill $watchdog 2>/dev/null; exit $status");
-        EXPECT_NE(run.status, 143) << c.path << ": still blocked after 120 s, killed";
+        Outcome run =
+            RunCommand("XDG_DATA_HOME='" + home_.string() + "' timeout 120 '" +
+                       SPINDLE_BIN_DIR "/spindle' --headless --script '" + c.path.string() + "'");
+        EXPECT_NE(run.status, 124) << c.path << ": still blocked after 120 s, stopped";
         EXPECT_EQ(run.status, 2) << c.path << "\n" << run.output;
         EXPECT_EQ(run.output.rfind(c.path.string() + ": " + c.message, 0), 0u) << run.output;
         EXPECT_EQ(run.output.find("holderCount"), std::string::npos) << run.output;
@@ -402,8 +402,8 @@ TEST_F(ScenarioRun, AScriptPastFourMiBOrALinePast64KiBIsRefusedAtItsLine) {
         auto path = WriteScript(c.name, c.text);
         Outcome run = RunScript(path);
         EXPECT_EQ(run.status, 2) << c.name << "\n" << run.output.substr(0, 400);
-        EXPECT_EQ(run.output.rfind(path.string() + c.message, 0), 0u)
-            << c.name << "\n" << run.output.substr(0, 400);
+        EXPECT_EQ(run.output.rfind(path.string() + c.message, 0), 0u) << c.name << "\n"
+                                                                      << run.output.substr(0, 400);
         EXPECT_EQ(run.output.find("holderCount"), std::string::npos) << c.name;
     }
     // At the bounds themselves a script still runs.

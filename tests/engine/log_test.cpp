@@ -24,7 +24,7 @@ TEST(LogFold, ALineThatComesAgainIsShownOnceAndCountedWhenAnotherComes) {
     log::Info("holderCount : 3");
     log::Info("holderCount : 3");
     log::Error("level 1: no record");  // another line ends the fold
-    log::Info("level 1: no record");    // the same text at another level is another line
+    log::Info("level 1: no record");   // the same text at another level is another line
     EXPECT_EQ(Seen(capture), (std::vector<std::string>{
                                  "warning: skin \"x\" refused",
                                  "warning: … (repeated 50 times)",
@@ -46,9 +46,9 @@ TEST(LogFold, FlushGivesTheCountAndTheSameLineThenStartsAfresh) {
     log::Flush();
     log::Flush();
     log::Info("tick");
-    EXPECT_EQ(Seen(capture), (std::vector<std::string>{"info: tick", "info: tick",
-                                                       "info: … (repeated 2 times)",
-                                                       "info: tick"}));
+    EXPECT_EQ(Seen(capture),
+              (std::vector<std::string>{"info: tick", "info: tick", "info: … (repeated 2 times)",
+                                        "info: tick"}));
 }
 
 TEST(LogFold, EverySinkSeesTheSameFoldAndANewSinkStartsOneOfItsOwn) {
@@ -62,8 +62,8 @@ TEST(LogFold, EverySinkSeesTheSameFoldAndANewSinkStartsOneOfItsOwn) {
     EXPECT_EQ(Seen(*first),
               (std::vector<std::string>{"info: same", "info: … (repeated 1 time)", "info: same",
                                         "info: … (repeated 1 time)", "info: other"}));
-    EXPECT_EQ(Seen(second), (std::vector<std::string>{"info: same", "info: … (repeated 1 time)",
-                                                      "info: other"}));
+    EXPECT_EQ(Seen(second),
+              (std::vector<std::string>{"info: same", "info: … (repeated 1 time)", "info: other"}));
     log::Info("other");
     first.reset();  // a sink leaving hears the count before it goes
     EXPECT_EQ(Seen(second).back(), "info: … (repeated 1 time)");
@@ -97,8 +97,8 @@ TEST(LogFold, ASinkMayLogWhileItIsCalled) {
     log::Info("ping");
     log::Info("ping");  // "pong" came between: not a repeat
     log::RemoveSink(token);
-    EXPECT_EQ(Seen(capture), (std::vector<std::string>{"info: ping", "info: pong", "info: ping",
-                                                       "info: pong"}));
+    EXPECT_EQ(Seen(capture),
+              (std::vector<std::string>{"info: ping", "info: pong", "info: ping", "info: pong"}));
 }
 
 }  // namespace

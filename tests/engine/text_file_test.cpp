@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-
 #include <string>
 
 #include "temp_resources.h"
@@ -66,7 +65,9 @@ TEST(ReadFileStart, GivesTheBytesUpToTheBoundAndWhetherMoreFollow) {
         std::size_t bound;
         const char* bytes;
         bool more;
-    } cases[] = {{20, "0123456789", false}, {10, "0123456789", false}, {9, "012345678", true},
+    } cases[] = {{20, "0123456789", false},
+                 {10, "0123456789", false},
+                 {9, "012345678", true},
                  {0, "", true}};
     for (const auto& c : cases) {
         std::string error;

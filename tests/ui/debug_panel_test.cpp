@@ -244,8 +244,8 @@ TEST_F(DebugModeGame, AHugeTextTypedIntoAnInputIsEchoedCutWithItsLength) {
     const auto said = log_.lines();
     ASSERT_EQ(said.size(), 2u);
     EXPECT_EQ(said[0].text, "OnAddDiamond : " + echoed);
-    EXPECT_EQ(said[1].text,
-              "DebugManager: diamonds \"" + echoed + "\" is not a whole number of 32 bits; nothing changes");
+    EXPECT_EQ(said[1].text, "DebugManager: diamonds \"" + echoed +
+                                "\" is not a whole number of 32 bits; nothing changes");
     EXPECT_EQ(DataManager::DiamondAmount(), 100);
     log_.Clear();
     ChangeLevel(huge);

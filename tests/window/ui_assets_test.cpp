@@ -166,8 +166,7 @@ TEST_F(PictureFolder, AnSvgThatCannotBeParsedIsNamedOnceAndLeaksNothing) {
             EXPECT_FALSE(pictures.Load(path, {0, 0})) << b.name;
         }
     for (const auto& b : broken)
-        EXPECT_EQ(log_.CountContaining(std::string("\"Textures/UI/") + b.name + "\""), 1)
-            << b.name;
+        EXPECT_EQ(log_.CountContaining(std::string("\"Textures/UI/") + b.name + "\""), 1) << b.name;
     EXPECT_EQ(log_.lines().size(), std::size(broken));
     EXPECT_EQ(log_.CountContaining("declares no size"), 4);
 
