@@ -40,45 +40,42 @@ const engine::Sheet* ConfigManager::GetSheet(std::string_view name) const {
 
 std::vector<LevelDesign> ConfigManager::GetLevelDesignList(bool* stopped) const {
     std::vector<LevelDesign> rows;
-    bool logged = false;
+    bool unasked = false;
+    bool& logged = stopped ? *stopped : unasked;
     const engine::Sheet* sheet = GetSheet("LevelDesign");
     // A sheet that was asked for and is not here was missing or unreadable, and said so.
     logged = !sheet && m_loaded;
-    if (sheet) {
-        auto levelColumn = sheet->Column("LEVEL");
-        auto dataColumn = sheet->Column("Data");
-        if (!levelColumn || !dataColumn) {
-            engine::log::Error(sheet->source + ": the header needs the columns LEVEL and Data");
-            logged = true;
-        } else {
-            // The sheet reader has reported the rows it left out; levels stop before the first.
-            const int stopLine =
-                sheet->skippedLines.empty() ? INT_MAX : sheet->skippedLines.front();
-            for (const auto& row : sheet->rows) {
-                if (row.line > stopLine)
-                    break;
-                const std::string& levelText = row.cells[*levelColumn];
-                LevelDesign design;
-                auto [end, error] = std::from_chars(
-                    levelText.data(), levelText.data() + levelText.size(), design.LEVEL);
-                if (error != std::errc() || end != levelText.data() + levelText.size()) {
-                    // Rows keep their order: stop here so that the catalogue never has holes.
-                    engine::log::Error(sheet->source + ": line " + std::to_string(row.line) +
-                                       ": LEVEL \"" + engine::Excerpt(levelText) +
-                                       "\" is not a whole number");
-                    logged = true;
-                    break;
-                }
-                design.Data = row.cells[*dataColumn];
-                design.line = row.line;
-                design.source = sheet->source;
-                rows.push_back(std::move(design));
-            }
-            logged = logged || !sheet->skippedLines.empty();
-        }
+    if (!sheet)
+        return rows;
+    auto levelColumn = sheet->Column("LEVEL");
+    auto dataColumn = sheet->Column("Data");
+    if (!levelColumn || !dataColumn) {
+        engine::log::Error(sheet->source + ": the header needs the columns LEVEL and Data");
+        logged = true;
+        return rows;
     }
-    if (stopped)
-        *stopped = logged;
+    // The sheet reader has reported the rows it left out; levels stop before the first of them.
+    const int stopLine = sheet->skippedLines.empty() ? INT_MAX : sheet->skippedLines.front();
+    logged = !sheet->skippedLines.empty();
+    for (const auto& row : sheet->rows) {
+        if (row.line > stopLine)
+            break;
+        const std::string& levelText = row.cells[*levelColumn];
+        LevelDesign design;
+        auto [end, error] =
+            std::from_chars(levelText.data(), levelText.data() + levelText.size(), design.LEVEL);
+        if (error != std::errc() || end != levelText.data() + levelText.size()) {
+            // Rows keep their order: stop here so that the catalogue never has holes.
+            engine::log::Error(sheet->source + ": line " + std::to_string(row.line) + ": LEVEL \"" +
+                               engine::Excerpt(levelText) + "\" is not a whole number");
+            logged = true;
+            break;
+        }
+        design.Data = row.cells[*dataColumn];
+        design.line = row.line;
+        design.source = sheet->source;
+        rows.push_back(std::move(design));
+    }
     return rows;
 }
 
