@@ -152,6 +152,7 @@ int RunAutoplay(const std::filesystem::path& dataRoot, const std::filesystem::pa
         return 1;
     qa::AutoplayResult result = qa::Autoplay(*running, levels, std::cout);
     if (!result.ok()) {
+        engine::log::Flush();  // a count still pending belongs before the verdict
         std::cout.flush();
         std::cerr << "autoplay: " << result.error << '\n';
         return 1;
@@ -169,6 +170,7 @@ int RunScript(const std::filesystem::path& dataRoot, const std::filesystem::path
     running->StepFixed();  // Start builds the board the first command touches
     std::string error = qa::RunScenario(*running, scenario);
     if (!error.empty()) {
+        engine::log::Flush();  // a count still pending belongs before the verdict
         std::cout.flush();
         std::cerr << error << '\n';
         return 2;

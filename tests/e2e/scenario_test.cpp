@@ -414,6 +414,19 @@ TEST_F(ScenarioRun, AScriptPastFourMiBOrALinePast64KiBIsRefusedAtItsLine) {
         << "the line it logs is cut";
 }
 
+// Standard output is one of the log's sinks: a line repeated to the end of the run is counted
+// as the run exits.
+TEST_F(ScenarioRun, ALineRepeatedUntilTheRunEndsIsCountedAtExit) {
+    Outcome run = RunScript(WriteScript("repeats.txt",
+                                        "frames 1\nlog same\nlog same\nlog other\nlog same\n"
+                                        "log same\nlog same\n"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto start = run.output.find("same\n");
+    ASSERT_NE(start, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.substr(start),
+              "same\n… (repeated 1 time)\nother\nsame\n… (repeated 2 times)\n");
+}
+
 TEST(ScenarioParser, ReadsCommentsSpacingAndWindowsLineEnds) {
     auto parsed = qa::ParseScenario(
         "# header\r\n\r\n\twait 0.25   # a quarter\r\n  frames 0\r\ntap 2\r\n"
