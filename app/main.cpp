@@ -2,6 +2,7 @@
 // step, so QA and tests can replay them.
 #include <CLI/CLI.hpp>
 #include <csignal>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +15,12 @@
 #include "app/qa/scenario.h"
 #include "app/store_paths.h"
 #include "app/window_main.h"
+#include "core/level_manager.h"
 #include "engine/log/log.h"
 #include "engine/prefs/sqlite_file.h"
 #include "engine/prefs/store_lock.h"
 #include "engine/resources/file_names.h"
+#include "engine/log/printable.h"
 #include "engine/services/event_store.h"
 #include "game/game_bootstrap.h"
 
@@ -91,7 +94,8 @@ const CLI::Validator kSeedNumber(
         constexpr std::uint64_t kMax = UINT32_MAX;
         if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != text.npos ||
             std::stoull(text) > kMax)
-            return "expected a whole number from 0 to " + std::to_string(kMax) + ", not " + text;
+            return "expected a whole number from 0 to " + std::to_string(kMax) + ", not " +
+                   engine::Excerpt(text);
         return {};
     },
     "0..4294967295");
@@ -125,6 +129,21 @@ int RefuseToStart(const std::string& line, bool headless) {
     return 2;
 }
 
+// A count as the options take it: plain decimal digits within [lowest, INT_MAX], said in a few
+// words (CLI11's own range check writes out the largest double).
+CLI::Validator WholeNumberFrom(int lowest) {
+    const std::string range = std::to_string(lowest) + " to " + std::to_string(INT_MAX);
+    return CLI::Validator(
+        [lowest, range](std::string& text) -> std::string {
+            const bool digits = !text.empty() && text.size() <= 10 &&
+                                text.find_first_not_of("0123456789") == std::string::npos;
+            if (!digits || std::stoll(text) < lowest || std::stoll(text) > INT_MAX)
+                return "expected a whole number from " + range + ", not " + engine::Excerpt(text);
+            return {};
+        },
+        std::to_string(lowest) + ".." + std::to_string(INT_MAX));
+}
+
 // The script is checked before the game starts: a typo on the last line wastes no run.
 std::optional<qa::Scenario> LoadScript(const std::filesystem::path& script, bool headless) {
     std::string error;
@@ -155,6 +174,10 @@ int RunHeadless(const std::filesystem::path& dataRoot, const std::filesystem::pa
     if (!LoadScene(*running, scene, debug))
         return 1;
     running->RunFrames(frames);
+    // As autoplay: a game scene whose level catalogue gave no board has failed (its log said why).
+    const auto* levels = running->scene().FindObjectOfType<LevelManager>();
+    if (frames > 0 && levels && !levels->CurrentLevelModel())
+        return 1;
     return ProgressSaved(*running) ? 0 : 1;
 }
 
@@ -167,6 +190,7 @@ int RunAutoplay(const std::filesystem::path& dataRoot, const std::filesystem::pa
         return 1;
     qa::AutoplayResult result = qa::Autoplay(*running, levels, std::cout);
     if (!result.ok()) {
+        engine::log::Flush();  // a count still pending belongs before the verdict
         std::cout.flush();
         std::cerr << "autoplay: " << result.error << '\n';
         return 1;
@@ -184,6 +208,7 @@ int RunScript(const std::filesystem::path& dataRoot, const std::filesystem::path
     running->StepFixed();  // Start builds the board the first command touches
     std::string error = qa::RunScenario(*running, scenario);
     if (!error.empty()) {
+        engine::log::Flush();  // a count still pending belongs before the verdict
         std::cout.flush();
         std::cerr << error << '\n';
         return 2;
@@ -216,14 +241,14 @@ int main(int argc, char** argv) {
     auto* framesOption =
         app.add_option("--frames", frames,
                        "Frames to run before exiting (headless, or with --screenshot)")
-            ->check(CLI::NonNegativeNumber)
+            ->check(WholeNumberFrom(0))
             ->default_val(600);
     auto* autoplayOption =
         app.add_option("--autoplay", autoplayLevels,
                        "Headless: play K levels from the stored one by touch, following the level "
                        "solver; prints \"autoplay: level N solved in M moves\" per level, exits 1 "
                        "naming the level it cannot finish")
-            ->check(CLI::PositiveNumber)
+            ->check(WholeNumberFrom(1))
             ->needs("--headless")
             ->excludes(framesOption);
     auto* scriptOption =
@@ -270,7 +295,8 @@ int main(int argc, char** argv) {
            [&windowSize](const std::string& text) {
                auto size = ParseWindowSize(text);
                if (!size)
-                   throw CLI::ValidationError("--size", "expected WxH, e.g. 450x800, not " + text);
+                   throw CLI::ValidationError(
+                       "--size", "expected WxH, e.g. 450x800, not " + engine::Excerpt(text));
                windowSize = *size;
            },
            "Window size WxH in screen coordinates")

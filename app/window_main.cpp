@@ -66,6 +66,7 @@ int RunScenarioFrames(engine::Engine& engine, engine::WindowFrontend& frontend,
     engine.StepFixed();  // Start builds the board the first command touches
     std::string error = qa::RunScenario(engine, scenario, &frames);
     if (!error.empty()) {
+        engine::log::Flush();  // a count still pending belongs before the verdict
         std::cout.flush();
         std::cerr << error << '\n';
         return 2;

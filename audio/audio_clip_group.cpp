@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/resources/json_reader.h"
 #include "engine/runtime/engine.h"
 
@@ -117,7 +118,7 @@ std::shared_ptr<const AudioClipGroup> AudioClipGroup::Load(engine::Engine& engin
     const std::string name(path);
     auto text = engine.resources().LoadText(path, ".json");
     if (!text) {
-        engine::log::Error("AudioClipGroup: missing clip table \"" + name + "\"");
+        engine::log::Error("AudioClipGroup: missing clip table \"" + engine::Excerpt(name) + "\"");
         return nullptr;
     }
     std::string error;
@@ -126,8 +127,9 @@ std::shared_ptr<const AudioClipGroup> AudioClipGroup::Load(engine::Engine& engin
     if (!clips) {
         // One line for the whole table, naming the file the text came from.
         auto file = engine.resources().Resolve(path, ".json");
-        engine::log::Error("AudioClipGroup: unreadable clip table \"" + name + "\" (" +
-                           (file ? file->string() : name) + "): " + error);
+        engine::log::Error("AudioClipGroup: unreadable clip table \"" + engine::Excerpt(name) +
+                           "\" (" + (file ? engine::PathForLog(file->string()) : engine::Excerpt(name)) +
+                           "): " + error);
         return nullptr;
     }
     auto group = std::make_shared<AudioClipGroup>();

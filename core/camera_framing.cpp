@@ -6,6 +6,7 @@
 #include "core/holder.h"
 #include "core/level.h"
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
 #include "engine/render/animation.h"
@@ -72,7 +73,8 @@ FramingView CameraFraming::View(const Level* board) const {
         for (const std::string& path : paths) {
             const engine::GameObject* object = engine().scene().Find(path);
             if (!object) {
-                engine::log::Warning("CameraFraming: no UI object \"" + path + "\" to keep clear");
+                engine::log::Warning("CameraFraming: no UI object \"" + engine::Excerpt(path) +
+                                     "\" to keep clear");
                 continue;
             }
             const engine::UiRect rect = engine::ComputeUiLayout(*object).screenRect();

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 
+#include "engine/log/printable.h"
 #include "engine/resources/fields.h"
 
 namespace {
@@ -37,19 +38,25 @@ const engine::Sheet* ConfigManager::GetSheet(std::string_view name) const {
     return nullptr;
 }
 
-std::vector<LevelDesign> ConfigManager::GetLevelDesignList() const {
+std::vector<LevelDesign> ConfigManager::GetLevelDesignList(bool* stopped) const {
     std::vector<LevelDesign> rows;
+    bool unasked = false;
+    bool& logged = stopped ? *stopped : unasked;
     const engine::Sheet* sheet = GetSheet("LevelDesign");
+    // A sheet that was asked for and is not here was missing or unreadable, and said so.
+    logged = !sheet && m_loaded;
     if (!sheet)
         return rows;
     auto levelColumn = sheet->Column("LEVEL");
     auto dataColumn = sheet->Column("Data");
     if (!levelColumn || !dataColumn) {
         engine::log::Error(sheet->source + ": the header needs the columns LEVEL and Data");
+        logged = true;
         return rows;
     }
     // The sheet reader has reported the rows it left out; levels stop before the first of them.
     const int stopLine = sheet->skippedLines.empty() ? INT_MAX : sheet->skippedLines.front();
+    logged = !sheet->skippedLines.empty();
     for (const auto& row : sheet->rows) {
         if (row.line > stopLine)
             break;
@@ -60,7 +67,8 @@ std::vector<LevelDesign> ConfigManager::GetLevelDesignList() const {
         if (error != std::errc() || end != levelText.data() + levelText.size()) {
             // Rows keep their order: stop here so that the catalogue never has holes.
             engine::log::Error(sheet->source + ": line " + std::to_string(row.line) + ": LEVEL \"" +
-                               levelText + "\" is not a whole number");
+                               engine::Excerpt(levelText) + "\" is not a whole number");
+            logged = true;
             break;
         }
         design.Data = row.cells[*dataColumn];

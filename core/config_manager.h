@@ -17,7 +17,9 @@ class ConfigManager : public MonoSingleton<ConfigManager> {
     std::shared_ptr<engine::Material> hintTorusMaterial;
 
     void LoadExcel();
-    std::vector<LevelDesign> GetLevelDesignList() const;
+    // The rows of the LevelDesign sheet up to the first fault; `stopped` tells whether a line was
+    // logged for rows left out (a missing or damaged sheet, missing columns, a bad row).
+    std::vector<LevelDesign> GetLevelDesignList(bool* stopped = nullptr) const;
     // Colour id k is entry k - 1; 0 or less is opaque black.
     engine::Color GetTorusColorById(int torusId) const;
     bool IsKnownColorId(int torusId) const {

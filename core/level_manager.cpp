@@ -41,11 +41,11 @@ void LevelManager::Awake() {
 bool LevelManager::AddLevel(int level, std::vector<std::vector<int>> holders,
                             const std::string& where) {
     if (level < 1) {
-        engine::log::Error(where + ": level " + std::to_string(level) + " is below 1");
+        LoadingStops(where + ": level " + std::to_string(level) + " is below 1");
         return false;
     }
     if (levelDict.count(level)) {
-        engine::log::Error(where + ": level " + std::to_string(level) + " is already loaded");
+        LoadingStops(where + ": level " + std::to_string(level) + " is already loaded");
         return false;
     }
     const ConfigManager* config = ConfigManager::Instance();
@@ -60,9 +60,9 @@ bool LevelManager::AddLevel(int level, std::vector<std::vector<int>> holders,
                                      " places no ring; read as an empty slot");
                 id = 0;
             } else if (config && !config->IsKnownColorId(id)) {
-                engine::log::Error(where + ": level " + std::to_string(level) + " uses colour id " +
-                                   std::to_string(id) + ", outside the colour table of " +
-                                   std::to_string(config->torusColors.size()));
+                LoadingStops(where + ": level " + std::to_string(level) + " uses colour id " +
+                             std::to_string(id) + ", outside the colour table of " +
+                             std::to_string(config->torusColors.size()));
                 return false;
             }
         }
@@ -92,13 +92,17 @@ void LevelManager::LoadDataFromExcel() {
     ConfigManager* config = ConfigManager::Instance();
     if (!config)
         return;
-    for (const LevelDesign& row : config->GetLevelDesignList()) {
+    bool sheetStopped = false;
+    const std::vector<LevelDesign> rows = config->GetLevelDesignList(&sheetStopped);
+    // Whatever the sheet left out it has logged; a board it cannot give adds no line of its own.
+    _loadingStopped = _loadingStopped || sheetStopped;
+    for (const LevelDesign& row : rows) {
         std::string where = row.source + ": line " + std::to_string(row.line);
         std::string error;
         auto holders = ParseHolders(row.Data, error);
         if (!holders) {
             // The levels before a bad row stay; the rest would leave holes in the numbering.
-            engine::log::Error(where + ": level " + std::to_string(row.LEVEL) + ": " + error);
+            LoadingStops(where + ": level " + std::to_string(row.LEVEL) + ": " + error);
             return;
         }
         if (!AddLevel(row.LEVEL, std::move(*holders), where))
@@ -112,12 +116,12 @@ void LevelManager::LoadDataFromTxt() {
     std::string error;
     auto text = engine::ReadTextFile(file, limits.maxBytes, error);
     if (!text) {
-        engine::log::Error(file.string() + ": cannot open the level file (" + error + ")");
+        LoadingStops(file.string() + ": cannot open the level file (" + error + ")");
         return;
     }
     auto parsed = engine::ParseJsonText(*text, error, limits);
     if (!parsed) {
-        engine::log::Error(file.string() + ": " + error);
+        LoadingStops(file.string() + ": " + error);
         return;
     }
     const nlohmann::json& root = *parsed;
@@ -130,7 +134,7 @@ void LevelManager::LoadDataFromTxt() {
         auto no =
             element.is_object() && element.contains("no") ? ParseNo(element["no"]) : std::nullopt;
         if (!no || *no == INT32_MAX) {
-            engine::log::Error(where + ": \"no\" is not a level index");
+            LoadingStops(where + ": \"no\" is not a level index");
             return;
         }
         HolderList holders;
@@ -138,7 +142,7 @@ void LevelManager::LoadDataFromTxt() {
             std::string dataError;
             auto read = HoldersFromJson(*data, dataError);
             if (!read) {
-                engine::log::Error(where + ": level " + std::to_string(*no + 1) + ": " + dataError);
+                LoadingStops(where + ": level " + std::to_string(*no + 1) + ": " + dataError);
                 return;
             }
             holders = std::move(*read);
@@ -148,24 +152,40 @@ void LevelManager::LoadDataFromTxt() {
     }
 }
 
+void LevelManager::LoadingStops(const std::string& error) {
+    engine::log::Error(error);
+    _loadingStopped = true;
+}
+
 std::shared_ptr<const LevelBean> LevelManager::GetLevelData(int level) const {
     const int count = static_cast<int>(levelDict.size());
     int key = level;
     if (level > count) {
         if (count <= 10) {
-            engine::log::Error("LevelManager: level " + std::to_string(level) +
-                               " is past the end of a catalogue of " + std::to_string(count) +
-                               " levels, too few to repeat from level 11");
+            MissingRecord(level, count == 0 ? "LevelManager: the level catalogue is empty"
+                                            : "LevelManager: level " + std::to_string(level) +
+                                                  " is past the end of a catalogue of " +
+                                                  std::to_string(count) +
+                                                  " levels, too few to repeat from level 11");
             return nullptr;
         }
         key = static_cast<int>((static_cast<long long>(level) - 11) % (count - 10)) + 11;
     }
     auto it = levelDict.find(key);
     if (it == levelDict.end()) {
-        engine::log::Error("LevelManager: no level record for level " + std::to_string(level));
+        MissingRecord(level, "LevelManager: no level record for level " + std::to_string(level));
         return nullptr;
     }
     return it->second;
+}
+
+void LevelManager::MissingRecord(int level, const std::string& error) const {
+    // A sheet that stopped loading has said why already, and a level asked for again (the game
+    // reads its record, then builds its board) lacks the same record: one line for the fault.
+    if (_loadingStopped || _missingToldFor == level)
+        return;
+    engine::log::Error(error);
+    _missingToldFor = level;
 }
 
 std::shared_ptr<const LevelBean> LevelManager::GetCurrentLevelData() const {
@@ -185,8 +205,7 @@ void LevelManager::CreateLevel(int level) {
     Reset();
     _currentLevelBean = GetLevelData(level);
     if (!_currentLevelBean) {
-        engine::log::Error("LevelManager: level " + std::to_string(level) +
-                           " has no record; no board is built");
+        // GetLevelData has told why.
         _currentLevelModel.reset();
         return;
     }

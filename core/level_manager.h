@@ -4,6 +4,8 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/level.h"
 #include "core/level_bean.h"
@@ -18,7 +20,8 @@ class LevelManager : public MonoSingleton<LevelManager> {
     void LoadDataFromExcel();
     void LoadDataFromTxt();
     // The record to play for a level number; past the end the levels from 11 on repeat.
-    // nullptr (with a log line) when the catalogue has no such record.
+    // nullptr when the catalogue has no such record, logged once for a level asked for again and
+    // not at all when loading the catalogue logged why it stopped.
     std::shared_ptr<const LevelBean> GetLevelData(int level) const;
     std::shared_ptr<const LevelBean> GetCurrentLevelData() const;
     void CreateLevel(int level);
@@ -37,8 +40,13 @@ class LevelManager : public MonoSingleton<LevelManager> {
     void Reset();
     // Adds a record; false (with a log line naming `where`) when the level is already there.
     bool AddLevel(int level, std::vector<std::vector<int>> holders, const std::string& where);
+    // Logs why loading stops here; lookups that find no record after it add nothing.
+    void LoadingStops(const std::string& error);
+    void MissingRecord(int level, const std::string& error) const;
 
     engine::Ref<Level> _currentLevelModel;
     std::map<int, std::shared_ptr<const LevelBean>> levelDict;
     std::shared_ptr<const LevelBean> _currentLevelBean;
+    bool _loadingStopped = false;
+    mutable std::optional<int> _missingToldFor;
 };

@@ -6,6 +6,7 @@
 #include "core/config_manager.h"
 #include "core/game_events.h"
 #include "core/holder.h"
+#include "engine/log/printable.h"
 #include "engine/resources/fields.h"
 #include "engine/runtime/engine.h"
 #include "engine/tween/tween_manager.h"
@@ -46,7 +47,8 @@ void Torus::OnSkinChanged(const std::string& skinName) {
     copy->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     SkinModel* skin = copy->GetComponent<SkinModel>();
     if (!skin) {
-        engine::log::Error("Torus: \"Prefabs/Skin/Torus/" + skinName + "\" has no SkinModel");
+        engine::log::Error("Torus: \"Prefabs/Skin/Torus/" + engine::Excerpt(skinName) +
+                           "\" has no SkinModel");
         return;
     }
     _skinModel = engine::RefTo(skin);

@@ -6,6 +6,7 @@
 
 #include "core/game_events.h"
 #include "engine/resources/file_names.h"
+#include "engine/log/printable.h"
 #include "engine/sheet/csv_sheet.h"
 #include "skins/skin_data_manager.h"
 #include "skins/skin_name.h"
@@ -53,12 +54,12 @@ void SkinManager::LoadExcel() {
         const std::string& rowName = row.cells[*name];
         // A row the shop has no place for is left out; the others still load.
         if (!rowId) {
-            engine::log::Error(where + "ID \"" + row.cells[*id] +
+            engine::log::Error(where + "ID \"" + engine::Excerpt(row.cells[*id]) +
                                "\" is not a whole number; row skipped");
             continue;
         }
         if (!rowType || *rowType < 0 || *rowType > 2) {
-            engine::log::Error(where + "Type \"" + row.cells[*type] +
+            engine::log::Error(where + "Type \"" + engine::Excerpt(row.cells[*type]) +
                                "\" is not 0, 1 or 2; row skipped");
             continue;
         }
@@ -69,7 +70,8 @@ void SkinManager::LoadExcel() {
             continue;
         }
         if (!names.insert(rowName).second) {
-            engine::log::Error(where + "Name \"" + rowName + "\" is already used; row skipped");
+            engine::log::Error(where + "Name \"" + engine::Excerpt(rowName) +
+                               "\" is already used; row skipped");
             continue;
         }
         m_skins.push_back({*rowId, rowName, *rowType});

@@ -5,6 +5,7 @@
 #include "core/game_manager.h"
 #include "core/level_manager.h"
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/resources/fields.h"
 #include "engine/runtime/engine.h"
 #include "progress/data_manager.h"
@@ -81,7 +82,7 @@ void DebugManager::OnBtnChangeLevel() {
         return;
     std::optional<int> level = ParseWholeNumber(text);
     if (!level) {
-        engine::log::Warning("DebugManager: level \"" + text +
+        engine::log::Warning("DebugManager: level \"" + engine::Excerpt(text) +
                              "\" is not a whole number of 32 bits; nothing changes");
         return;
     }
@@ -105,12 +106,12 @@ void DebugManager::OnAddDiamond() {
         return;
     }
     const std::string text = input->text();
-    engine::log::Info("OnAddDiamond : " + text);
+    engine::log::Info("OnAddDiamond : " + engine::Excerpt(text));
     if (text.empty())
         return;
     std::optional<int> amount = ParseWholeNumber(text);
     if (!amount) {
-        engine::log::Warning("DebugManager: diamonds \"" + text +
+        engine::log::Warning("DebugManager: diamonds \"" + engine::Excerpt(text) +
                              "\" is not a whole number of 32 bits; nothing changes");
         return;
     }

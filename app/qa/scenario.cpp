@@ -1,19 +1,19 @@
 #include "app/qa/scenario.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
 #include "app/qa/finger.h"
 #include "app/qa/object_path.h"
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/object/scene.h"
 #include "engine/resources/file_names.h"
+#include "engine/resources/text_file.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 
@@ -363,6 +363,13 @@ ScenarioParse ParseScenario(std::string_view text, std::string_view source) {
     ScenarioParse result;
     Scenario scenario;
     scenario.source = std::string(source);
+    if (text.size() > kMaxScenarioBytes) {
+        const auto line = 1 + std::count(text.begin(), text.begin() + kMaxScenarioBytes, '\n');
+        result.error = At(scenario, static_cast<std::size_t>(line),
+                          "the scenario passes " + std::to_string(kMaxScenarioBytes) +
+                              " bytes (4 MiB) here, more than a scenario may hold");
+        return result;
+    }
     std::size_t lineNumber = 0;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -372,6 +379,12 @@ ScenarioParse ParseScenario(std::string_view text, std::string_view source) {
         std::string_view line = text.substr(at, end - at);
         at = end + 1;
         ++lineNumber;
+        if (line.size() > kMaxScenarioLineBytes) {
+            result.error = At(scenario, lineNumber,
+                              "a line of " + std::to_string(line.size()) + " bytes, more than " +
+                                  std::to_string(kMaxScenarioLineBytes) + " (64 KiB)");
+            return result;
+        }
         line = line.substr(0, line.find('#'));
         if (Trim(line).empty())
             continue;
@@ -442,7 +455,7 @@ std::string RunScenario(engine::Engine& engine, const Scenario& scenario, Scenar
                 touches.Play(engine, command.phase, command.point);
                 break;
             case Kind::Log:
-                engine::log::Info(command.text);
+                engine::log::Info(engine::Excerpt(command.text));
                 break;
             case Kind::Click: {
                 engine::GameObject* target = FindObject(engine.scene(), command.text);
@@ -472,7 +485,7 @@ std::string RunScenario(engine::Engine& engine, const Scenario& scenario, Scenar
                 std::string why;
                 if (!window->Screenshot(command.text, why))
                     return At(scenario, command.line, why);
-                engine::log::Info("Screenshot written to " + command.text);
+                engine::log::Info("Screenshot written to " + engine::Excerpt(command.text));
                 break;
             }
         }
@@ -481,20 +494,13 @@ std::string RunScenario(engine::Engine& engine, const Scenario& scenario, Scenar
 }
 
 std::optional<Scenario> LoadScenario(const std::filesystem::path& path, std::string& error) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        error = path.string() + ": is a folder, not a scenario";
+    // One byte past the bound is enough for the parser to name the line that passes it.
+    auto start = engine::ReadFileStart(path, kMaxScenarioBytes + 1, error);
+    if (!start) {
+        error = path.string() + ": " + error;
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
-    if (!in || in.bad()) {
-        error = path.string() + ": cannot read the scenario";
-        return std::nullopt;
-    }
-    ScenarioParse parsed = ParseScenario(text.str(), path.string());
+    ScenarioParse parsed = ParseScenario(start->bytes, path.string());
     if (!parsed.scenario) {
         error = parsed.error;
         return std::nullopt;

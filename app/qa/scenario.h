@@ -22,6 +22,9 @@ inline constexpr double kMaxScenarioWaitSeconds = 3600.0;
 inline constexpr long long kMaxScenarioFrames = 216'000;
 // Touch coordinates further off the screen than this are refused as typos.
 inline constexpr float kMaxScenarioCoordinate = 1.0e6f;
+// Far beyond any hand-written or generated session, so a wrong file cannot take the memory.
+inline constexpr std::size_t kMaxScenarioBytes = std::size_t{4} << 20;
+inline constexpr std::size_t kMaxScenarioLineBytes = std::size_t{64} << 10;
 
 struct ScenarioCommand {
     enum class Kind { Wait, Frames, Tap, Drag, Lift, Touch, Log, Click, Type, Screenshot, AdClose };
@@ -54,7 +57,8 @@ struct ScenarioParse {
 // screenshot FILE | log TEXT | ad close (the player closes the advert on screen; one frame).
 // TEXT is the rest of the line, or a "quoted" text (\" and \\ inside) to keep blanks around it
 // or to type nothing. `#` starts a comment; blank lines are skipped. Any text gives either a
-// scenario or the first bad line.
+// scenario or the first bad line; a text past kMaxScenarioBytes is refused at the line where it
+// passes the bound, a line past kMaxScenarioLineBytes at that line.
 ScenarioParse ParseScenario(std::string_view text, std::string_view source);
 
 // "" when the scenario can run without a window, else "SOURCE:LINE: ..." naming the first command
@@ -77,7 +81,9 @@ class ScenarioWindow {
 std::string RunScenario(engine::Engine& engine, const Scenario& scenario,
                         ScenarioWindow* window = nullptr);
 
-// Reads `path` into a scenario, or nullopt with the reason in `error`.
+// Reads `path` into a scenario, or nullopt with the reason in `error`. Only a regular file is
+// read (a FIFO or a device could block the run before it starts or never end), and no more of it
+// than the bound.
 std::optional<Scenario> LoadScenario(const std::filesystem::path& path, std::string& error);
 
 }  // namespace qa

@@ -2,6 +2,7 @@
 
 #include "engine/audio/null_audio_backend.h"
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/resources/resources.h"
 
 namespace engine {
@@ -24,15 +25,15 @@ std::shared_ptr<const AudioClip> Audio::LoadClip(std::string_view path) {
     if (!file) {
         log::Error(Resources::RefusedPath("Audio", "sound", path, error));
     } else if (auto format = ReadWavFormat(*file, error); !format) {
-        log::Error("Audio: missing sound \"" + std::string(path) + "\" (" + file->string() + ": " +
-                   error + ")");
+        log::Error("Audio: missing sound \"" + Excerpt(path) + "\" (" + Excerpt(file->string()) +
+                   ": " + error + ")");
     } else {
         auto loaded = std::make_shared<AudioClip>(std::string(path), *file, *format);
         if (backend_->Load(*loaded, error))
             clip = std::move(loaded);
         else
-            log::Error("Audio: can not play sound \"" + std::string(path) + "\" (" +
-                       file->string() + ": " + error + ")");
+            log::Error("Audio: can not play sound \"" + Excerpt(path) + "\" (" +
+                       Excerpt(file->string()) + ": " + error + ")");
     }
     clips_.emplace(std::string(path), clip);
     return clip;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/object/game_object.h"
 #include "engine/resources/fields.h"
 #include "engine/runtime/engine.h"
@@ -39,7 +40,7 @@ bool AudioSource::CanPlay(const char* what) const {
     if (isActiveAndEnabled())
         return true;
     log::Warning(std::string("AudioSource: ") + what + " on a disabled source of \"" +
-                 gameObject().name() + "\" is ignored");
+                 Excerpt(gameObject().name()) + "\" is ignored");
     return false;
 }
 
@@ -51,7 +52,8 @@ void AudioSource::SetVolume(float volume) {
 
 void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volumeScale) {
     if (!clip) {
-        log::Warning("AudioSource: PlayOneShot without a clip on \"" + gameObject().name() + "\"");
+        log::Warning("AudioSource: PlayOneShot without a clip on \"" +
+                     Excerpt(gameObject().name()) + "\"");
         return;
     }
     if (CanPlay("PlayOneShot"))

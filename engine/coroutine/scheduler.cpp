@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/object/component.h"
 #include "engine/object/game_object.h"
 #include "engine/runtime/time.h"
@@ -72,7 +73,7 @@ CoroutineId CoroutineScheduler::Start(Component& owner, Coroutine coroutine) {
         return 0;
     if (!owner.gameObject().activeInHierarchy() || owner.gameObject().isDestroying()) {
         log::Warning("Coroutine couldn't be started because the game object '" +
-                     owner.gameObject().name() + "' is inactive");
+                     Excerpt(owner.gameObject().name()) + "' is inactive");
         return 0;
     }
     auto task = std::make_unique<Task>();
@@ -153,9 +154,9 @@ void CoroutineScheduler::Finish(Task& task) {
         try {
             std::rethrow_exception(error);
         } catch (const std::exception& e) {
-            log::Error("Coroutine of " + task.ownerName + " failed: " + e.what());
+            log::Error("Coroutine of " + Excerpt(task.ownerName) + " failed: " + e.what());
         } catch (...) {
-            log::Error("Coroutine of " + task.ownerName + " failed");
+            log::Error("Coroutine of " + Excerpt(task.ownerName) + " failed");
         }
     }
     task.coroutine.Reset();

@@ -1,5 +1,6 @@
 #include "engine/log/printable.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace engine {
@@ -64,6 +65,17 @@ std::string Printable(std::string_view text) {
         text.remove_prefix(length);
     }
     return out;
+}
+
+std::string Excerpt(std::string_view text, std::size_t maxChars) {
+    std::size_t end = 0;
+    for (std::size_t chars = 0; end < text.size(); ++chars) {
+        if (chars == maxChars)
+            return std::string(text.substr(0, end)) + " … (" + std::to_string(text.size()) +
+                   " bytes)";
+        end += std::max<std::size_t>(1, SequenceLength(text.substr(end)));
+    }
+    return std::string(text);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/object/scene.h"
 
 namespace engine {
@@ -64,8 +65,8 @@ void GameObject::RefreshComponent(Component& c, bool active) {
         try {
             c.Awake();
         } catch (const std::exception& e) {
-            log::Error(std::string("Exception in ") + c.typeName() + ".Awake on '" + name_ +
-                       "': " + e.what());
+            log::Error(std::string("Exception in ") + c.typeName() + ".Awake on '" +
+                       Excerpt(name_) + "': " + e.what());
         }
         // Awake may have switched the object off or destroyed it.
         active = activeInHierarchy() && !isDestroying();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/object/game_object.h"
 #include "engine/resources/fields.h"
 #include "engine/resources/json_reader.h"
@@ -132,14 +133,16 @@ void Animation::LoadClips() {
         std::string name = path.substr(path.find_last_of('/') + 1);
         auto text = engine().resources().LoadText(path, ".json");
         if (!text) {
-            log::Error("Animation on " + gameObject().name() + ": missing clip \"" + path + "\"");
+            log::Error("Animation on " + Excerpt(gameObject().name()) + ": missing clip \"" +
+                       Excerpt(path) + "\"");
             continue;
         }
         std::string error;
         auto json = ParseJsonText(*text, error);
         auto clip = json ? ParseAnimationClip(name, *json, error) : std::nullopt;
         if (!clip) {
-            log::Error("Animation on " + gameObject().name() + ": clip \"" + path + "\": " + error);
+            log::Error("Animation on " + Excerpt(gameObject().name()) + ": clip \"" +
+                       Excerpt(path) + "\": " + error);
             continue;
         }
         AddClip(std::move(*clip));
@@ -174,7 +177,7 @@ bool Animation::Play(std::string_view name) {
     LoadClips();
     const AnimationClip* clip = GetClip(name);
     if (!clip) {
-        log::Error("Animation on " + gameObject().name() + ": no clip \"" + std::string(name) +
+        log::Error("Animation on " + Excerpt(gameObject().name()) + ": no clip \"" + Excerpt(name) +
                    "\"");
         return false;
     }
@@ -210,7 +213,8 @@ void Animation::Finished() {
     for (const auto& component : gameObject().components())
         if (component->typeName() == type && component->Invoke(method))
             return;
-    log::Error("Animation on " + gameObject().name() + ": nothing answers \"" + onFinished_ + "\"");
+    log::Error("Animation on " + Excerpt(gameObject().name()) + ": nothing answers \"" +
+               Excerpt(onFinished_) + "\"");
 }
 
 void Animation::Apply(const AnimationClip& clip, float time) {

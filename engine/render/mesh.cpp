@@ -6,6 +6,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/object/game_object.h"
 #include "engine/resources/fields.h"
 #include "engine/runtime/engine.h"
@@ -322,7 +323,7 @@ std::optional<Mesh> Generate(const MeshShape& shape) {
     if (shape.kind == "torus") {
         std::optional<RingProfile> profile = ParseRingProfile(shape.profile);
         if (!profile) {
-            log::Error("MeshRenderer: unknown ring profile \"" + shape.profile +
+            log::Error("MeshRenderer: unknown ring profile \"" + Excerpt(shape.profile) +
                        "\" (round, square, flat, diamond, hex or star)");
             return std::nullopt;
         }
@@ -339,7 +340,7 @@ std::optional<Mesh> Generate(const MeshShape& shape) {
         return MakeBox(shape.size);
     if (shape.kind == "plane")
         return MakePlane(glm::vec2(shape.size.x, shape.size.z));
-    log::Error("MeshRenderer: unknown mesh kind \"" + shape.kind +
+    log::Error("MeshRenderer: unknown mesh kind \"" + Excerpt(shape.kind) +
                "\" (torus, cylinder, plinth, box or plane)");
     return std::nullopt;
 }

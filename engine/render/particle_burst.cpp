@@ -5,6 +5,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
 #include "engine/resources/fields.h"
@@ -35,8 +36,8 @@ void ParticleBurst::Awake() {
     } else if (shapeName_ == "confetti") {
         shape_ = ParticleShape::Confetti;
     } else {
-        log::Error("ParticleBurst on " + gameObject().name() + ": unknown shape \"" + shapeName_ +
-                   "\" (spark or confetti); sparks");
+        log::Error("ParticleBurst on " + Excerpt(gameObject().name()) + ": unknown shape \"" +
+                   Excerpt(shapeName_) + "\" (spark or confetti); sparks");
         shape_ = ParticleShape::Spark;
     }
     count_ = std::clamp(count_, 0, 512);

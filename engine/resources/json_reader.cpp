@@ -3,11 +3,34 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <string_view>
+
+#include "engine/log/printable.h"
 
 namespace engine {
 namespace {
 
 using nlohmann::json;
+
+// The reader's message quotes the token it stopped in ("last read: '...'", "parsing '...'"),
+// which may be a string of megabytes: the token is cut as echoed outside text is.
+std::string WithTokenCut(std::string_view message) {
+    for (std::string_view marker : {"last read: '", "parsing '"}) {
+        const std::size_t start = message.find(marker);
+        if (start == std::string_view::npos)
+            continue;
+        const std::size_t from = start + marker.size();
+        std::size_t to = message.rfind("'; expected");
+        if (to == std::string_view::npos || to < from)
+            to = message.rfind('\'');
+        if (to == std::string_view::npos || to < from)
+            to = message.size();
+        return std::string(message.substr(0, from)) + Excerpt(message.substr(from, to - from)) +
+               std::string(message.substr(to));
+    }
+    return std::string(message);
+}
 
 // A first pass that builds nothing: it finds syntax errors, numbers out of range and nesting
 // beyond the limit without recursing, so the tree built afterwards is known to be sound.
@@ -29,7 +52,7 @@ class Checker final : public nlohmann::json_sax<json> {
     bool end_array() override { return Leave(); }
     bool parse_error(std::size_t position, const std::string&,
                      const nlohmann::detail::exception& ex) override {
-        error = ex.what();
+        error = WithTokenCut(ex.what());
         // Syntax errors name their line and column; the others only the token.
         if (ex.id < 100 || ex.id >= 200)
             error += " (at byte " + std::to_string(position) + ")";

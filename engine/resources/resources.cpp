@@ -4,6 +4,7 @@
 
 #include "engine/log/log.h"
 #include "engine/resources/file_names.h"
+#include "engine/log/printable.h"
 #include "engine/resources/json_reader.h"
 #include "engine/resources/text_file.h"
 
@@ -69,8 +70,8 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
         // A file that is there but too large has been reported by LoadText.
         std::error_code ignored;
         if (!std::filesystem::is_regular_file(*file, ignored))
-            log::Error("Resources: missing template \"" + std::string(path) + "\" (" +
-                       file->string() + ")");
+            log::Error("Resources: missing template \"" + Excerpt(path) + "\" (" +
+                       PathForLog(file->string()) + ")");
         return nullptr;
     }
     auto tmpl = std::make_shared<Template>();

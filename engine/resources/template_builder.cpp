@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/object/scene.h"
 #include "engine/resources/fields.h"
 #include "engine/resources/json_reader.h"
@@ -262,7 +263,8 @@ void ReadFields(Build& build) {
         JsonFieldReader reader(build, pc);
         pc.component->Fields(reader);
         for (const auto& key : reader.Unclaimed())
-            log::Warning(build.tmpl.file + ": " + pc.where + ": unknown field \"" + key + "\"");
+            log::Warning(build.tmpl.file + ": " + pc.where + ": unknown field \"" + Excerpt(key) +
+                         "\"");
     }
 }
 
@@ -383,7 +385,7 @@ GameObject* BuildObject(Build& build, const json& j, Transform* parent, const st
                 auto component = build.engine.components().Create(type);
                 if (!component) {
                     log::Error(build.tmpl.file + ": " + where + ": unknown component type \"" +
-                               type + "\"");
+                               Excerpt(type) + "\"");
                     continue;
                 }
                 Component* c = o->AddComponent(std::move(component));

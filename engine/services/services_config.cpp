@@ -31,7 +31,7 @@ class FieldReader {
         : label_(label), prefix_(std::move(prefix)) {}
 
     void Refuse(std::string_view field, std::string_view why) const {
-        log::Warning(label_ + ": field " + prefix_ + Printable(field) + " " + std::string(why) +
+        log::Warning(label_ + ": field " + prefix_ + Excerpt(field) + " " + std::string(why) +
                      "; using its default");
     }
 
@@ -105,7 +105,7 @@ class FieldReader {
             for (std::string_view name : known)
                 found = found || key == name;
             if (!found)
-                log::Warning(label_ + ": field " + prefix_ + Printable(key) +
+                log::Warning(label_ + ": field " + prefix_ + Excerpt(key) +
                              " is not a services setting; ignored");
         }
     }

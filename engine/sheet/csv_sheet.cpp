@@ -311,6 +311,9 @@ std::optional<Sheet> ParseSheet(std::string_view text, std::string_view name,
     }
     if (reader.bad_header)
         return std::nullopt;
+    // The record that stopped the reading is left out with all after it, as the logged line says.
+    if (failed && reader.have_header)
+        sheet.skippedLines.push_back(ToLine(reader.record_line));
     if (!reader.have_header) {
         if (!failed)
             log::Error(sheet.source + ": no header row");

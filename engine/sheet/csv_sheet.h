@@ -28,7 +28,8 @@ class Sheet {
     std::vector<std::string> header;
     std::vector<SheetRow> rows;  // data rows in file order
     // Lines of records that were logged and left out (wrong cell count, an overlong cell, the
-    // first row past kMaxSheetRows), in file order.
+    // first row past kMaxSheetRows, the record where a logged error stopped the reading), in
+    // file order.
     std::vector<int> skippedLines;
 
     // Index of a header column, or nullopt.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/object/game_object.h"
 #include "engine/resources/fields.h"
 #include "engine/runtime/engine.h"
@@ -70,12 +71,13 @@ float CanvasScaler::scaleFactor() const {
 
 void CanvasScaler::Awake() {
     if (modeName_ != "Expand" && modeName_ != "MatchWidthOrHeight")
-        log::Warning("CanvasScaler on " + gameObject().name() + ": unknown screenMatchMode \"" +
-                     modeName_ + "\"; matching width or height");
+        log::Warning("CanvasScaler on " + Excerpt(gameObject().name()) +
+                     ": unknown screenMatchMode \"" + Excerpt(modeName_) +
+                     "\"; matching width or height");
     SetScreenMatchMode(modeName_ == "Expand" ? ScreenMatchMode::Expand
                                              : ScreenMatchMode::MatchWidthOrHeight);
     if (!(match_ >= 0.0f && match_ <= 1.0f)) {
-        log::Warning("CanvasScaler on " + gameObject().name() +
+        log::Warning("CanvasScaler on " + Excerpt(gameObject().name()) +
                      ": matchWidthOrHeight must be within 0..1; clamped");
         SetMatchWidthOrHeight(std::isnan(match_) ? 0.0f : match_);
     }

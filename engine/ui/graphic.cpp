@@ -1,6 +1,7 @@
 #include "engine/ui/graphic.h"
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/object/game_object.h"
 #include "engine/resources/fields.h"
 #include "engine/runtime/engine.h"
@@ -87,8 +88,8 @@ void Text::Awake() {
     else if (alignmentName_ == "right")
         alignment_ = TextAlignment::Right;
     else
-        log::Error("Text on " + gameObject().name() + ": unknown alignment \"" + alignmentName_ +
-                   "\" (left, center or right); centred");
+        log::Error("Text on " + Excerpt(gameObject().name()) + ": unknown alignment \"" +
+                   Excerpt(alignmentName_) + "\" (left, center or right); centred");
 }
 
 void Text::Fields(FieldVisitor& f) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/object/game_object.h"
 #include "engine/resources/fields.h"
 #include "engine/runtime/engine.h"
@@ -95,7 +96,7 @@ int ScrollSnap::Clamped(int index, const char* what) const {
     const int last = std::max(0, pageCount_ - 1);
     const int clamped = std::clamp(index, 0, last);
     if (clamped != index)
-        log::Warning("ScrollSnap " + gameObject().name() + ": " + what + " " +
+        log::Warning("ScrollSnap " + Excerpt(gameObject().name()) + ": " + what + " " +
                      std::to_string(index) + " is out of range (" + std::to_string(pageCount_) +
                      " pages); using page " + std::to_string(clamped));
     return clamped;
@@ -125,7 +126,7 @@ void ScrollSnap::SnapTo(int index) {
 
 void ScrollSnap::GoToScreen(int index) {
     if (pageCount_ == 0) {
-        log::Warning("ScrollSnap " + gameObject().name() + ": no pages to go to");
+        log::Warning("ScrollSnap " + Excerpt(gameObject().name()) + ": no pages to go to");
         return;
     }
     dragging_ = false;  // code wins over a finger that is still down
@@ -134,7 +135,7 @@ void ScrollSnap::GoToScreen(int index) {
 
 void ScrollSnap::ChangePage(int index) {
     if (pageCount_ == 0) {
-        log::Warning("ScrollSnap " + gameObject().name() + ": no pages to go to");
+        log::Warning("ScrollSnap " + Excerpt(gameObject().name()) + ": no pages to go to");
         return;
     }
     dragging_ = false;

@@ -1,6 +1,7 @@
 #include "engine/ui/selectable.h"
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
 #include "engine/resources/fields.h"
@@ -50,7 +51,7 @@ GameObject* FindCallTarget(const GameObject& from, std::string_view path, std::s
 bool RunCall(const Component& owner, std::string_view event, const std::string& call) {
     auto complain = [&](const std::string& what) {
         log::Error(std::string(owner.typeName()) + " on " + PathOf(owner.gameObject()) + ": " +
-                   std::string(event) + " \"" + call + "\": " + what);
+                   std::string(event) + " \"" + Excerpt(call) + "\": " + what);
         return false;
     };
     const std::size_t colon = call.rfind(':');
@@ -160,7 +161,7 @@ void Toggle::Awake() {
     Selectable::Awake();
     if (GameObject* g = graphic_.get();
         g && (g == &gameObject() || transform().IsChildOf(g->transform())))
-        log::Error("Toggle on " + PathOf(gameObject()) + ": its graphic \"" + g->name() +
+        log::Error("Toggle on " + PathOf(gameObject()) + ": its graphic \"" + Excerpt(g->name()) +
                    "\" holds the toggle itself; it is left as it is");
     ShowGraphic();
 }
@@ -262,7 +263,7 @@ void InputField::Awake() {
         contentType_ = InputContentType::Integer;
     else if (contentTypeName_ != "standard")
         log::Error("InputField on " + PathOf(gameObject()) + ": unknown contentType \"" +
-                   contentTypeName_ + "\" (standard or integer); standard");
+                   Excerpt(contentTypeName_) + "\" (standard or integer); standard");
     if (!textComponent_)
         textComponent_ = RefTo(gameObject().GetComponentInChildren<Text>(true));
     text_ = Accepted(text_, {});

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/object/game_object.h"
 #include "engine/resources/fields.h"
 #include "engine/runtime/engine.h"
@@ -40,13 +41,15 @@ void TweenAnimation::Awake() {
         else if (animationTypeName_ == "PunchScale")
             type_ = TweenAnimationType::PunchScale;
         else
-            log::Error(where + ": unknown animationType \"" + animationTypeName_ + "\"; it scales");
+            log::Error(where + ": unknown animationType \"" + Excerpt(animationTypeName_) +
+                       "\"; it scales");
     }
     if (!easeName_.empty()) {
         if (auto ease = EaseFromName(easeName_))
             ease_ = *ease;
         else
-            log::Error(where + ": unknown ease \"" + easeName_ + "\"; the default ease is used");
+            log::Error(where + ": unknown ease \"" + Excerpt(easeName_) +
+                       "\"; the default ease is used");
     }
     Capture();
     awake_ = true;
@@ -67,7 +70,7 @@ void TweenAnimation::Capture() {
     else if (CanvasGroup* group = fadeGroup_.get())
         startAlpha_ = group->alpha();
     else
-        log::Error("TweenAnimation on " + gameObject().name() +
+        log::Error("TweenAnimation on " + Excerpt(gameObject().name()) +
                    ": a fade needs a Graphic or a CanvasGroup on the same object");
 }
 

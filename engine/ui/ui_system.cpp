@@ -5,6 +5,7 @@
 
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
 #include "engine/resources/component_registry.h"
@@ -365,7 +366,7 @@ bool UiSystem::ClickObject(GameObject& object) {
 bool UiSystem::ClickObject(std::string_view path) {
     GameObject* object = engine_.scene().Find(path);
     if (!object) {
-        log::Warning("UI: cannot click \"" + std::string(path) + "\": no such object");
+        log::Warning("UI: cannot click \"" + Excerpt(path) + "\": no such object");
         return false;
     }
     return ClickObject(*object);
@@ -390,7 +391,7 @@ std::optional<std::filesystem::path> UiSystem::SpriteFile(std::string_view path)
         log::Error(Resources::RefusedPath("UI", "picture", path, refused) +
                    "; drawn as a plain rectangle");
     else if (!found)
-        log::Error("UI: missing picture \"" + std::string(path) +
+        log::Error("UI: missing picture \"" + Excerpt(path) +
                    "\" (.svg or .png); drawn as a plain rectangle");
     sprites_.emplace(std::string(path), found);
     return found;

@@ -6,6 +6,7 @@
 
 #include "engine/log/log.h"
 #include "engine/resources/file_names.h"
+#include "engine/log/printable.h"
 #include "engine/resources/resources.h"
 
 namespace engine {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 
 namespace engine {
 
@@ -44,7 +45,7 @@ bool SaveFramebufferPng(const std::filesystem::path& file, glm::ivec2 size) {
     const bool saved = IMG_SavePNG(surface, file.c_str()) == 0;
     SDL_FreeSurface(surface);
     if (!saved)
-        log::Error("Screenshot: cannot write " + file.string() + ": " + IMG_GetError());
+        log::Error("Screenshot: cannot write " + Excerpt(file.string()) + ": " + IMG_GetError());
     return saved;
 }
 

@@ -7,7 +7,10 @@
 #include <system_error>
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/resources/resources.h"
+#include "engine/resources/text_file.h"
+#include "platform/sdl/svg_document.h"
 
 namespace engine {
 namespace {
@@ -16,6 +19,8 @@ constexpr const char* kRegularFace = "DejaVuSans.ttf";
 constexpr const char* kBoldFace = "DejaVuSans-Bold.ttf";
 constexpr int kMaxTextPixels = 512;
 constexpr int kMaxPicturePixels = 4096;
+// Far beyond any picture of the UI; a bigger file is refused unread.
+constexpr std::size_t kMaxSvgBytes = std::size_t{8} << 20;
 
 bool IsFile(const std::filesystem::path& path) {
     std::error_code ec;
@@ -35,18 +40,54 @@ bool PictureSource::IsVector(std::string_view path) {
     return found && found->vector;
 }
 
+std::optional<std::string> PictureSource::SvgText(std::string_view path, const PictureFile& found) {
+    std::string why;
+    auto text = ReadTextFile(found.file, kMaxSvgBytes, why);
+    auto size = text ? SvgDeclaredSize(*text) : std::nullopt;
+    if (!size) {
+        if (text)
+            why = text->find('\0') != std::string::npos
+                      ? "it holds a NUL byte"
+                      : "it declares no size (width and height, or a viewBox)";
+        Unreadable(path, found, why);
+        return std::nullopt;
+    }
+    naturalSizes_.emplace(std::string(path), glm::ceil(*size));
+    return SvgWithSize(*text, *size);
+}
+
+void PictureSource::Unreadable(std::string_view path, const PictureFile& found,
+                               std::string_view why) {
+    // Reported once: later draws find it remembered as missing.
+    log::Warning("UI: picture \"" + Excerpt(path) + "\" (" + Excerpt(found.file.string()) +
+                 ") cannot be read: " + std::string(why));
+    files_.Forget(path);
+}
+
 Surface PictureSource::Read(std::string_view path, const PictureFile& found, glm::ivec2 request) {
-    SDL_RWops* rw = SDL_RWFromFile(found.file.c_str(), "rb");
-    if (!rw)
-        return nullptr;
-    SDL_Surface* raw =
-        found.vector ? IMG_LoadSizedSVG_RW(rw, request.x, request.y) : IMG_LoadPNG_RW(rw);
-    SDL_RWclose(rw);
+    SDL_Surface* raw = nullptr;
+    if (found.vector) {
+        // SDL_image is only given documents whose size is known (see svg_document.h).
+        auto text = SvgText(path, found);
+        if (!text)
+            return nullptr;
+        if (request == glm::ivec2(0))
+            request = glm::clamp(glm::ivec2(naturalSizes_.find(path)->second), glm::ivec2(1),
+                                 glm::ivec2(kMaxPicturePixels));
+        SDL_RWops* rw = SDL_RWFromConstMem(text->data(), static_cast<int>(text->size()));
+        if (!rw)
+            return nullptr;
+        raw = IMG_LoadSizedSVG_RW(rw, request.x, request.y);
+        SDL_RWclose(rw);
+    } else {
+        SDL_RWops* rw = SDL_RWFromFile(found.file.c_str(), "rb");
+        if (!rw)
+            return nullptr;
+        raw = IMG_LoadPNG_RW(rw);
+        SDL_RWclose(rw);
+    }
     if (!raw) {
-        // Reported once: later draws find it remembered as missing.
-        log::Warning("UI: picture \"" + std::string(path) + "\" (" + found.file.string() +
-                     ") cannot be read: " + IMG_GetError());
-        files_.Forget(path);
+        Unreadable(path, found, IMG_GetError());
         return nullptr;
     }
     Surface rgba = ToRgba(raw);
@@ -80,7 +121,12 @@ std::optional<glm::vec2> PictureSource::NaturalSize(std::string_view path) {
     const PictureFile* found = files_.Locate(path);
     if (!found)
         return std::nullopt;
-    // Zero asks the SVG reader for the size the document declares.
+    if (found->vector) {
+        // The size it declares, read without drawing it.
+        if (!SvgText(path, *found))
+            return std::nullopt;
+        return naturalSizes_.find(path)->second;
+    }
     Surface natural = Read(path, *found, {0, 0});
     if (!natural || natural->w <= 0 || natural->h <= 0)
         return std::nullopt;

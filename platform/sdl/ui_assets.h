@@ -47,6 +47,10 @@ class PictureSource {
 
   private:
     Surface Read(std::string_view path, const PictureFile& found, glm::ivec2 request);
+    // The SVG's text as SDL_image is to read it, its declared size kept; nullopt (logged, the
+    // picture forgotten) when it cannot be read or declares no size.
+    std::optional<std::string> SvgText(std::string_view path, const PictureFile& found);
+    void Unreadable(std::string_view path, const PictureFile& found, std::string_view why);
 
     PictureFiles files_;
     std::map<std::string, glm::vec2, std::less<>> naturalSizes_;

@@ -3,13 +3,14 @@
 #include <utility>
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 
 namespace {
 constexpr std::string_view kWho = "BannerAd";
 }
 
 BannerAd::BannerAd(std::string adUnit) : _adUnit(std::move(adUnit)) {
-    engine::log::Info("Creating banner for ad unit " + _adUnit);
+    engine::log::Info("Creating banner for ad unit " + engine::Excerpt(_adUnit));
     RegisterEvents();
 }
 
@@ -28,13 +29,13 @@ void BannerAd::UnregisterEvents() {
 }
 
 void BannerAd::Show() {
-    engine::log::Info("Showing banner for ad unit " + _adUnit);
+    engine::log::Info("Showing banner for ad unit " + engine::Excerpt(_adUnit));
     if (engine::AdMediation* mediation = RunningAdMediation(kWho))
         mediation->LoadBanner();
 }
 
 void BannerAd::Hide() {
-    engine::log::Info("Hiding banner for ad unit " + _adUnit);
+    engine::log::Info("Hiding banner for ad unit " + engine::Excerpt(_adUnit));
     if (engine::AdMediation* mediation = RunningAdMediation(kWho)) {
         mediation->HideBanner();
         mediation->DestroyBanner();
@@ -43,7 +44,7 @@ void BannerAd::Hide() {
 
 void BannerAd::Destroy() {
     Hide();
-    engine::log::Info("Destroying banner for ad unit " + _adUnit);
+    engine::log::Info("Destroying banner for ad unit " + engine::Excerpt(_adUnit));
     UnregisterEvents();
     OnAdFailed.Clear();
     OnAdShown.Clear();

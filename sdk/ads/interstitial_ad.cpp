@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "sdk/ads/brevano_ads.h"
 
 namespace {
@@ -14,7 +15,7 @@ std::string ErrorText(const engine::AdError& error) {
 }  // namespace
 
 InterstitialAd::InterstitialAd(std::string adUnit) : _adUnit(std::move(adUnit)) {
-    engine::log::Info("Creating an interstitial for ad unit " + _adUnit);
+    engine::log::Info("Creating an interstitial for ad unit " + engine::Excerpt(_adUnit));
     RegisterEvents();
     if (engine::AdMediation* mediation = RunningAdMediation(kWho))
         mediation->LoadInterstitial();
@@ -35,7 +36,7 @@ void InterstitialAd::UnregisterEvents() {
 }
 
 void InterstitialAd::Show(InterstitialAdPlacement placement) {
-    engine::log::Info("Displaying interstitial for ad unit " + _adUnit);
+    engine::log::Info("Displaying interstitial for ad unit " + engine::Excerpt(_adUnit));
     m_placement = placement;
     if (engine::AdMediation* mediation = RunningAdMediation(kWho))
         mediation->ShowInterstitial();
@@ -47,7 +48,7 @@ bool InterstitialAd::IsLoaded() const {
 }
 
 void InterstitialAd::Destroy() {
-    engine::log::Info("Destroying interstitial for ad unit " + _adUnit);
+    engine::log::Info("Destroying interstitial for ad unit " + engine::Excerpt(_adUnit));
     UnregisterEvents();
     OnComplete.Clear();
 }

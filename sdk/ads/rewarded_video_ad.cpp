@@ -3,13 +3,14 @@
 #include <utility>
 
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 
 namespace {
 constexpr std::string_view kWho = "RewardedVideoAd";
 }
 
 RewardedVideoAd::RewardedVideoAd(std::string adUnit) : _adUnit(std::move(adUnit)) {
-    engine::log::Info("Creating an rewarded video for ad unit " + _adUnit);
+    engine::log::Info("Creating an rewarded video for ad unit " + engine::Excerpt(_adUnit));
     engine::log::Info("Register IronSourceEvents");
     RegisterEvents();
 }
@@ -29,7 +30,7 @@ void RewardedVideoAd::UnregisterEvents() {
 }
 
 void RewardedVideoAd::Show(std::string_view placementName) {
-    engine::log::Info("Displaying rewarded video for ad unit " + _adUnit);
+    engine::log::Info("Displaying rewarded video for ad unit " + engine::Excerpt(_adUnit));
     engine::AdMediation* mediation = RunningAdMediation(kWho);
     if (!mediation)
         return;
@@ -45,7 +46,7 @@ bool RewardedVideoAd::IsLoaded() const {
 }
 
 void RewardedVideoAd::Destroy() {
-    engine::log::Info("Destroying rewarded video for ad unit " + _adUnit);
+    engine::log::Info("Destroying rewarded video for ad unit " + engine::Excerpt(_adUnit));
     UnregisterEvents();
     OnComplete = nullptr;
 }

@@ -36,7 +36,7 @@ TEST_F(GameOnPhone, TapticOnAndroidAndDesktopBuzzesTheVibratorFor20Ms) {
         EXPECT_DOUBLE_EQ(requests[0].time, engine().time().unscaledTime);
         EXPECT_TRUE(engine().iosHaptics().requests().empty());
     }
-    EXPECT_EQ(log_.Count("Android vibrator: vibrate 20 ms"), 2);
+    EXPECT_EQ(log_.Times("Android vibrator: vibrate 20 ms"), 2);
 }
 
 TEST_F(GameOnPhone, TapticOnIosAsksTheImpactOfTheGivenKind) {

@@ -17,6 +17,7 @@
 #include "engine/prefs/preference_store.h"
 #include "engine/services/event_store.h"
 #include "engine/sheet/csv_sheet.h"
+#include "support/game_fixture.h"
 #include "support/spindle_process.h"
 
 namespace {
@@ -355,6 +356,89 @@ TEST_F(Cli, APathTheFileSystemCannotTakeIsRefusedWithOneLineAndStatusTwo) {
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_TRUE(run.output.starts_with("the default preference file: \"")) << run.output;
     EXPECT_TRUE(run.output.ends_with(longer + "\n")) << run.output;
+}
+
+// The lines of `output` that start with `prefix`.
+std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& prefix) {
+    std::vector<std::string> kept;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0)
+            kept.push_back(line);
+    return kept;
+}
+
+// A level sheet that gives no board used to log its fault and three lines that followed from it,
+// and a run of frames ended 0: now the fault is the one error line, and the run fails as
+// autoplay does.
+TEST_F(Cli, ALevelSheetThatGivesNoBoardSaysWhyOnceAndTheRunEndsNonZero) {
+    TempDataRoot data;
+    std::filesystem::copy_file(ShippedDataRoot() / "Services.json", data.path() / "Services.json");
+    std::filesystem::copy_file(ShippedDataRoot() / "Sheets" / "Skin.csv",
+                               data.path() / "Sheets" / "Skin.csv");
+    const struct {
+        const char* sheet;
+        const char* error;
+    } cases[] = {
+        {"LEVEL,Data\n", "error: LevelManager: the level catalogue is empty"},
+        {"LEVEL,Data\n1,\"[[2,1,2],[1,2,1],[0,0,x]]\"\n", "LevelDesign.csv: line 2: level 1: "},
+        {"LEVEL,Data\none,\"[[1,1,1]]\"\n", "line 2: LEVEL \"one\" is not a whole number"},
+        {"LEVEL,Data\n1,\"[[1,1,1]]\n", "line 2: quoted cell is never closed"},
+        {"LEVEL,Data\n1,[[1,1,1]]\n", "line 2: expected 2 cells, found 4"},
+        {"Level;Data\n1;x\n", "the header needs the columns LEVEL and Data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        data.WriteSheet("LevelDesign", c.sheet);
+        for (const char* mode : {"--frames 5", "--autoplay 1"}) {
+            std::filesystem::remove(home_ / "prefs.db");
+            Outcome run =
+                Spindle("--headless " + std::string(mode) + " --data '" + data.path().string() +
+                        "' --prefs '" + (home_ / "prefs.db").string() + "'");
+            EXPECT_EQ(run.status, 1) << mode << "\n" << run.output;
+            const auto errors = LinesStartingWith(run.output, "error: ");
+            ASSERT_EQ(errors.size(), 1u) << mode << "\n" << run.output;
+            EXPECT_NE(errors[0].find(c.error), std::string::npos) << mode << ": " << errors[0];
+        }
+    }
+}
+
+TEST_F(Cli, ARangeMessageNamesTheOptionAndItsRangeInAFewWords) {
+    const struct {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"--headless --frames=-1",
+         "--frames: expected a whole number from 0 to 2147483647, not -1"},
+        {"--headless --frames abc",
+         "--frames: expected a whole number from 0 to 2147483647, not abc"},
+        {"--headless --frames 99999999999",
+         "--frames: expected a whole number from 0 to 2147483647, not 99999999999"},
+        {"--headless --frames 1.5",
+         "--frames: expected a whole number from 0 to 2147483647, not 1.5"},
+        {"--headless --autoplay 0",
+         "--autoplay: expected a whole number from 1 to 2147483647, not 0"},
+        {"--headless --autoplay=-5",
+         "--autoplay: expected a whole number from 1 to 2147483647, not -5"},
+        {"--seed=-1", "--seed: expected a whole number from 0 to 4294967295, not -1"},
+    };
+    for (const auto& c : cases) {
+        Outcome run = Spindle(c.args);
+        EXPECT_NE(run.status, 0) << c.args;
+        const auto lines = LinesStartingWith(run.output, "--");
+        ASSERT_EQ(lines.size(), 1u) << c.args << "\n" << run.output;
+        EXPECT_EQ(lines[0], c.message) << c.args;
+        EXPECT_LT(run.output.size(), 200u) << c.args << "\n" << run.output;
+    }
+    // A huge argument is echoed cut, with its length.
+    Outcome run = Spindle("--headless --frames " + std::string(100'000, '9'));
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("not " + std::string(200, '9') + " … (100000 bytes)"),
+              std::string::npos)
+        << run.output.substr(0, 400);
+    EXPECT_LT(run.output.size(), 400u);
+    // Counts within the range still run.
+    EXPECT_EQ(Spindle("--headless --frames 0").status, 0);
 }
 
 TEST_F(Cli, HelpDocumentsEveryOptionAndBadOptionsAreRefused) {

@@ -3,6 +3,7 @@
 #include "app/qa/scenario.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -356,6 +357,80 @@ TEST_F(ScenarioRun, AMissingScriptIsRefusedBeforeTheGameStarts) {
         EXPECT_EQ(run.output.rfind(path.string() + ": ", 0), 0u) << run.output;
         EXPECT_EQ(run.output.find("holderCount"), std::string::npos) << run.output;
     }
+}
+
+// `--script /dev/zero` once grew until the kernel killed it, and a FIFO kept the run waiting for
+// a writer that never came: only a regular file is read, and no more of it than the bound.
+TEST_F(ScenarioRun, AFifoOrADeviceIsRefusedAsNotARegularFileBeforeTheGameStarts) {
+    const auto fifo = home_ / "pipe.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::filesystem::path path;
+        const char* message;
+    } cases[] = {
+        {fifo, "is a FIFO, not a regular file"},
+        {"/dev/zero", "is a device, not a regular file"},
+        {"/dev/null", "is a device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        // Nobody writes into the FIFO: a run that opened it to read would wait for ever.
+        Outcome run =
+            RunCommand("XDG_DATA_HOME='" + home_.string() + "' timeout 120 '" +
+                       SPINDLE_BIN_DIR "/spindle' --headless --script '" + c.path.string() + "'");
+        EXPECT_NE(run.status, 124) << c.path << ": still blocked after 120 s, stopped";
+        EXPECT_EQ(run.status, 2) << c.path << "\n" << run.output;
+        EXPECT_EQ(run.output.rfind(c.path.string() + ": " + c.message, 0), 0u) << run.output;
+        EXPECT_EQ(run.output.find("holderCount"), std::string::npos) << run.output;
+    }
+}
+
+TEST_F(ScenarioRun, AScriptPastFourMiBOrALinePast64KiBIsRefusedAtItsLine) {
+    // 80 000 lines of 64 bytes: 4 MiB falls on line 65 537.
+    std::string big;
+    for (int i = 0; i < 80'000; ++i)
+        big += "frames 0 # sixty-four bytes to a line, its comment included ...\n";
+    ASSERT_GT(big.size(), qa::kMaxScenarioBytes);
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(
+                                     big.begin(), big.begin() + qa::kMaxScenarioBytes, '\n'));
+    const struct {
+        std::string name;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"big.txt", big,
+         ":" + std::to_string(line) + ": the scenario passes 4194304 bytes (4 MiB) here"},
+        {"long-line.txt", "frames 1\nlog " + std::string(70'000, 'x') + "\nframes 1\n",
+         ":2: a line of 70004 bytes, more than 65536 (64 KiB)"},
+        {"long-comment.txt", "frames 1\n\n#" + std::string(65'536, '#') + "\n",
+         ":3: a line of 65537 bytes, more than 65536 (64 KiB)"},
+    };
+    for (const auto& c : cases) {
+        auto path = WriteScript(c.name, c.text);
+        Outcome run = RunScript(path);
+        EXPECT_EQ(run.status, 2) << c.name << "\n" << run.output.substr(0, 400);
+        EXPECT_EQ(run.output.rfind(path.string() + c.message, 0), 0u) << c.name << "\n"
+                                                                      << run.output.substr(0, 400);
+        EXPECT_EQ(run.output.find("holderCount"), std::string::npos) << c.name;
+    }
+    // At the bounds themselves a script still runs.
+    std::string line64k = "log " + std::string(qa::kMaxScenarioLineBytes - 4, 'y');
+    Outcome run = RunScript(WriteScript("at-bound.txt", "frames 1\n" + line64k + "\n"));
+    EXPECT_EQ(run.status, 0) << run.output.substr(0, 400);
+    EXPECT_NE(run.output.find(std::string(200, 'y') + " … (65532 bytes)\n"), std::string::npos)
+        << "the line it logs is cut";
+}
+
+// Standard output is one of the log's sinks: a line repeated to the end of the run is counted
+// as the run exits.
+TEST_F(ScenarioRun, ALineRepeatedUntilTheRunEndsIsCountedAtExit) {
+    Outcome run = RunScript(WriteScript("repeats.txt",
+                                        "frames 1\nlog same\nlog same\nlog other\nlog same\n"
+                                        "log same\nlog same\n"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto start = run.output.find("same\n");
+    ASSERT_NE(start, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.substr(start),
+              "same\n… (repeated 1 time)\nother\nsame\n… (repeated 2 times)\n");
 }
 
 TEST(ScenarioParser, ReadsCommentsSpacingAndWindowsLineEnds) {

@@ -541,7 +541,7 @@ TEST_F(RunningEngine, ExceptionIsLoggedNotPropagated) {
     host->StartCoroutine(Throws(journal, 2));
     host->StartCoroutine(Steps(journal, "bystander", 3));
     EXPECT_NO_THROW(engine.RunFrames(5));
-    EXPECT_EQ(log.Count("Coroutine of Host failed: boom"), 2);
+    EXPECT_EQ(log.Times("Coroutine of Host failed: boom"), 2);
     EXPECT_THAT(journal, ElementsAre("~thrower", "bystander:0", "bystander:1", "~thrower",
                                      "bystander:2", "bystander:done", "~bystander"));
     EXPECT_EQ(engine.coroutines().runningCount(), 0u);
@@ -589,7 +589,7 @@ TEST_F(RunningEngine, ThrowingWaitConditionIsLoggedNotPropagated) {
     int nestedCalls = 0;
     host->StartCoroutine(NestsAThrowingCondition(journal, nestedCalls));
     EXPECT_NO_THROW(engine.RunFrames(3));
-    EXPECT_EQ(log.Count("Coroutine of Host failed: bad condition"), 2);
+    EXPECT_EQ(log.Times("Coroutine of Host failed: bad condition"), 2);
     EXPECT_THAT(journal, UnorderedElementsAre("~locals", "~outer"));
     EXPECT_EQ(engine.coroutines().runningCount(), 0u);
 }

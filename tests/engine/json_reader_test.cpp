@@ -44,6 +44,27 @@ TEST(ParseJsonText, RefusesWhatNoDataFileNeedsWithTheReason) {
     }
 }
 
+// The reader quotes the token it stopped in; a string left open on a megabyte of text would put
+// all of it into one log line.
+TEST(ParseJsonText, TheTokenAnErrorQuotesIsCutWithItsLength) {
+    const std::string open = "[\"" + std::string(1 << 20, 'a');
+    const std::string bad = "[1, " + std::string(1000, '7') + "x]";
+    const struct {
+        std::string text;
+        std::string quoted;
+    } cases[] = {
+        {open, "last read: '\"" + std::string(199, 'a') + " … (1048577 bytes)'"},
+        {bad, "number overflow parsing '" + std::string(200, '7') + " … (1000 bytes)'"},
+        {"[1, tru]", "last read: '1, tru]'"},  // short: as it was
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseJsonText(c.text, error).has_value());
+        EXPECT_NE(error.find(c.quoted), std::string::npos) << error.substr(0, 500);
+        EXPECT_LT(error.size(), 500u);
+    }
+}
+
 TEST(ParseJsonText, ReadsSoundTextUpToTheLimits) {
     std::string error;
     auto deepest = ParseJsonText(Nested(64, "7"), error);

@@ -38,4 +38,27 @@ TEST(Printable, EveryLogLineIsMadePrintable) {
     EXPECT_EQ(capture.lines()[0].text, "row 3: \"\\xFE\\xFF\"");
 }
 
+// Text echoed into a log line keeps at most 200 characters and then says how long it was.
+TEST(Excerpt, CutsLongTextAtACharacterAndGivesItsLength) {
+    const std::string a200(200, 'a');
+    const std::string han = "\xE5\x85\xB3";  // one character of three bytes
+    std::string han200;
+    for (int i = 0; i < 200; ++i)
+        han200 += han;
+    const PrintableCase cases[] = {
+        {"", ""},
+        {"250", "250"},
+        {a200, a200},  // exactly at the bound: whole
+        {a200 + "b", a200 + " … (201 bytes)"},
+        {std::string(1 << 20, 'x'), std::string(200, 'x') + " … (1048576 bytes)"},
+        {han200, han200},
+        {han200 + han, han200 + " … (603 bytes)"},  // never splits a character
+        {std::string(199, 'a') + han + "z", std::string(199, 'a') + han + " … (203 bytes)"},
+        {std::string(300, '\xFF'), std::string(200, '\xFF') + " … (300 bytes)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::Excerpt(c.input), c.expected) << c.input.size() << " bytes";
+    EXPECT_EQ(engine::Excerpt("abcdef", 3), "abc … (6 bytes)");
+}
+
 }  // namespace

@@ -788,8 +788,8 @@ TEST_F(DataFolder, ATemplateThatPlacesItselfManyTimesBuildsOnlyItsOwnObjectsOnce
     GameObject* root = Instantiate("Fuzz/Input");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(scene().objectCount(), 1u);
-    EXPECT_EQ(log.CountContaining("prefab \"Fuzz/Input\" places itself; left out"), 6);
-    EXPECT_EQ(log.lines().size(), 6u);
+    EXPECT_EQ(log.TimesContaining("prefab \"Fuzz/Input\" places itself; left out"), 6);
+    EXPECT_EQ(log.lines().size(), 2u) << "the line once, then how often it came again";
 }
 
 // Kept from the template fuzz target: a name or a component type that was not a string aborted

@@ -159,7 +159,7 @@ TEST_F(AdsManagerScene, AFinishedGameCountsForTheRationing) {
     BrevanoSauce::OnGameFinished(1, false);
     BrevanoSauce::OnGameFinished(2, true);
     EXPECT_EQ(BrevanoAds::interstitialAdDisplayConditions()->gamesPlayedSinceLastInterstitial(), 2);
-    EXPECT_EQ(log_.Count("TrackGACustomEvent : EventName : GameCount : eventValue : 1"), 2);
+    EXPECT_EQ(log_.Times("TrackGACustomEvent : EventName : GameCount : eventValue : 1"), 2);
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ class StartedAdLayer : public ::testing::Test {
     void Wait(double seconds) { StepTo(engine_->time().unscaledTime + seconds); }
     // The layer's lines since the last call; the stand-in's own lines left out.
     std::vector<std::string> TakeLines() {
+        engine::log::Flush();
         std::vector<std::string> texts;
         for (const auto& line : log_.lines())
             if (line.text.rfind("ad mediation:", 0) != 0)
@@ -174,8 +175,8 @@ TEST_F(StartedAdLayer, ARefusalWithoutACallbackWritesNoCallbackLine) {
     TakeLines();
     BrevanoAds::ShowInterstitial(InterstitialAdPlacement::None);
     BrevanoAds::ShowInterstitial(InterstitialAdPlacement::None, nullptr);
-    EXPECT_THAT(TakeLines(), ElementsAre("Interstitial ad is not loaded yet.",
-                                         "Interstitial ad is not loaded yet."));
+    EXPECT_THAT(TakeLines(),
+                ElementsAre("Interstitial ad is not loaded yet.", "… (repeated 1 time)"));
 }
 
 // Shows an interstitial on a later run after three games; the mediation as configured.
@@ -457,11 +458,11 @@ TEST_F(StartedAdLayer, TheBannerLoadsAgainAfterEveryFailure) {
     int shown = 0;
     BrevanoAds::ShowBanner([&] { ++shown; });
     StepTo(5.5);
-    EXPECT_EQ(log_.Count("unity-script: I got BannerAdLoadFailedEvent, code :  510, description "
+    EXPECT_EQ(log_.Times("unity-script: I got BannerAdLoadFailedEvent, code :  510, description "
                          ": load failed"),
               5);
     StepTo(10.5);
-    EXPECT_EQ(log_.CountContaining("I got BannerAdLoadFailedEvent"), 10);
+    EXPECT_EQ(log_.TimesContaining("I got BannerAdLoadFailedEvent"), 10);
     EXPECT_EQ(shown, 0);
     EXPECT_FALSE(mediation().bannerShown());
 }

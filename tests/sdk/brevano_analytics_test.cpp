@@ -473,7 +473,7 @@ TEST_F(SettingsFolder, ATenjinEventSendsNothingAndOnlyLoadsTheSettingsOnce) {
     BrevanoAnalytics::TrackTenjinCustomEvent("level_started");
     EXPECT_EQ(BrevanoAnalytics::settings, nullptr);
     // Not loaded yet: each call tries again.
-    EXPECT_EQ(log_.CountContaining("BrevanoSettings"), 2);
+    EXPECT_EQ(log_.TimesContaining("BrevanoSettings"), 2);
 
     std::filesystem::copy_file(ShippedDataRoot() / "Resources" / "BrevanoSettings.json", asset);
     log_.Clear();
@@ -492,9 +492,9 @@ TEST(BrevanoAnalyticsWithoutEngine, EveryEventIsOneErrorLineAndNothingBreaks) {
     BrevanoAnalytics::OnGameStarted(1);
     BrevanoAnalytics::OnGameFinished(1, true);
     BrevanoAnalytics::OnFsShown(InterstitialAdPlacement::None, true);
-    EXPECT_EQ(log.CountContaining("BrevanoAnalytics: no engine is running; progression event"), 2);
-    EXPECT_EQ(log.CountContaining("BrevanoAnalytics: no engine is running; design event"), 2);
-    EXPECT_EQ(log.CountContaining("BrevanoAnalytics: no engine is running; app event"), 1);
+    EXPECT_EQ(log.TimesContaining("BrevanoAnalytics: no engine is running; progression event"), 2);
+    EXPECT_EQ(log.TimesContaining("BrevanoAnalytics: no engine is running; design event"), 2);
+    EXPECT_EQ(log.TimesContaining("BrevanoAnalytics: no engine is running; app event"), 1);
     EXPECT_EQ(log.Count("TrackGACustomEvent : EventName : Ads:Interstitial:Success"), 1);
 }
 

@@ -440,7 +440,7 @@ TEST_F(InstallRuns, WithoutAnEngineItRefusesAndSaysSo) {
     EXPECT_FALSE(conditions.AreConditionsMet());
     conditions.InterstitialDisplayed();
     EXPECT_EQ(conditions.lastInterstitialTime(), -1.0f);
-    EXPECT_EQ(log_.CountContaining("InterstitialAdDisplayConditions: no "), 3);
+    EXPECT_EQ(log_.TimesContaining("InterstitialAdDisplayConditions: no "), 3);
     for (const auto& line : log_.lines())
         EXPECT_EQ(line.level, engine::LogLevel::Error) << line.text;
 }

@@ -234,6 +234,26 @@ TEST_F(DebugModeGame, TheDiamondInputLogsWhatWasTypedAndGrantsAWholeNumber) {
     }
 }
 
+TEST_F(DebugModeGame, AHugeTextTypedIntoAnInputIsEchoedCutWithItsLength) {
+    Start(4, 100);
+    ASSERT_TRUE(OpenPanel());
+    const std::string huge(std::size_t{1} << 20, '7');
+    const std::string echoed = std::string(200, '7') + " … (1048576 bytes)";
+    log_.Clear();
+    Type(kDiamondInput, huge);
+    const auto said = log_.lines();
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0].text, "OnAddDiamond : " + echoed);
+    EXPECT_EQ(said[1].text, "DebugManager: diamonds \"" + echoed +
+                                "\" is not a whole number of 32 bits; nothing changes");
+    EXPECT_EQ(DataManager::DiamondAmount(), 100);
+    log_.Clear();
+    ChangeLevel(huge);
+    ASSERT_EQ(log_.lines().size(), 1u);
+    EXPECT_EQ(log_.lines()[0].text, "DebugManager: level \"" + echoed +
+                                        "\" is not a whole number of 32 bits; nothing changes");
+}
+
 TEST_F(DebugModeGame, UnlockAllOwnsEverySkinWithoutSpendingOrChangingTheSkinInUse) {
     Start(4, 100);
     SkinManager& skins = *SkinManager::Instance();

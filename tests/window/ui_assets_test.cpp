@@ -121,7 +121,6 @@ TEST_F(PictureFolder, SvgIsPreferredToAPngOfTheSameName) {
 }
 
 TEST_F(PictureFolder, AMissingOrBrokenPictureIsNamedOnceAndLoadsAsNothing) {
-    // (A broken PNG: SDL_image leaks a little on an SVG that it cannot parse.)
     Write("Broken.png", "this is not a png");
     WritePng("Fine.png", 2, 2);
     PictureSource pictures(engine_->resources());
@@ -136,6 +135,54 @@ TEST_F(PictureFolder, AMissingOrBrokenPictureIsNamedOnceAndLoadsAsNothing) {
     EXPECT_EQ(log_.CountContaining("../outside"), 1);
     EXPECT_EQ(log_.lines().size(), 3u);
     EXPECT_TRUE(pictures.Load("Textures/UI/Fine", {2, 2}));  // the others still load
+}
+
+// SDL_image keeps the parsed document of an SVG it finds no size in and never frees it: under
+// the sanitizer build each of these once gave a leak report at exit. Now each is named once and
+// draws nothing, and one that declares its size draws whatever else is wrong with it.
+TEST_F(PictureFolder, AnSvgThatCannotBeParsedIsNamedOnceAndLeaksNothing) {
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string text;
+    } broken[] = {
+        {"Text", "this is not a picture"},
+        {"Empty", ""},
+        {"NoSize", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"5\" height=\"5\"/>"},
+        {"Negative", R"(<svg width="-40" height="20"><rect width="5" height="5"/></svg>)"},
+        {"Nul", "<svg width=\"4\" height=\"4\">\0<rect width=\"4\" height=\"4\"/></svg>"s},
+        {"Folder", ""},
+    };
+    std::filesystem::create_directory(File("Folder.svg"));
+    for (const auto& b : broken)
+        if (std::string(b.name) != "Folder")
+            Write(std::string(b.name) + ".svg", b.text);
+    PictureSource pictures(engine_->resources());
+    for (int frame = 0; frame < 3; ++frame)
+        for (const auto& b : broken) {
+            const std::string path = std::string("Textures/UI/") + b.name;
+            EXPECT_FALSE(pictures.NaturalSize(path)) << b.name;
+            EXPECT_FALSE(pictures.Load(path, {10, 10})) << b.name;
+            EXPECT_FALSE(pictures.Load(path, {0, 0})) << b.name;
+        }
+    for (const auto& b : broken)
+        EXPECT_EQ(log_.CountContaining(std::string("\"Textures/UI/") + b.name + "\""), 1) << b.name;
+    EXPECT_EQ(log_.lines().size(), std::size(broken));
+    EXPECT_EQ(log_.CountContaining("declares no size"), 4);
+
+    // Cut short after its size: drawn as far as it goes, at the size it declares.
+    Write("Truncated.svg", R"(<svg width="40" height="20"><defs><rect fill="#f)");
+    Write("ViewBoxOnly.svg", R"(<svg viewBox="0 0 30 15"><rect width="30" height="15"/></svg>)");
+    EXPECT_EQ(pictures.NaturalSize("Textures/UI/Truncated"), glm::vec2(40, 20));
+    Surface truncated = pictures.Load("Textures/UI/Truncated", {0, 0});
+    ASSERT_TRUE(truncated);
+    EXPECT_EQ(truncated->w, 40);
+    EXPECT_EQ(pictures.NaturalSize("Textures/UI/ViewBoxOnly"), glm::vec2(30, 15));
+    Surface box = pictures.Load("Textures/UI/ViewBoxOnly", {60, 30});
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->w, 60);
+    EXPECT_EQ(box->h, 30);
+    EXPECT_EQ(At(*box, 30, 15).a, 255);
 }
 
 TEST(SvgRequestSize, AsksForTheSideThatMakesThePictureCoverTheRectangle) {
