@@ -1,8 +1,8 @@
 // spindle: the game. Headless runs and scripted window runs drive the same scene at a fixed time
 // step, so QA and tests can replay them.
 #include <CLI/CLI.hpp>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +17,10 @@
 #include "app/window_main.h"
 #include "core/level_manager.h"
 #include "engine/log/log.h"
+#include "engine/log/printable.h"
 #include "engine/prefs/sqlite_file.h"
 #include "engine/prefs/store_lock.h"
 #include "engine/resources/file_names.h"
-#include "engine/log/printable.h"
 #include "engine/services/event_store.h"
 #include "game/game_bootstrap.h"
 

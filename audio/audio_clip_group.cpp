@@ -5,6 +5,7 @@
 
 #include "engine/log/log.h"
 #include "engine/log/printable.h"
+#include "engine/resources/file_names.h"
 #include "engine/resources/json_reader.h"
 #include "engine/runtime/engine.h"
 
@@ -127,9 +128,9 @@ std::shared_ptr<const AudioClipGroup> AudioClipGroup::Load(engine::Engine& engin
     if (!clips) {
         // One line for the whole table, naming the file the text came from.
         auto file = engine.resources().Resolve(path, ".json");
-        engine::log::Error("AudioClipGroup: unreadable clip table \"" + engine::Excerpt(name) +
-                           "\" (" + (file ? engine::PathForLog(file->string()) : engine::Excerpt(name)) +
-                           "): " + error);
+        engine::log::Error(
+            "AudioClipGroup: unreadable clip table \"" + engine::Excerpt(name) + "\" (" +
+            (file ? engine::PathForLog(file->string()) : engine::Excerpt(name)) + "): " + error);
         return nullptr;
     }
     auto group = std::make_shared<AudioClipGroup>();

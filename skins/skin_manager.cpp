@@ -5,8 +5,8 @@
 #include <set>
 
 #include "core/game_events.h"
-#include "engine/resources/file_names.h"
 #include "engine/log/printable.h"
+#include "engine/resources/file_names.h"
 #include "engine/sheet/csv_sheet.h"
 #include "skins/skin_data_manager.h"
 #include "skins/skin_name.h"

@@ -3,8 +3,8 @@
 #include <cctype>
 
 #include "engine/log/log.h"
-#include "engine/resources/file_names.h"
 #include "engine/log/printable.h"
+#include "engine/resources/file_names.h"
 #include "engine/resources/json_reader.h"
 #include "engine/resources/text_file.h"
 
