@@ -30,27 +30,10 @@ void PanelManager::Fields(engine::FieldVisitor& f) {
 }
 
 void PanelManager::Update() {
-    std::erase_if(looks_, [](const Look& look) { return !look.panel; });
     std::erase_if(closing_, [](const auto& ref) { return !ref; });
-    for (Look& look : looks_)
-        for (auto& [child, shown] : look.children)
-            if (engine::GameObject* c = child.get())
-                shown = c->activeSelf();
-}
-
-void PanelManager::Remember(engine::GameObject& panel) {
-    for (const Look& look : looks_)
-        if (look.panel.get() == &panel)
-            return;
-    Look look{engine::RefTo(&panel), {}};
-    for (engine::Transform* child : panel.transform().children())
-        look.children.emplace_back(engine::RefTo(&child->gameObject()),
-                                   child->gameObject().activeSelf());
-    looks_.push_back(std::move(look));
 }
 
 void PanelManager::PlayOpen(engine::GameObject& panel) {
-    Remember(panel);
     if (!(openTime > 0.0f))
         return;
     engine::CanvasGroup& group = GroupOf(panel);
@@ -67,21 +50,10 @@ void PanelManager::PlayOpen(engine::GameObject& panel) {
 }
 
 bool PanelManager::PlayClose(engine::GameObject& panel) {
-    auto look = std::find_if(looks_.begin(), looks_.end(),
-                             [&](const Look& l) { return l.panel.get() == &panel; });
-    if (!(closeTime > 0.0f) || !panel.activeInHierarchy()) {
-        if (look != looks_.end())
-            looks_.erase(look);
+    if (!(closeTime > 0.0f) || !panel.activeInHierarchy())
         return false;
-    }
-    // Shown as it was, for the fade only: nothing of it takes a finger any more, and a panel
-    // opened under the same name meanwhile is the one a path finds.
-    if (look != looks_.end()) {
-        for (auto& [child, shown] : look->children)
-            if (engine::GameObject* c = child.get(); c && shown)
-                c->SetActive(true);
-        looks_.erase(look);
-    }
+    // It fades as its close left it: nothing of it takes a finger any more, and a panel opened
+    // under the same name meanwhile is the one a path finds.
     panel.SetName(panel.name() + " (closing)");
     engine::CanvasGroup& group = GroupOf(panel);
     group.SetInteractable(false);

@@ -1,8 +1,8 @@
 // Pop-up panels built from templates under "Prefabs/UI/" and placed on layer canvases. An open
 // panel is registered by name, so opening it again reuses it; closing destroys it and frees what
 // nothing references any more. Panels open and close with a short scale-and-fade when the scene
-// gives them the time: a closed panel leaves the register at once, fades out untouchable and is
-// destroyed at the end of its fade.
+// gives them the time: a closed panel leaves the register at once, fades out untouchable as its
+// close left it (what its handler hid stays hidden) and is destroyed at the end of its fade.
 #pragma once
 
 #include <map>
@@ -54,14 +54,9 @@ class PanelManager : public MonoSingleton<PanelManager> {
     void Update() override;
 
   private:
-    struct Look {
-        engine::Ref<engine::GameObject> panel;
-        std::vector<std::pair<engine::Ref<engine::GameObject>, bool>> children;  // shown or not
-    };
     void PlayOpen(engine::GameObject& panel);
     // False when the panel goes at once.
     bool PlayClose(engine::GameObject& panel);
-    void Remember(engine::GameObject& panel);
     void Destroy(engine::GameObject& panel);
 
     engine::GameObject* GetOrCreate(const std::string& panelName, engine::Transform* parent);
@@ -70,8 +65,5 @@ class PanelManager : public MonoSingleton<PanelManager> {
 
     std::map<std::string, engine::Ref<engine::GameObject>> m_allPanels;
     std::map<int, std::vector<engine::Ref<engine::GameObject>>> m_panelByLayerDic;
-    // What each open panel showed at the last frame: a panel that hides its body as it closes
-    // still shows it while fading out.
-    std::vector<Look> looks_;
     std::vector<engine::Ref<engine::GameObject>> closing_;
 };

@@ -4,13 +4,14 @@
 
 #include "engine/runtime/engine.h"
 #include "platform/sdl/ad_overlay.h"
+#include "platform/sdl/driving_finger.h"
 #include "platform/sdl/frame_fit.h"
 #include "platform/sdl/haptic_cue.h"
 
 namespace engine {
 
-void HandTouchesToGame(Engine& engine, AdOverlay& ads, std::vector<Touch> touches,
-                       glm::ivec2 drawable) {
+void HandTouchesToGame(Engine& engine, AdOverlay& ads, DrivingFinger& driver,
+                       std::vector<Touch> touches, glm::ivec2 drawable) {
     if (touches.empty())
         return;
     const glm::ivec2 frame{engine.screen().width, engine.screen().height};
@@ -19,7 +20,7 @@ void HandTouchesToGame(Engine& engine, AdOverlay& ads, std::vector<Touch> touche
         touch.position = WindowToFrame(touch.position, frame, fit);
         touch.deltaPosition = WindowToFrameDelta(touch.deltaPosition, frame, fit);
     }
-    touches = ads.Filter(std::move(touches), frame, engine.bannerInset());
+    touches = driver.Filter(ads.Filter(std::move(touches), frame, engine.bannerInset()));
     if (!touches.empty())
         engine.input().SetTouches(std::move(touches));
 }

@@ -43,6 +43,17 @@ void TouchTracker::Release(std::int64_t source, glm::vec2 position) {
     }
 }
 
+void TouchTracker::Cancel(std::int64_t source) {
+    Pointer* held = Find(source);
+    if (!held)
+        return;
+    // A press the game never saw simply vanishes; a seen one ends as Canceled.
+    if (held->beganReported)
+        held->canceled = true;
+    else
+        std::erase_if(pointers_, [&](const Pointer& p) { return &p == held; });
+}
+
 void TouchTracker::CancelAll() {
     // A press the game never saw simply vanishes; the others end as Canceled.
     std::erase_if(pointers_, [](const Pointer& p) { return !p.beganReported; });

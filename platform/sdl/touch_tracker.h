@@ -19,6 +19,8 @@ class TouchTracker {
     void Press(std::int64_t source, glm::vec2 position);
     void Move(std::int64_t source, glm::vec2 position);
     void Release(std::int64_t source, glm::vec2 position);
+    // The finger is lifted without a release (the system took it over).
+    void Cancel(std::int64_t source);
     // Every finger is lifted without a release (the window lost focus, say).
     void CancelAll();
 

@@ -110,7 +110,8 @@ bool WindowFrontend::PumpEvents() {
 }
 
 void WindowFrontend::PumpTouches() {
-    HandTouchesToGame(engine_, adOverlay_, window_->TakeTouches(), window_->drawableSize());
+    HandTouchesToGame(engine_, adOverlay_, driver_, window_->TakeTouches(),
+                      window_->drawableSize());
 }
 
 WindowFrontend::Frame WindowFrontend::Gather() {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/sdl/ad_overlay.h"
+#include "platform/sdl/driving_finger.h"
 #include "platform/sdl/frame_change.h"
 #include "platform/sdl/frame_target.h"
 #include "platform/sdl/haptic_cue.h"
@@ -70,6 +71,7 @@ class WindowFrontend {
     Engine& engine_;
     HapticCue hapticCue_;
     AdOverlay adOverlay_;
+    DrivingFinger driver_;
     bool paused_ = false;  // the focus was lost and not yet regained
     SceneFingerprint sceneFingerprint_;
     FrameChange change_;

@@ -208,8 +208,9 @@ EM_BOOL WebFrontend::OnTouch(int type, const EmscriptenTouchEvent* event, void* 
                 self->touches_.Release(touch.identifier, at);
                 break;
             default:
-                // The browser took the touches over (a system gesture): nothing is released.
-                self->touches_.CancelAll();
+                // The browser took this finger over (a system gesture): nothing is released,
+                // and the other fingers stay down.
+                self->touches_.Cancel(touch.identifier);
                 break;
         }
     }
@@ -258,7 +259,7 @@ EM_BOOL WebFrontend::OnVisibility(int, const EmscriptenVisibilityChangeEvent* ev
 
 void WebFrontend::PumpEvents() {
     SyncCanvasSize();
-    HandTouchesToGame(engine_, adOverlay_, touches_.TakeFrame(), drawable_);
+    HandTouchesToGame(engine_, adOverlay_, driver_, touches_.TakeFrame(), drawable_);
 }
 
 std::vector<UiDrawItem> WebFrontend::FrameItems(glm::ivec2 pixels) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/sdl/ad_overlay.h"
+#include "platform/sdl/driving_finger.h"
 #include "platform/sdl/frame_change.h"
 #include "platform/sdl/frame_target.h"
 #include "platform/sdl/haptic_cue.h"
@@ -71,6 +72,7 @@ class WebFrontend {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     HapticCue hapticCue_;
     AdOverlay adOverlay_;
+    DrivingFinger driver_;
     TouchTracker touches_;
     bool mouseDown_ = false;
     bool paused_ = false;

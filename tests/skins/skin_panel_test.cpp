@@ -19,6 +19,7 @@
 #include "core/level_manager.h"
 #include "core/torus.h"
 #include "engine/ui/scroll_snap.h"
+#include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_bootstrap.h"
 #include "progress/diamond_manager.h"
@@ -366,6 +367,52 @@ TEST_F(Shop, FreeDiamondsArrive100AfterTheVideoUnlessTheShopClosesFirst) {
     engine().RunSeconds(0.5f);
     EXPECT_EQ(Diamonds(), 110) << "closed before the grant";
     EXPECT_FALSE(PanelManager::Instance()->IsOpenAnyPanel());
+}
+
+// The close hides the shop's body and the shop fades out as that left it: in no frame of the
+// fade is anything of the body drawn, while the dim behind it fades away and then goes.
+TEST_F(Shop, ClosingFadesOutTheDimAloneAndTheHiddenBodyStaysHidden) {
+    Open(3, 100);
+    engine().RunSeconds(0.5f);  // done fading in
+    const engine::GameObject* root = &shop_->gameObject();
+    const engine::GameObject* body = shop_->panel.get();
+    ASSERT_NE(body, nullptr);
+    auto alive = engine::RefTo(&shop_->gameObject());
+    // The frame's items drawn by the body or anything in it, and the alpha of the dim (the
+    // shop's own picture), 0 when it is not drawn.
+    auto frame = [&](int& bodyItems, float& dimAlpha) {
+        bodyItems = 0;
+        dimAlpha = 0.0f;
+        for (const engine::UiDrawItem& item : engine::BuildUiDrawList(engine().scene())) {
+            if (!item.object)
+                continue;
+            if (item.object == root)
+                dimAlpha = item.color.a;
+            else if (item.object == body || item.object->transform().IsChildOf(body->transform()))
+                ++bodyItems;
+        }
+    };
+    int bodyItems = 0;
+    float open = 0.0f;
+    frame(bodyItems, open);
+    ASSERT_GT(bodyItems, 0) << "the open shop shows its body";
+    ASSERT_GT(open, 0.0f) << "and its dim";
+
+    ASSERT_TRUE(engine().ui().ClickObject(shop_->closeBtn->gameObject()));
+    EXPECT_FALSE(PanelManager::Instance()->IsOpenAnyPanel());
+    std::vector<float> fade;
+    for (int step = 0; alive && step < 120; ++step) {
+        float alpha = 0.0f;
+        frame(bodyItems, alpha);
+        EXPECT_EQ(bodyItems, 0) << "the body shows again " << step << " frames into the fade";
+        fade.push_back(alpha);
+        engine().StepFixed();
+    }
+    EXPECT_FALSE(alive) << "the shop is destroyed at the end of its fade";
+    ASSERT_GE(fade.size(), 5u) << "it fades over frames";
+    EXPECT_LE(fade.front(), open);
+    EXPECT_LT(fade.back(), fade.front());
+    EXPECT_TRUE(std::is_sorted(fade.rbegin(), fade.rend())) << "the dim only fades out";
 }
 
 }  // namespace

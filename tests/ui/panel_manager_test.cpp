@@ -106,14 +106,16 @@ TEST_F(Panels, WithTimesSetPanelsGrowAndFadeInAndFadeOutUntouchableBeforeTheyGo)
     EXPECT_EQ(body->localScale(), glm::vec3(1.0f));
     EXPECT_EQ(dim->localScale(), glm::vec3(1.0f)) << "the dim keeps covering the screen";
 
-    // Closing hides the body first, as the shop does: the fade still shows it.
+    // Closing hides the body first, as the shop does: the fade shows the panel as the close left
+    // it, the dim alone.
     auto ref = engine::RefTo(&panel->gameObject());
     body->gameObject().SetActive(false);
     manager_->DestroyPanel(&panel->gameObject());
     EXPECT_FALSE(manager_->IsOpenAnyPanel()) << "closed for the game at once";
     EXPECT_EQ(manager_->layerEntryCount(0), 0u);
     EXPECT_EQ(manager_->closingCount(), 1u);
-    EXPECT_TRUE(body->gameObject().activeSelf());
+    EXPECT_FALSE(body->gameObject().activeSelf());
+    EXPECT_TRUE(dim->gameObject().activeSelf());
     EXPECT_FALSE(group->blocksRaycasts());
     EXPECT_FALSE(group->interactable());
     Marker* again = manager_->CreatePanel<Marker>("Fading", 0);
@@ -122,6 +124,7 @@ TEST_F(Panels, WithTimesSetPanelsGrowAndFadeInAndFadeOutUntouchableBeforeTheyGo)
     engine_->RunSeconds(0.1f);
     EXPECT_TRUE(ref);
     EXPECT_LT(group->alpha(), 1.0f);
+    EXPECT_FALSE(body->gameObject().activeSelf()) << "what the close hid stays hidden";
     engine_->RunSeconds(0.2f);
     EXPECT_FALSE(ref) << "gone at the end of its fade";
     EXPECT_EQ(manager_->closingCount(), 0u);

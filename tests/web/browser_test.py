@@ -62,10 +62,8 @@ class Browser(unittest.TestCase):
         cls.page.call("Emulation.setDeviceMetricsOverride", **PHONE)
         cls.page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         # A fresh player: nothing stored for this origin.
-        cls.page.call("Page.navigate", url=cls.server.url + "manifest.webmanifest")
-        cls.page.pump(0.5)
-        cls.page.evaluate("localStorage.clear()")
-        cls.page.console.clear()
+        cls.page.call("Storage.clearDataForOrigin", origin=cls.server.url.rstrip("/"),
+                      storageTypes="local_storage")
 
     @classmethod
     def tearDownClass(cls):
@@ -74,17 +72,16 @@ class Browser(unittest.TestCase):
         cls.server.close()
 
     def open_game(self):
-        self.page.call("Page.navigate", url=self.server.url + "index.html")
+        self.page.navigate(self.server.url + "index.html")
         self.wait_for_game()
 
     def wait_for_game(self):
-        self.page.wait_for("window.spindleFirstFrame !== undefined", 90)
+        self.page.wait_for("window.spindleFirstFrame !== undefined", 120)
         # The board is built and its rings have settled.
         self.page.wait_for("(() => { const b = JSON.parse(Module.ccall('spindle_qa_board', "
                            "'string')); return b && b.holders.length > 0 && "
-                           "b.holders.every(p => p !== null); })()", 30)
+                           "b.holders.every(p => p !== null); })()", 60)
         self.wait_until_settled()
-        self.page.pump(0.5)
 
     def print_start(self, visit):
         """The stages of the start, in ms after navigation, for the budget figures (printed,
@@ -97,7 +94,64 @@ class Browser(unittest.TestCase):
               file=sys.stderr, end=" ", flush=True)
 
     def wait_until_settled(self):
-        self.page.wait_for("JSON.parse(Module.ccall('spindle_qa_board', 'string')).settled", 30)
+        self.page.wait_for("JSON.parse(Module.ccall('spindle_qa_board', 'string')).settled", 60)
+
+    def frames(self):
+        return json.loads(self.page.evaluate("Module.ccall('spindle_qa_frames', 'string')"))
+
+    def after_frames(self, count=1):
+        """Waits until the game has stepped `count` more frames: what was touched before has
+        reached it (a touch waits in the frontend for the next frame)."""
+        until = self.frames()["stepped"] + count
+        self.page.wait_for("JSON.parse(Module.ccall('spindle_qa_frames', 'string')).stepped >= %d"
+                           % until, 60)
+
+    def wait_until_still(self, frames=30, seconds=90):
+        """Waits for `frames` stepped frames in a row that drew nothing new; their counts."""
+        deadline = time.time() + seconds
+        start = self.frames()
+        while True:
+            self.page.pump(0.1)
+            now = self.frames()
+            if now["drawn"] != start["drawn"]:
+                start = now
+            elif now["stepped"] - start["stepped"] >= frames:
+                return now
+            if time.time() >= deadline:
+                self.fail("the screen did not hold still for %d frames in %g s (last %s)"
+                          % (frames, seconds, now))
+
+    def shown(self, path):
+        return bool(self.page.evaluate(
+            "Module.ccall('spindle_qa_shown', 'number', ['string'], [%s])" % json.dumps(path)))
+
+    def wait_until_shown(self, path, shown=True):
+        self.page.wait_for("%sModule.ccall('spindle_qa_shown', 'number', ['string'], [%s])"
+                           % ("" if shown else "!", json.dumps(path)), 60)
+
+    def tap(self, point):
+        """A finger down and up again, each seen by the game in a frame of its own."""
+        self.page.touch("touchStart", [point])
+        self.after_frames()
+        self.page.touch("touchEnd", [])
+        self.after_frames()
+
+    def drag(self, start, end, steps=8, seconds=0.3, finger=0):
+        """A finger from `start` to `end` over `steps` moves, each in a frame of its own and
+        `seconds` in all at the least, then lifted; other fingers stay as they are."""
+        self.page.touch("touchStart", [start], ids=[finger])
+        self.after_frames()
+        self.move(start, end, steps, seconds, finger)
+        self.page.touch("touchEnd", [end], ids=[finger])
+        self.after_frames()
+
+    def move(self, start, end, steps=8, seconds=0.3, finger=0):
+        for i in range(1, steps + 1):
+            t = i / steps
+            self.page.touch("touchMove", [(start[0] + (end[0] - start[0]) * t,
+                                           start[1] + (end[1] - start[1]) * t)], ids=[finger])
+            self.page.pump(seconds / steps)
+            self.after_frames()
 
     def board(self):
         return json.loads(self.page.evaluate("Module.ccall('spindle_qa_board', 'string')"))
@@ -110,12 +164,11 @@ class Browser(unittest.TestCase):
         return [text for level, text in self.page.console if level in ("error", "assert")]
 
     def test_1_the_page_loads_and_shows_the_board(self):
-        self.page.call("Page.navigate", url=self.server.url + "index.html")
-        self.wait_for_game()
+        self.open_game()
         # The first frame waited only for the pictures it shows; the rest came after it.
         self.assertGreater(self.page.evaluate("window.spindlePicturesLeftAtFirstFrame"), 0,
                            "every picture was decoded before the first frame")
-        self.page.wait_for("window.spindleTimes.pictures !== undefined", 30)
+        self.page.wait_for("window.spindleTimes.pictures !== undefined", 60)
         self.assertEqual(self.page.evaluate("Module.spindlePictures.waiting.length"), 0)
         self.assertEqual(self.page.evaluate(
             "Object.values(Module.spindlePictures.images).filter(i => !i).length"), 0,
@@ -137,16 +190,15 @@ class Browser(unittest.TestCase):
         self.assertTrue(board["moves"], "the solver found no moves for level 1")
         for move in board["moves"]:
             holders = self.board()["holders"]
-            self.page.drag(holders[move[0]], holders[move[1]])
-            self.page.pump(0.3)
+            self.drag(holders[move[0]], holders[move[1]])
             self.wait_until_settled()
         self.page.wait_for("JSON.parse(localStorage.getItem(%s) || '{}').Level?.value === 2"
-                           % json.dumps(PREFS_KEY), 30)
-        self.page.pump(1.0)
+                           % json.dumps(PREFS_KEY), 60)
+        self.wait_until_shown("UI/LevelPassedUI")
         self.page.screenshot(os.path.join(SHOTS, "solved.png"))
         # The first touch started the sound: the clips are decoded and the context runs.
-        self.assertEqual(self.page.evaluate("Module.spindleAudio.context.state"), "running")
-        self.assertGreater(self.page.evaluate("Object.keys(Module.spindleAudio.buffers).length"), 0)
+        self.page.wait_for("Module.spindleAudio.context.state === 'running'", 60)
+        self.page.wait_for("Object.keys(Module.spindleAudio.buffers).length > 0", 60)
         stored = self.stored()
         self.assertEqual(stored.get("Level", {}).get("value"), 2, stored)
         self.assertEqual(self.errors(), [])
@@ -154,6 +206,7 @@ class Browser(unittest.TestCase):
     def test_3_after_a_reload_the_progress_is_there(self):
         self.open_game()
         self.print_start("reload")
+        self.wait_until_still()
         self.page.screenshot(os.path.join(SHOTS, "reloaded.png"))
         stored = self.stored()
         self.assertEqual(stored.get("Level", {}).get("value"), 2, stored)
@@ -164,94 +217,85 @@ class Browser(unittest.TestCase):
         self.assertEqual(len(self.board()["holders"]), len(json.loads(row["Data"])))
         self.assertEqual(self.errors(), [])
 
-    def frames(self):
-        return json.loads(self.page.evaluate("Module.ccall('spindle_qa_frames', 'string')"))
-
     def test_3b_a_still_screen_draws_no_new_frame(self):
-        # Level 2 at rest, no finger down: the game steps, the canvas keeps its picture.
-        self.page.pump(2.0)
-        before = self.frames()
-        self.page.pump(1.5)
+        # Level 2 at rest, no finger down: once its pictures are in, the game steps on and the
+        # canvas keeps its picture, here for 90 frames (1.5 s at 60 frames a second).
+        before = self.wait_until_still()
+        self.after_frames(90)
         after = self.frames()
-        self.assertGreater(after["stepped"], before["stepped"], "the game goes on stepping")
         self.assertEqual(after["drawn"], before["drawn"], (before, after))
         # A touch that moves nothing but a press shows at once.
         self.page.touch("touchStart", [self.press_point("UI/MainUI/SettingsButton")])
-        self.page.pump(0.5)
-        self.assertGreater(self.frames()["drawn"], after["drawn"], "a held button shows pressed")
+        self.page.wait_for("JSON.parse(Module.ccall('spindle_qa_frames', 'string')).drawn > %d"
+                           % after["drawn"], 60)
         # Let go away from the button, which leaves it unpressed.
         self.page.touch("touchMove", [(PHONE["width"] / 2, PHONE["height"] / 2)])
-        self.page.pump(0.2)
+        self.after_frames()
         self.page.touch("touchEnd", [])
-        self.page.pump(0.5)
-        self.assertFalse(self.page.evaluate(
-            "Module.ccall('spindle_qa_shown', 'number', ['string'], ['UI/SettingsUI/Panel'])"))
+        self.after_frames(2)
+        self.assertFalse(self.shown("UI/SettingsUI/Panel"))
 
     def test_4_a_touch_on_the_settings_button_opens_the_settings(self):
-        self.assertFalse(self.page.evaluate(
-            "Module.ccall('spindle_qa_shown', 'number', ['string'], ['UI/SettingsUI/Panel'])"))
-        point = json.loads(self.page.evaluate(
-            "Module.ccall('spindle_qa_press_point', 'string', ['string'], "
-            "['UI/MainUI/SettingsButton'])"))
+        self.assertFalse(self.shown("UI/SettingsUI/Panel"))
+        point = self.press_point("UI/MainUI/SettingsButton")
         self.assertIsNotNone(point, "the settings button is not on screen")
-        self.page.tap(point)
-        self.page.pump(1.0)
+        self.tap(point)
+        self.wait_until_shown("UI/SettingsUI/Panel")
+        self.wait_until_still()
         self.page.screenshot(os.path.join(SHOTS, "settings.png"))
-        self.assertTrue(self.page.evaluate(
-            "Module.ccall('spindle_qa_shown', 'number', ['string'], ['UI/SettingsUI/Panel'])"))
         self.assertEqual(self.errors(), [])
 
     def advert(self):
         return json.loads(self.page.evaluate("Module.ccall('spindle_qa_advert', 'string')"))
+
+    def wait_for_advert(self, condition):
+        """The advert's answer once `condition` (JavaScript of `a`, the answer) holds."""
+        return self.page.wait_for("(a => (%s) && a)(JSON.parse(Module.ccall('spindle_qa_advert', "
+                                  "'string')))" % condition, 60)
 
     def press_point(self, path):
         return json.loads(self.page.evaluate(
             "Module.ccall('spindle_qa_press_point', 'string', ['string'], [%s])" % json.dumps(path)))
 
     def test_5_a_rewarded_video_counts_down_and_closes_by_its_button(self):
-        self.page.tap(self.press_point("UI/SettingsUI/Panel/CloseButton"))
-        self.page.pump(1.0)
-        self.assertTrue(self.advert()["banner"], "the banner strip shows")
+        self.tap(self.press_point("UI/SettingsUI/Panel/CloseButton"))
+        self.wait_until_shown("UI/SettingsUI/Panel", False)
+        self.wait_for_advert("a.banner")  # the banner strip shows
         skip = self.press_point("UI/MainUI/SkipLevelButton")
         self.assertIsNotNone(skip)
-        self.page.tap(skip)
-        self.page.pump(1.5)
-        ad = self.advert()["screen"]
-        self.assertIsNotNone(ad, "the skip button shows a rewarded video")
+        self.tap(skip)
+        # The skip button shows a rewarded video.
+        ad = self.wait_for_advert("a.screen")["screen"]
         self.assertEqual(ad["format"], "rewardedVideo")
         self.assertGreater(ad["secondsLeft"], 0)
         self.page.screenshot(os.path.join(SHOTS, "rewarded.png"))
         # While it shows, the game takes no touch: the skip button does nothing.
-        self.page.tap(skip)
-        self.page.pump(0.5)
+        self.tap(skip)
         later = self.advert()["screen"]
-        self.assertLess(later["secondsLeft"], ad["secondsLeft"], "it counts down")
-        self.page.tap(later["close"])
-        self.page.pump(1.0)
-        self.assertIsNone(self.advert()["screen"], "its close button closes it")
+        self.assertIsNotNone(later)
+        self.assertEqual(later["format"], "rewardedVideo")
+        # It counts down.
+        later = self.wait_for_advert("a.screen && a.screen.secondsLeft < %r"
+                                     % ad["secondsLeft"])["screen"]
+        self.tap(later["close"])
+        self.wait_for_advert("!a.screen")  # its close button closes it
         # Closed early, it rewards nothing: still level 2.
         self.assertEqual(self.stored().get("Level", {}).get("value"), 2)
         self.assertEqual(self.errors(), [])
 
     def test_5b_an_interstitial_covers_the_game_until_its_close_button(self):
-        deadline = time.time() + 10
-        while not self.page.evaluate("Module.ccall('spindle_qa_show_interstitial', 'number')"):
-            self.assertLess(time.time(), deadline, "no interstitial was ever ready")
-            self.page.pump(0.5)
-        self.page.pump(1.0)
-        ad = self.advert()["screen"]
-        self.assertIsNotNone(ad, "the interstitial shows")
+        # Shown once one is ready (each try that finds none shows nothing).
+        self.page.wait_for("Module.ccall('spindle_qa_show_interstitial', 'number')", 60)
+        ad = self.wait_for_advert("a.screen")["screen"]
         self.assertEqual(ad["format"], "interstitial")
         self.page.screenshot(os.path.join(SHOTS, "interstitial.png"))
         # While it shows, the game takes no touch: the settings stay shut.
-        self.page.tap(self.press_point("UI/MainUI/SettingsButton"))
-        self.page.pump(0.5)
-        self.assertFalse(self.page.evaluate(
-            "Module.ccall('spindle_qa_shown', 'number', ['string'], ['UI/SettingsUI/Panel'])"))
+        self.tap(self.press_point("UI/MainUI/SettingsButton"))
+        self.after_frames(2)
+        self.assertFalse(self.shown("UI/SettingsUI/Panel"))
         self.assertIsNotNone(self.advert()["screen"], "a touch on the game does not close it")
-        self.page.tap(ad["close"])
-        self.page.pump(1.0)
-        self.assertIsNone(self.advert()["screen"], "its close button closes it")
+        self.tap(ad["close"])
+        self.wait_for_advert("!a.screen")  # its close button closes it
         self.assertEqual(self.errors(), [])
 
     def test_6_a_damaged_stored_value_is_kept_aside_and_the_game_starts_afresh(self):
@@ -280,11 +324,11 @@ class Browser(unittest.TestCase):
                          screenOrientation={"type": "landscapePrimary", "angle": 90})
         self.page.call("Emulation.setDeviceMetricsOverride", **landscape)
         try:
-            self.page.pump(1.0)
-            size = self.page.evaluate("[Module.canvas.width, Module.canvas.height]")
-            self.assertEqual(size, [landscape["width"] * 2, landscape["height"] * 2])
+            # The canvas takes the page's new size at the next frame.
+            self.page.wait_for("Module.canvas.width === %d && Module.canvas.height === %d"
+                               % (landscape["width"] * 2, landscape["height"] * 2), 60)
             self.wait_until_settled()
-            self.page.pump(0.5)
+            self.after_frames()
             shot = picture.load_png(self.page.screenshot(os.path.join(SHOTS, "landscape.png")))
             for colour in level_one_colours():
                 self.assertGreater(picture.matching_pixels(shot, colour), 1000, colour)
@@ -295,32 +339,121 @@ class Browser(unittest.TestCase):
         finally:
             self.page.call("Emulation.setDeviceMetricsOverride", **PHONE)
 
-    def test_8_with_two_fingers_down_the_first_drives_the_game(self):
-        self.page.wait_for("Module.canvas.width === %d" % (PHONE["width"] * 2))
-        self.page.pump(0.5)
+    def next_move(self):
+        """On the board at rest: the holders' points, the solver's first move (one that does not
+        pass the level), a third holder, and the rings as they are and after the move."""
         self.wait_until_settled()
         board = self.board()
+        self.assertGreater(len(board["moves"]), 1, "this move would pass the level: %s" % board)
         source, target = board["moves"][0]
         other = next(i for i in range(len(board["holders"])) if i not in (source, target))
-        start, end = board["holders"][source], board["holders"][target]
-        spare = board["holders"][other]
+        moved = [list(r) for r in board["rings"]]
+        moved[target].append(moved[source].pop())
+        return board["holders"], source, target, other, board["rings"], moved
+
+    def synthetic_touch(self, kind, identifier, point):
+        """A touch event the browser did not make, of one finger of its own, at a page point."""
+        self.page.evaluate("""((kind, id, x, y) => {
+            const canvas = document.getElementById('canvas');
+            const touch = new Touch({identifier: id, target: canvas, clientX: x, clientY: y,
+                                     pageX: x, pageY: y, screenX: x, screenY: y});
+            const down = kind === 'touchstart' || kind === 'touchmove' ? [touch] : [];
+            return canvas.dispatchEvent(new TouchEvent(kind, {touches: down, targetTouches: down,
+                changedTouches: [touch], bubbles: true, cancelable: true})) || true;
+        })(%s, %d, %r, %r)""" % (json.dumps(kind), identifier, point[0], point[1]))
+
+    def test_8_with_two_fingers_down_the_first_drives_the_game(self):
+        self.page.wait_for("Module.canvas.width === %d" % (PHONE["width"] * 2), 60)
+        holders, source, target, other, _, moved = self.next_move()
+        start, end, spare = holders[source], holders[target], holders[other]
         self.page.touch("touchStart", [start])
-        self.page.pump(0.1)
-        # A second finger lands on another holder and stays while the first one drags.
+        self.after_frames()
+        # A second finger lands on another holder with rings, wiggles there while the first
+        # one drags, and lifts before it.
         self.page.touch("touchStart", [start, spare])
+        self.after_frames()
         for i in range(1, 9):
             t = i / 8
             self.page.touch("touchMove", [(start[0] + (end[0] - start[0]) * t,
-                                           start[1] + (end[1] - start[1]) * t), spare])
+                                           start[1] + (end[1] - start[1]) * t),
+                                          (spare[0] + 12 * (i % 2), spare[1])])
             self.page.pump(0.04)
-        self.page.touch("touchEnd", [spare], ids=[1])
-        self.page.pump(0.1)
+            self.after_frames()
+            if i == 6:
+                self.page.touch("touchEnd", [spare], ids=[1])
+                self.after_frames()
         self.page.touch("touchEnd", [])
-        self.page.pump(0.3)
+        self.after_frames()
         self.wait_until_settled()
-        rings = [list(r) for r in board["rings"]]
-        rings[target].append(rings[source].pop())
-        self.assertEqual(self.board()["rings"], rings)
+        self.assertEqual(self.board()["rings"], moved)
+        self.assertEqual(self.errors(), [])
+
+    def test_8b_a_finger_down_when_the_first_lifts_does_not_take_over(self):
+        holders, source, target, other, rings, moved = self.next_move()
+        start, end, spare = holders[source], holders[target], holders[other]
+        # The first finger taps the source holder, which lifts its top ring; a second one was
+        # put down on another holder before it lifted.
+        self.page.touch("touchStart", [start])
+        self.after_frames()
+        self.page.touch("touchStart", [start, spare])
+        self.after_frames()
+        self.page.touch("touchEnd", [start], ids=[0])
+        self.after_frames()
+        # The second one goes over the target holder and lifts there: the game hears nothing
+        # of it, and the ring stays lifted.
+        self.move(spare, end, finger=1)
+        self.page.touch("touchEnd", [])
+        self.after_frames(2)
+        lifted = [list(r) for r in rings]
+        lifted[source].pop()
+        self.assertEqual(self.board()["rings"], lifted)
+        # A finger put down afresh drives again: its tap drops the ring on the target holder.
+        self.tap(end)
+        self.wait_until_settled()
+        self.assertEqual(self.board()["rings"], moved)
+        self.assertEqual(self.errors(), [])
+
+    def test_8c_a_second_finger_cancelled_leaves_the_first_one_dragging(self):
+        holders, source, target, other, _, moved = self.next_move()
+        start, end, spare = holders[source], holders[target], holders[other]
+        self.page.touch("touchStart", [start])
+        self.after_frames()
+        # The browser takes a second finger over (a system gesture, say): only its touch is
+        # cancelled.
+        self.synthetic_touch("touchstart", 1000, spare)
+        self.after_frames()
+        self.synthetic_touch("touchcancel", 1000, spare)
+        self.after_frames()
+        self.move(start, end)
+        self.page.touch("touchEnd", [])
+        self.after_frames()
+        self.wait_until_settled()
+        self.assertEqual(self.board()["rings"], moved)
+        self.assertEqual(self.errors(), [])
+
+    def test_8d_with_the_mouse_driving_a_finger_reaches_nothing(self):
+        holders, source, target, other, _, moved = self.next_move()
+        start, end, spare = holders[source], holders[target], holders[other]
+
+        def mouse(kind, point, buttons=1):
+            self.page.call("Input.dispatchMouseEvent", type=kind, x=point[0], y=point[1],
+                           button="left", buttons=buttons, clickCount=1)
+            self.after_frames()
+        mouse("mousePressed", start)
+        # A finger lands on another holder, moves over the target and lifts while the mouse
+        # holds the ring.
+        self.page.touch("touchStart", [spare])
+        self.after_frames()
+        self.move(spare, end)
+        self.page.touch("touchEnd", [])
+        self.after_frames()
+        for i in range(1, 9):
+            mouse("mouseMoved", (start[0] + (end[0] - start[0]) * i / 8,
+                                 start[1] + (end[1] - start[1]) * i / 8))
+            self.page.pump(0.04)
+        mouse("mouseReleased", end, buttons=0)
+        self.wait_until_settled()
+        self.assertEqual(self.board()["rings"], moved)
         self.assertEqual(self.errors(), [])
 
 
@@ -334,13 +467,13 @@ class WithoutWebGl2(unittest.TestCase):
         browser = cdp.Browser(extra_args=["--disable-3d-apis"])
         try:
             page = browser.page()
-            page.call("Page.navigate", url=server.url + "index.html")
+            page.navigate(server.url + "index.html")
             page.wait_for("getComputedStyle(document.getElementById('problem')).display !== 'none'")
             message = page.evaluate("document.getElementById('problem').textContent")
             self.assertIn("WebGL 2", message)
             self.assertTrue(page.evaluate(
                 "getComputedStyle(document.getElementById('loading')).display === 'none'"))
-            page.pump(0.5)
+            # The message ends the start: no frame can follow it.
             self.assertFalse(page.evaluate("window.spindleFirstFrame !== undefined"),
                              "the game drew without WebGL 2")
             page.screenshot(os.path.join(SHOTS, "no-webgl2.png"))

@@ -81,14 +81,16 @@ class Browser:
             raise RuntimeError("chromium did not open its DevTools port")
         threading.Thread(target=self.process.stderr.read, daemon=True).start()
 
-    def page(self):
-        for _ in range(100):
+    def page(self, seconds=60):
+        deadline = time.time() + seconds
+        while True:
             with urllib.request.urlopen("http://127.0.0.1:%d/json" % self.port) as answer:
                 pages = [t for t in json.load(answer) if t.get("type") == "page"]
             if pages:
                 return Page(pages[0]["webSocketDebuggerUrl"])
+            if time.time() >= deadline:
+                raise RuntimeError("chromium had no page after %g s" % seconds)
             time.sleep(0.1)
-        raise RuntimeError("chromium has no page")
 
     def close(self):
         if self.process.poll() is None:
@@ -102,13 +104,29 @@ class Browser:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
+class ProtocolError(RuntimeError):
+    """The browser refused a DevTools call (an evaluation in a context a navigation took away,
+    say)."""
+
+
+class PageError(RuntimeError):
+    """An expression the page could not evaluate."""
+
+
+def _exception_text(details):
+    return details.get("exception", {}).get("description") or details.get("text") or str(details)
+
+
 class Page:
     def __init__(self, url):
         self.ws = websocket.create_connection(url, timeout=120, suppress_origin=True)
         self.next_id = 0
         self.console = []  # (level, text) of every console line and uncaught exception
+        self.lifecycle = set()  # (loaderId, name) of every lifecycle event of a document
+        self.loading = False  # the main frame is between the start and the end of a load
         for domain in ("Runtime", "Page", "Log"):
             self.call(domain + ".enable")
+        self.call("Page.setLifecycleEventsEnabled", enabled=True)
 
     def _event(self, message):
         method = message.get("method")
@@ -117,12 +135,17 @@ class Page:
             text = " ".join(str(a.get("value", a.get("description", ""))) for a in params["args"])
             self.console.append((params["type"], text))
         elif method == "Runtime.exceptionThrown":
-            details = params["exceptionDetails"]
-            text = details.get("exception", {}).get("description") or details.get("text")
+            text = _exception_text(params["exceptionDetails"])
             self.console.append(("error", "uncaught: %s" % text))
         elif method == "Log.entryAdded":
             entry = params["entry"]
             self.console.append((entry["level"], "%s: %s" % (entry.get("source"), entry["text"])))
+        elif method == "Page.lifecycleEvent":
+            self.lifecycle.add((params["loaderId"], params["name"]))
+        elif method == "Page.frameStartedLoading":
+            self.loading = True
+        elif method == "Page.frameStoppedLoading":
+            self.loading = False
 
     def call(self, method, **params):
         self.next_id += 1
@@ -132,7 +155,7 @@ class Page:
             message = json.loads(self.ws.recv())
             if message.get("id") == mine:
                 if "error" in message:
-                    raise RuntimeError("%s: %s" % (method, message["error"]))
+                    raise ProtocolError("%s: %s" % (method, message["error"]))
                 return message.get("result", {})
             self._event(message)
 
@@ -149,21 +172,70 @@ class Page:
         finally:
             self.ws.settimeout(120)
 
-    def evaluate(self, expression):
-        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
-                           awaitPromise=True)
+    def _try(self, expression):
+        """(True, value) or (False, why the page could not evaluate it)."""
+        try:
+            result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
+                               awaitPromise=True)
+        except ProtocolError as e:
+            return False, str(e)
         if "exceptionDetails" in result:
-            raise RuntimeError("page: %s" % result["exceptionDetails"])
-        return result["result"].get("value")
+            return False, _exception_text(result["exceptionDetails"])
+        return True, result["result"].get("value")
+
+    def still_loading(self):
+        """A document is on its way or not yet loaded (a fresh page is about:blank, loaded)."""
+        if self.loading:
+            return True
+        done, state = self._try("document.readyState")
+        return not done or state != "complete"
+
+    def evaluate(self, expression, seconds=60):
+        """The value of `expression` (awaited when it is a promise). An exception while the page
+        is still loading means "not yet": it is tried again until the page has loaded, for up to
+        `seconds`; on a loaded page it is raised at once, with the expression."""
+        deadline = time.time() + seconds
+        while True:
+            done, value = self._try(expression)
+            if done:
+                return value
+            if not self.still_loading():
+                raise PageError("the page threw on %s: %s" % (expression, value))
+            if time.time() >= deadline:
+                raise PageError("the page was still loading after %g s and threw on %s: %s"
+                                % (seconds, expression, value))
+            self.pump(0.1)
 
     def wait_for(self, expression, seconds=60):
+        """Waits until `expression` is truthy and returns its value. Until then a false value and
+        an exception alike mean "not yet" (the page may be between two documents, or not have
+        built what the expression reads); on a timeout it says what it waited for and what it saw
+        last."""
         deadline = time.time() + seconds
-        while time.time() < deadline:
-            value = self.evaluate(expression)
-            if value:
+        while True:
+            done, value = self._try(expression)
+            if done and value:
                 return value
+            if time.time() >= deadline:
+                last = ("the value %s" % json.dumps(value)) if done else ("an exception: %s" % value)
+                raise TimeoutError("waited %g s for %s; the last answer was %s"
+                                   % (seconds, expression, last))
             self.pump(0.1)
-        raise TimeoutError("the page never had %s" % expression)
+
+    def navigate(self, url, seconds=90):
+        """Loads `url` and returns once its own document has been parsed: expressions evaluated
+        after it no longer meet the page that was there before."""
+        answer = self.call("Page.navigate", url=url)
+        if answer.get("errorText"):
+            raise RuntimeError("navigating to %s: %s" % (url, answer["errorText"]))
+        loader = answer.get("loaderId")
+        deadline = time.time() + seconds
+        while (loader, "DOMContentLoaded") not in self.lifecycle:
+            if time.time() >= deadline:
+                raise TimeoutError("waited %g s for %s to be parsed (loader %s); saw %s"
+                                   % (seconds, url, loader,
+                                      sorted(n for l, n in self.lifecycle if l == loader)))
+            self.pump(0.05)
 
     def screenshot(self, path):
         import base64
@@ -173,26 +245,13 @@ class Page:
         return path
 
     def touch(self, kind, points, ids=None):
-        """`points` are the fingers down after the event (none for the last touchEnd), `ids`
-        their finger ids (0, 1, ... by default)."""
+        """One touch event of the fingers `points` with finger ids `ids` (0, 1, ... by default).
+        touchStart and touchMove put down the ids that are new and move the others listed;
+        touchEnd lifts those listed, or every finger when none is; touchCancel cancels them
+        all. Fingers not listed stay where they are."""
         ids = ids if ids is not None else list(range(len(points)))
         self.call("Input.dispatchTouchEvent", type=kind,
                   touchPoints=[{"x": p[0], "y": p[1], "id": i} for i, p in zip(ids, points)])
-
-    def drag(self, start, end, steps=8, seconds=0.3):
-        self.touch("touchStart", [start])
-        self.pump(0.05)
-        for i in range(1, steps + 1):
-            t = i / steps
-            self.touch("touchMove", [(start[0] + (end[0] - start[0]) * t,
-                                      start[1] + (end[1] - start[1]) * t)])
-            self.pump(seconds / steps)
-        self.touch("touchEnd", [])
-
-    def tap(self, point):
-        self.touch("touchStart", [point])
-        self.pump(0.1)
-        self.touch("touchEnd", [])
 
     def close(self):
         self.ws.close()

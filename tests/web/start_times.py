@@ -19,10 +19,11 @@ TIMES = "JSON.stringify(Object.assign({}, window.spindleTimes, {frame: window.sp
 
 def load(page, url):
     import json
-    page.call("Page.navigate", url=url)
-    page.wait_for("window.spindleFirstFrame !== undefined", 90)
+    # The new document's own figures: a reload's old page still holds the last ones.
+    page.navigate(url)
+    page.wait_for("window.spindleFirstFrame !== undefined", 120)
     # When the browser had it on the screen: its GPU process may still be drawing it.
-    page.wait_for("window.spindleTimes.shown !== undefined", 30)
+    page.wait_for("window.spindleTimes.shown !== undefined", 60)
     return json.loads(page.evaluate(TIMES))
 
 

@@ -113,7 +113,7 @@ TEST_F(OpenWindow, OtherButtonsAndMovesWithoutAPressAreNoTouch) {
     EXPECT_TRUE(Frame().empty());
 }
 
-TEST_F(OpenWindow, RealFingersAreTouchesFromTheFirstId) {
+TEST_F(OpenWindow, RealFingersAreTouchesAndTheFirstDownDrivesAlone) {
     Finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f);
     auto began = Frame();
     ASSERT_EQ(began.size(), 1u);
@@ -121,22 +121,37 @@ TEST_F(OpenWindow, RealFingersAreTouchesFromTheFirstId) {
     EXPECT_EQ(began[0].phase, TouchPhase::Began);
     EXPECT_EQ(began[0].position, glm::vec2(225, 600));
 
+    // A second finger reaches nothing while the first is down.
     Finger(SDL_FINGERDOWN, 78, 0.0f, 1.0f);
     Finger(SDL_FINGERMOTION, 77, 0.5f, 0.5f);
-    auto two = Frame();
-    ASSERT_EQ(two.size(), 2u);
-    EXPECT_EQ(two[0].phase, TouchPhase::Moved);
-    EXPECT_EQ(two[0].position, glm::vec2(225, 400));
-    EXPECT_EQ(two[1].fingerId, 1);
-    EXPECT_EQ(two[1].phase, TouchPhase::Began);
-    EXPECT_EQ(two[1].position, glm::vec2(0, 0));
+    auto moved = Frame();
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].fingerId, 0);
+    EXPECT_EQ(moved[0].phase, TouchPhase::Moved);
+    EXPECT_EQ(moved[0].position, glm::vec2(225, 400));
 
     Finger(SDL_FINGERUP, 77, 0.5f, 0.5f);
-    Finger(SDL_FINGERUP, 78, 0.0f, 1.0f);
+    Finger(SDL_FINGERMOTION, 78, 0.1f, 0.9f);
     auto ended = Frame();
-    ASSERT_EQ(ended.size(), 2u);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].fingerId, 0);
     EXPECT_EQ(ended[0].phase, TouchPhase::Ended);
-    EXPECT_EQ(ended[1].phase, TouchPhase::Ended);
+
+    // Down all along, it does not take over once the first has lifted...
+    Finger(SDL_FINGERMOTION, 78, 0.2f, 0.8f);
+    EXPECT_TRUE(Frame().empty());
+    Finger(SDL_FINGERUP, 78, 0.2f, 0.8f);
+    EXPECT_TRUE(Frame().empty());
+    // ...but put down again, it drives.
+    Finger(SDL_FINGERDOWN, 78, 0.2f, 0.75f);
+    auto again = Frame();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].phase, TouchPhase::Began);
+    EXPECT_EQ(again[0].position, glm::vec2(90, 200));
+    Finger(SDL_FINGERUP, 78, 0.2f, 0.75f);
+    auto last = Frame();
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0].phase, TouchPhase::Ended);
 }
 
 TEST_F(OpenWindow, TypingBackspaceAndReturnReachTheFocusedFieldAndThenTextInputStops) {
