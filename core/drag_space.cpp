@@ -25,7 +25,10 @@ float DistanceToSegment(glm::vec2 point, glm::vec2 from, glm::vec2 to) {
 
 DragSpace::DragSpace(const engine::Camera* camera, RingShape ring, std::vector<Obstacle> obstacles,
                      DragClearance clearance)
-    : camera_(camera), ring_(ring), obstacles_(std::move(obstacles)), clearance_(clearance) {
+    : camera_(camera),
+      ring_(std::move(ring)),
+      obstacles_(std::move(obstacles)),
+      clearance_(clearance) {
     if (!camera_ || camera_->orthographic())
         return;
     const engine::ScreenRect view = camera_->pixelRect();
@@ -60,13 +63,6 @@ float DragSpace::Bump(const Obstacle& obstacle, float distance) const {
     return full * (1.0f - k * k * (3.0f - 2.0f * k));
 }
 
-float DragSpace::FloorAt(glm::vec2 xz) const {
-    float floor = kNowhere;
-    for (const Obstacle& o : obstacles_)
-        floor = std::max(floor, Bump(o, glm::distance(xz, o.axis)));
-    return floor;
-}
-
 float DragSpace::FloorAlong(glm::vec2 from, glm::vec2 to) const {
     // Each bump falls with the distance from its axis: its highest point on the way is where
     // the way passes closest.
@@ -76,22 +72,40 @@ float DragSpace::FloorAlong(glm::vec2 from, glm::vec2 to) const {
     return floor;
 }
 
-bool DragSpace::ShowsWhole(const glm::vec3& centre) const {
-    if (!camera_)
-        return true;
-    const float margin = clearance_.margin * pixels_.y;
-    const glm::vec2 low = origin_ + margin;
-    const glm::vec2 high = origin_ + pixels_ - margin;
+bool DragSpace::Outline(const glm::vec3& centre, glm::vec2& low, glm::vec2& high) const {
+    low = glm::vec2(std::numeric_limits<float>::infinity());
+    high = -low;
     const float r = ring_.radius, h = ring_.halfHeight;
-    // The rim's far sides left, right, near and far, at its top and bottom: the ring's outline.
+    // The cylinder's rim left, right, near and far, at its top and bottom.
     for (float y : {-h, h})
         for (glm::vec3 rim : {glm::vec3(-r, y, 0.0f), glm::vec3(r, y, 0.0f), glm::vec3(0.0f, y, -r),
                               glm::vec3(0.0f, y, r)}) {
             const glm::vec3 p = ToScreen(centre + rim);
-            if (!(p.z > near_) || p.x < low.x || p.y < low.y || p.x > high.x || p.y > high.y)
+            if (!(p.z > near_))
                 return false;
+            low = glm::min(low, glm::vec2(p));
+            high = glm::max(high, glm::vec2(p));
         }
     return true;
+}
+
+bool DragSpace::ShowsWhole(const glm::vec3& centre) const {
+    if (!camera_)
+        return true;
+    glm::vec2 low, high;
+    const float margin = clearance_.margin * pixels_.y;
+    return Outline(centre, low, high) && glm::all(glm::greaterThanEqual(low, origin_ + margin)) &&
+           glm::all(glm::lessThanEqual(high, origin_ + pixels_ - margin));
+}
+
+glm::vec2 DragSpace::Overflow(const glm::vec3& centre) const {
+    glm::vec2 low, high;
+    if (!camera_ || !Outline(centre, low, high))
+        return glm::vec2(0.0f);
+    const float margin = clearance_.margin * pixels_.y;
+    const glm::vec2 under = glm::max(origin_ + margin - low, 0.0f);
+    const glm::vec2 over = glm::max(high - (origin_ + pixels_ - margin), 0.0f);
+    return under - over;
 }
 
 glm::vec3 DragSpace::KeepInView(const glm::vec3& inside, const glm::vec3& wanted) const {

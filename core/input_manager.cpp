@@ -1,6 +1,7 @@
 #include "core/input_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "audio/audio_manager.h"
@@ -22,6 +23,9 @@
 
 namespace {
 
+// Rounds of moving a target that would show the ring cut by the view's edge back in.
+constexpr int kViewRounds = 12;
+
 const engine::Touch* FirstTouch(engine::Engine& e) {
     return e.input().touches().empty() ? nullptr : &e.input().touches().front();
 }
@@ -36,7 +40,7 @@ engine::Camera* MainCamera() {
     return cameras ? cameras->mainCamera.get() : nullptr;
 }
 
-// The held ring's outline about its centre, as its skin's model draws it.
+// The held ring's shape about its centre, as its skin's model draws it.
 RingShape ShapeOf(const Torus& ring) {
     const engine::MeshRenderer* r = ring.meshRenderer();
     if (!r || !r->mesh() || r->mesh()->positions.empty())
@@ -193,19 +197,28 @@ glm::vec3 InputManager::HoverPoint(const Torus& held) const {
 glm::vec3 InputManager::DragTarget(const DragSpace& space, const glm::vec3& ground) const {
     glm::vec3 wanted = ground + offset;
     const Torus* held = m_drageTorus.get();
-    if (held && !space.ShowsWhole(wanted)) {
-        // The finger's screen column, at the height it picked the ring up at, is where the ring
-        // starts back from, so that it stops at the edge in line with the finger. That point's
-        // row runs through the pick-up (over the ring's own holder), so past a side the ring
-        // slides in along that row first.
-        const glm::vec2 finger = GetMousePosition();
-        glm::vec3 start = HoverPoint(*held);
-        if (std::optional<glm::vec3> row = GroundPointAt({finger.x, pickedAt_.y}))
-            start = space.KeepInView(start, *row + offset);
-        wanted = space.KeepInView(start, wanted);
+    if (!held)
+        return wanted;
+    // Where the ring would not show whole, the finger's point is moved back in by as much as the
+    // ring sticks out, so that it stops at that edge as near the finger as the view lets it. The
+    // ring grows or shrinks on the way (nearer or further), so that takes a few rounds, and the
+    // last is taken back to the edge: the places under a straight stroke of the finger lie on
+    // one straight line.
+    glm::vec2 finger = GetMousePosition();
+    for (int round = 0; round < kViewRounds && !space.ShowsWhole(wanted); ++round) {
+        const glm::vec2 back = space.Overflow(wanted);
+        const std::optional<glm::vec3> under =
+            back == glm::vec2(0.0f) ? std::nullopt : GroundPointAt(finger + back);
+        if (!under)
+            break;
+        finger += back;
+        const glm::vec3 outside = wanted;
+        wanted = *under + offset;
+        if (space.ShowsWhole(wanted))
+            wanted = space.KeepInView(wanted, outside);
     }
-    wanted.y = std::max(wanted.y, space.FloorAt({wanted.x, wanted.z}));
-    return wanted;
+    // What that leaves outside (no ground, too few rounds) goes back toward its own holder.
+    return space.KeepInView(HoverPoint(*held), wanted);
 }
 
 void InputManager::AttachToHolder(Holder* touchHolder) {
@@ -297,7 +310,6 @@ void InputManager::OnTouchBegan() {
                 ring->HoldDrag();
                 offset = ring->transform().position() - GetMouseWorldPosInPlane();
                 dragTarget_ = ring->transform().position();
-                pickedAt_ = GetMousePosition();
                 MeasureHeldRing();
                 if (AudioManager* audio = AudioManager::Instance())
                     audio->Taptic(ImpactFeedback::Medium);

@@ -70,8 +70,6 @@ class InputManager : public MonoSingleton<InputManager> {
     glm::vec3 _touchDownWorldPos{0.0f};
     // Where the held ring was last sent, kept for a frame whose finger finds no ground.
     glm::vec3 dragTarget_{0.0f};
-    // The finger's screen point when it picked the held ring up.
-    glm::vec2 pickedAt_{0.0f};
     // Measured at the pick-up: the held ring's outline, and the sticks it must keep above (the
     // board's sticks do not change while a ring is held).
     RingShape heldShape_;

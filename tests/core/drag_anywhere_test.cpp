@@ -172,12 +172,31 @@ class DragAnywhere : public GameFixture {
         const glm::vec4 box = ScreenBox(HeldPoints());
         const float inside = Inside(box);
         EXPECT_GE(inside, 0.0f) << what;
-        // The drag keeps the ring's bounding cylinder in view, a little more than the ring.
-        EXPECT_LT(inside, 2.0f * margin + 2.0f) << what << ": stopped short of the edge";
-        const float halfWidth = 0.5f * (box.z - box.x);
-        EXPECT_LT(std::abs(0.5f * (box.x + box.z) - finger.x),
-                  halfWidth + margin + 0.03f * size().x)
-            << what << ": not in line with the finger";
+        // The drag keeps the cylinder the ring fits in whole in view: near the camera that is a
+        // few hundredths of the view more than the ring.
+        const float slack = margin + 0.03f * static_cast<float>(camera().pixelRect().height);
+        EXPECT_LT(inside, slack) << what << ": stopped short of the edge";
+        // As near the finger as the view lets it: along an edge it touches, no further in than
+        // the finger; across, over the finger (give or take the offset it was picked up with,
+        // which shows the ring above the finger).
+        const engine::ScreenRect view = camera().pixelRect();
+        const glm::vec2 middle{0.5f * (box.x + box.z), 0.5f * (box.y + box.w)};
+        const glm::vec2 half{0.5f * (box.z - box.x), 0.5f * (box.w - box.y)};
+        const glm::vec2 low(view.x, view.y), high(view.x + view.width, view.y + view.height);
+        const glm::vec2 give = glm::abs(pickGap_) + 0.03f * size();
+        for (int axis = 0; axis < 2; ++axis) {
+            const char* name = axis ? "up and down" : "sideways";
+            const bool atLow = box[axis] - low[axis] < slack;
+            const bool atHigh = high[axis] - box[axis + 2] < slack;
+            if (atLow) {
+                EXPECT_LT(finger[axis], middle[axis] + give[axis]) << what << ", " << name;
+            } else if (atHigh) {
+                EXPECT_GT(finger[axis], middle[axis] - give[axis]) << what << ", " << name;
+            } else {
+                EXPECT_LT(std::abs(middle[axis] - finger[axis]), half[axis] + give[axis])
+                    << what << ": not with the finger " << name;
+            }
+        }
     }
 
     void Pick(Holder& holder) {
@@ -218,7 +237,8 @@ class DragAnywhere : public GameFixture {
     glm::vec2 finger_{0.0f};
     glm::vec3 offset_{0.0f};
     std::vector<StackColumn> columns_;
-    glm::vec3 last_{0.0f};  // the held ring's centre at the last frame
+    glm::vec3 last_{0.0f};     // the held ring's centre at the last frame
+    glm::vec2 pickGap_{0.0f};  // from the finger to the ring settled over its own holder
     int frames_ = 0;
 };
 
@@ -279,6 +299,9 @@ TEST_F(DragAnywhere, EveryShippedBoardOnEveryScreen) {
             MoveTo({s.x - 2.0f, home.y}, 6, "a quick sweep to the right");
             MoveTo(home, 30, "back from the sweep");
             Hold(kSettle, "back from the sweep");
+            // Over its holder the ring shows this far from the finger.
+            const glm::vec4 over = ScreenBox(HeldPoints());
+            pickGap_ = glm::vec2(0.5f * (over.x + over.z), 0.5f * (over.y + over.w)) - home;
             engine().input().Release();
             engine().StepFixed();
             engine().RunSeconds(1.0f);

@@ -21,6 +21,7 @@ class OneStack : public ::testing::Test {
                     {Obstacle{{0.0f, 0.0f}, 0.44f, 1.0f, 0.02f}},
                     DragClearance{0.02f, 0.4f, 0.01f}};
     static constexpr float kOnTop = 1.0f + 0.02f + 0.12f;
+    float FloorAt(glm::vec2 xz) const { return space.FloorAlong(xz, xz); }
 };
 
 TEST_F(OneStack, TheFloorIsFlatOnTopFallsSmoothlyBeyondTouchingAndEndsAfterTheBlend) {
@@ -41,20 +42,20 @@ TEST_F(OneStack, TheFloorIsFlatOnTopFallsSmoothlyBeyondTouchingAndEndsAfterTheBl
         for (float angle : {0.0f, 1.0f, 2.5f, 4.0f}) {
             const glm::vec2 at{c.distance * std::cos(angle), c.distance * std::sin(angle)};
             if (std::isinf(c.floor))
-                EXPECT_EQ(space.FloorAt(at), kNowhere);
+                EXPECT_EQ(FloorAt(at), kNowhere);
             else
-                EXPECT_NEAR(space.FloorAt(at), c.floor, 1e-5f);
+                EXPECT_NEAR(FloorAt(at), c.floor, 1e-5f);
         }
     }
     // Smooth: no step anywhere on the way out, and a gentle start of the descent.
-    float previous = space.FloorAt({0.88f, 0.0f});
+    float previous = FloorAt({0.88f, 0.0f});
     for (float d = 0.89f; d < 1.28f; d += 0.01f) {
-        const float floor = space.FloorAt({d, 0.0f});
+        const float floor = FloorAt({d, 0.0f});
         EXPECT_LE(floor, previous) << d;
         EXPECT_LT(previous - floor, 0.06f) << d;
         previous = floor;
     }
-    EXPECT_LT(kOnTop - space.FloorAt({0.89f, 0.0f}), 5e-3f) << "no kink where it leaves the top";
+    EXPECT_LT(kOnTop - FloorAt({0.89f, 0.0f}), 5e-3f) << "no kink where it leaves the top";
 }
 
 TEST_F(OneStack, AWayAcrossAStackClearsItEvenWhenBothEndsAreFarFromIt) {
@@ -86,8 +87,10 @@ TEST(DragSpace, TheHighestOfSeveralStacksWinsAndNoCameraHidesNothing) {
         RingShape{0.44f, 0.12f},
         {Obstacle{{0.0f, 0.0f}, 0.44f, 1.0f, 0.02f}, Obstacle{{0.5f, 0.0f}, 0.07f, 2.0f, 0.0f}},
         DragClearance{}};
-    EXPECT_NEAR(space.FloorAt({0.0f, 0.0f}), 2.12f, 1e-5f) << "the tall stick is within reach";
-    EXPECT_NEAR(space.FloorAt({-0.8f, 0.0f}), 1.14f, 1e-5f) << "only the wide stack reaches";
+    EXPECT_NEAR(space.FloorAlong({0.0f, 0.0f}, {0.0f, 0.0f}), 2.12f, 1e-5f)
+        << "the tall stick is within reach";
+    EXPECT_NEAR(space.FloorAlong({-0.8f, 0.0f}, {-0.8f, 0.0f}), 1.14f, 1e-5f)
+        << "only the wide stack reaches";
     EXPECT_TRUE(space.ShowsWhole({100.0f, -50.0f, 3.0f}));
     EXPECT_EQ(space.KeepInView({0.0f, 1.0f, 0.0f}, {100.0f, 1.0f, 0.0f}),
               glm::vec3(100.0f, 1.0f, 0.0f));
