@@ -4,7 +4,10 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <optional>
+#include <vector>
 
+#include "core/drag_space.h"
 #include "core/mono_singleton.h"
 
 class Holder;
@@ -18,16 +21,24 @@ class InputManager : public MonoSingleton<InputManager> {
     static constexpr float GROUND_RAY_DISTANCE = 30.0f;
     static constexpr float DRAG_LIFT = 0.2f;
 
+    // How the held ring keeps clear of the stacks and the view's edges.
+    DragClearance dragClearance;
+
     bool IsMouseDown() const;
     bool IsMouseMove() const;
     bool IsMouseUp() const;
     glm::vec3 GetMousePosition() const;
     Holder* GetTouchHolder() const;
     glm::vec3 GetMouseWorldPosInPlane() const;
+    // How far the finger's ray looks for the ground: as far as the camera sees, at least
+    // GROUND_RAY_DISTANCE.
+    float GroundReach() const;
     float GetDragPositionY() const;
     void AttachToHolder(Holder* touchHolder);
     bool IsDragging() const { return m_isDrage; }
     Torus* HeldTorus() const { return m_drageTorus.get(); }
+
+    void Fields(engine::FieldVisitor& f) override;
 
   protected:
     void Start() override;
@@ -37,7 +48,15 @@ class InputManager : public MonoSingleton<InputManager> {
     void OnTouchBegan();
     void OnTouchMoved();
     void OnTouchEnded();
-    void EaseHeldTorusToward(const glm::vec3& target);
+    void OnTouchHeldStill();
+    void MeasureHeldRing();
+    // Where the held ring may go on the board as it stands now.
+    DragSpace HeldRingSpace() const;
+    std::optional<glm::vec3> GroundPointAt(glm::vec2 screen) const;
+    std::optional<glm::vec3> FingerGroundPoint() const;
+    glm::vec3 HoverPoint(const Torus& held) const;
+    glm::vec3 DragTarget(const DragSpace& space, const glm::vec3& ground) const;
+    void EaseHeldTorusToward(const DragSpace& space, const glm::vec3& target);
 
     bool m_isDrage = false;
     engine::Ref<Torus> m_drageTorus;
@@ -49,4 +68,10 @@ class InputManager : public MonoSingleton<InputManager> {
     bool _isCanDragMove = true;
     bool _isTouched = false;
     glm::vec3 _touchDownWorldPos{0.0f};
+    // Where the held ring was last sent, kept for a frame whose finger finds no ground.
+    glm::vec3 dragTarget_{0.0f};
+    // Measured at the pick-up: the held ring's outline, and the sticks it must keep above (the
+    // board's sticks do not change while a ring is held).
+    RingShape heldShape_;
+    std::vector<Obstacle> heldClear_;
 };

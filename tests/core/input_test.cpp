@@ -18,6 +18,7 @@
 #include "engine/object/game_object.h"
 #include "engine/physics/physics.h"
 #include "support/game_fixture.h"
+#include "support/held_ring.h"
 #include "ui/panel_manager.h"
 
 namespace {
@@ -266,6 +267,64 @@ TEST_F(TouchBoard, ALiftAfterAFastDragSettlesAboveItsHolder) {
     glm::vec3 p = ring->transform().position();
     EXPECT_NEAR(glm::distance(glm::vec2(p.x, p.z), glm::vec2(home.x, home.z)), 0.0f, 1e-3f);
     EXPECT_NEAR(p.y, kHover, 1e-3f);
+}
+
+// Carried across a holder, the ring rides over its tallest ring or stick, rising and coming down
+// as it passes, and settles at the drag height beyond; stacks the drag height clears it passes
+// level. Straight after the pick-up, still low, it rises over the stack beside it all the same.
+TEST_F(TouchBoard, AHeldRingRidesOverTheStacksItCrosses) {
+    const struct {
+        const char* name;
+        const char* holders;
+        int frames;  // from holder 0 to holder 2, across holder 1
+        bool over;   // holder 1 stands above the drag height
+    } cases[] = {
+        {"a stack taller than the drag height", "[[1,0,0],[2,2,2,2,2,2],[0,0,0]]", 60, true},
+        {"stacks the drag height clears", "[[1,0,0],[2,2,2],[0,0,0]]", 60, false},
+        {"a quick sweep straight after the pick-up", "[[1,0,0],[2,2,2],[0,0,0]]", 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_.reset();
+        BootBoard(c.holders);
+        Torus* ring = holder(0).GetTopTorus();
+        const auto columns = StackColumns(*board(), *ring);
+        float tallest = 0.0f;
+        for (const StackColumn& column : columns)
+            if (column.holder == 1)
+                tallest = std::max(tallest, column.top);
+        ASSERT_EQ(tallest > kHover, c.over);
+
+        Press(At(0));
+        if (c.frames > 3)
+            engine().RunSeconds(0.5f);  // a finger held still: the ring waits in its slot
+        glm::vec3 before = ring->transform().position();
+        float highest = before.y, steepest = 0.0f;
+        bool risen = false;
+        const glm::vec2 from = At(0), to = At(2);
+        for (int frame = 1; frame <= c.frames + 60; ++frame) {
+            const float t = std::min(1.0f, static_cast<float>(frame) / c.frames);
+            engine().input().MoveTo(from + (to - from) * t);
+            engine().StepFixed();
+            const glm::vec3 p = ring->transform().position();
+            EXPECT_EQ(HolderPassedThrough(columns, RingPoints(*ring), p, before), -1)
+                << "frame " << frame;
+            if (risen && !c.over) {
+                EXPECT_NEAR(p.y, kHover, 1e-3f) << "frame " << frame << ": level over stacks";
+            }
+            risen = risen || std::abs(p.y - kHover) < 1e-4f;
+            highest = std::max(highest, p.y);
+            steepest = std::max(steepest, std::abs(p.y - before.y));
+            before = p;
+        }
+        if (c.over) {
+            EXPECT_GT(highest, tallest + 0.1f) << "over the top of holder 1";
+            EXPECT_LT(steepest, 0.5f) << "rises and comes down, no leap";
+        }
+        EXPECT_NEAR(before.y, kHover, 1e-3f) << "at the drag height beyond";
+        Release();
+        EXPECT_EQ(holder(2).Rings().back(), ring);
+    }
 }
 
 TEST_F(TouchBoard, ASecondTapPutsTheLiftedRingDownOrSendsItBack) {

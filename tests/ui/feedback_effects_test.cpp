@@ -2,8 +2,12 @@
 // effect starts when it should and is over afterwards, with nothing left moving or drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
+#include <vector>
 
 #include "app/qa/finger.h"
 #include "app/qa/scenario.h"
@@ -148,6 +152,82 @@ TEST_F(Feedback, AHolderThatWouldRefuseTheDraggedRingLooksMutedOnlyWhileUnderIt)
     EXPECT_EQ(board->mutedHolder(), nullptr);
     EXPECT_EQ(stick->sharedMaterial(), shared);
     EXPECT_EQ(stick->sharedMaterial()->color, before);
+}
+
+// A refused move answers with one shake of the holder that refused it, the same whether the ring
+// was dragged there and let go, or lifted with a tap and put there with a second tap.
+TEST_F(Feedback, ARefusalByTapsShakesAsARefusalByADrag) {
+    // Level 1: holder 0 holds [2,1,2], holder 1 [1,2,1] (full), holder 2 nothing.
+    const struct {
+        const char* name;
+        int refuser;
+    } cases[] = {
+        {"the full holder", 1},
+        {"its own holder, with another colour under the ring", 0},
+    };
+    enum class Gesture { Drag, Taps };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> shakes[2];
+        for (Gesture gesture : {Gesture::Drag, Gesture::Taps}) {
+            SCOPED_TRACE(gesture == Gesture::Drag ? "dragged" : "tapped");
+            engine_.reset();
+            log_.Clear();
+            BootAndStart();
+            Holder* refuser = qa::BoardHolder(c.refuser);
+            Torus* ring = qa::BoardHolder(0)->GetTopTorus();
+            const glm::vec2 from = *qa::HolderScreenPoint(engine(), *qa::BoardHolder(0));
+            const glm::vec2 onto = *qa::HolderScreenPoint(engine(), *refuser);
+            const glm::vec2 aside = *qa::HolderScreenPoint(engine(), *qa::BoardHolder(2));
+            BoardFeedback* board = Board();
+            ASSERT_NE(board, nullptr);
+            // The frames of the gesture, each a finger's step; the last is the refused drop.
+            std::vector<std::function<void()>> frames;
+            auto& input = engine().input();
+            if (gesture == Gesture::Drag) {
+                frames.push_back([&] { input.Press(from); });
+                // Out to the empty holder first, so that a drop back home is a drag too.
+                for (int i = 1; i <= 20; ++i)
+                    frames.push_back([&, i] { input.MoveTo(from + (aside - from) * (i / 20.0f)); });
+                for (int i = 1; i <= 20; ++i)
+                    frames.push_back(
+                        [&, i] { input.MoveTo(aside + (onto - aside) * (i / 20.0f)); });
+                frames.push_back([&] { input.Release(); });
+            } else {
+                frames.push_back([&] { input.Press(from); });
+                frames.push_back([&] { input.Release(); });
+                for (int i = 0; i < 60; ++i)
+                    frames.push_back([&] {});  // the ring rises over its holder
+                frames.push_back([&] { input.Press(onto); });
+            }
+            for (std::size_t i = 0; i < frames.size(); ++i) {
+                frames[i]();
+                engine().StepFixed();
+                const bool last = i + 1 == frames.size();
+                ASSERT_EQ(board->IsShaking(refuser), last) << "frame " << i;
+            }
+            EXPECT_EQ(log_.Count("当前的台子不可以添加"), 1);
+            EXPECT_EQ(ring->CurrentHolder(), qa::BoardHolder(0)) << "the ring goes home";
+            // The rock of the holder's base about its foot, frame by frame, until it is over.
+            const engine::Transform* base = refuser->transform().Find("Base");
+            ASSERT_NE(base, nullptr);
+            auto& angles = shakes[gesture == Gesture::Drag ? 0 : 1];
+            for (int frame = 0; frame < 40 && board->IsShaking(refuser); ++frame) {
+                const glm::quat q = base->localRotation();
+                angles.push_back(glm::degrees(2.0f * std::atan2(q.z, q.w)));
+                if (gesture == Gesture::Taps && frame == 0)
+                    input.Release();
+                engine().StepFixed();
+            }
+            EXPECT_FALSE(board->IsShaking(refuser)) << "over within 40 frames";
+            EXPECT_TRUE(AtRest(*refuser));
+            ASSERT_FALSE(angles.empty());
+            EXPECT_GT(*std::max_element(angles.begin(), angles.end()), 3.0f) << "it shows";
+        }
+        ASSERT_EQ(shakes[0].size(), shakes[1].size()) << "as long";
+        for (std::size_t i = 0; i < shakes[0].size(); ++i)
+            EXPECT_NEAR(shakes[0][i], shakes[1][i], 1e-4f) << "frame " << i << " of the shake";
+    }
 }
 
 // Confetti is thrown from inside the view, whether the board leaves room above it (portrait) or
