@@ -50,26 +50,9 @@ def level_one_colours():
     return [picture.hex_colour(table[i - 1]) for i in ids]
 
 
-class Browser(unittest.TestCase):
-    """One phone's browser for the whole run: each test goes on from where the last one left
-    the page, as a player would (load, play level 1, come back, open the settings)."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = cdp.Server(BUILD)
-        cls.browser = cdp.Browser()
-        cls.page = cls.browser.page()
-        cls.page.call("Emulation.setDeviceMetricsOverride", **PHONE)
-        cls.page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-        # A fresh player: nothing stored for this origin.
-        cls.page.call("Storage.clearDataForOrigin", origin=cls.server.url.rstrip("/"),
-                      storageTypes="local_storage")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.page.close()
-        cls.browser.close()
-        cls.server.close()
+class GamePage:
+    """Playing the game on `self.page` (served from `self.server`) as a finger would, each touch
+    waited through the game's own frames."""
 
     def open_game(self):
         self.page.navigate(self.server.url + "index.html")
@@ -162,6 +145,28 @@ class Browser(unittest.TestCase):
 
     def errors(self):
         return [text for level, text in self.page.console if level in ("error", "assert")]
+
+
+class Browser(GamePage, unittest.TestCase):
+    """One phone's browser for the whole run: each test goes on from where the last one left
+    the page, as a player would (load, play level 1, come back, open the settings)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = cdp.Server(BUILD)
+        cls.browser = cdp.Browser()
+        cls.page = cls.browser.page()
+        cls.page.call("Emulation.setDeviceMetricsOverride", **PHONE)
+        cls.page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        # A fresh player: nothing stored for this origin.
+        cls.page.call("Storage.clearDataForOrigin", origin=cls.server.url.rstrip("/"),
+                      storageTypes="local_storage")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.page.close()
+        cls.browser.close()
+        cls.server.close()
 
     def test_1_the_page_loads_and_shows_the_board(self):
         self.open_game()
@@ -493,7 +498,7 @@ class TwoTabs(unittest.TestCase):
         try:
             first = browser.page()
             first.call("Emulation.setDeviceMetricsOverride", **PHONE)
-            first.call("Page.navigate", url=server.url + "index.html")
+            first.navigate(server.url + "index.html")
             first.wait_for("window.spindleFirstFrame !== undefined", 90)
 
             second = cdp.open_tab(browser, server.url + "index.html")
@@ -528,7 +533,7 @@ class TwoTabs(unittest.TestCase):
             server.close()
 
 
-class EventsWithTheirPass(unittest.TestCase):
+class EventsWithTheirPass(GamePage, unittest.TestCase):
     """The browser's stores keep a level's pass and its events together: once the pass is stored,
     its complete is recorded once, and a reload records it no second time."""
 
@@ -543,22 +548,17 @@ class EventsWithTheirPass(unittest.TestCase):
                                                     json.dumps(self.EVENTS_KEY))))
 
     def test_the_complete_of_a_stored_pass_is_recorded_once(self):
-        server = cdp.Server(BUILD)
+        self.server = server = cdp.Server(BUILD)
         browser = cdp.Browser()
         try:
-            page = browser.page()
+            self.page = page = browser.page()
             page.call("Emulation.setDeviceMetricsOverride", **PHONE)
             page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-            page.call("Page.navigate", url=server.url + "index.html")
-            board = "JSON.parse(Module.ccall('spindle_qa_board', 'string'))"
-            page.wait_for("window.spindleFirstFrame !== undefined", 90)
-            page.wait_for("(() => { const b = %s; return b && b.settled && b.holders.length > 0; "
-                          "})()" % board, 30)
-            for move in json.loads(page.evaluate("JSON.stringify(%s.moves)" % board)):
-                holders = json.loads(page.evaluate("JSON.stringify(%s.holders)" % board))
-                page.drag(holders[move[0]], holders[move[1]])
-                page.pump(0.3)
-                page.wait_for("%s.settled" % board, 30)
+            self.open_game()
+            for move in self.board()["moves"]:
+                holders = self.board()["holders"]
+                self.drag(holders[move[0]], holders[move[1]])
+                self.wait_until_settled()
             page.wait_for("JSON.parse(localStorage.getItem(%s) || '{}').Level?.value === 2"
                           % json.dumps(PREFS_KEY), 30)
             completes = lambda: [e for e in self.events(page)
@@ -567,9 +567,7 @@ class EventsWithTheirPass(unittest.TestCase):
             # Nothing waits in the outbox: the stored preferences are the plain object again.
             self.assertIsInstance(json.loads(page.evaluate(
                 "localStorage.getItem(%s)" % json.dumps(PREFS_KEY))), dict)
-            page.call("Page.reload")
-            page.pump(1.0)
-            page.wait_for("window.spindleFirstFrame !== undefined", 90)
+            self.open_game()
             self.assertEqual(len(completes()), 1)
             self.assertEqual([t for level, t in page.console if level in ("error", "assert")], [])
             page.close()
