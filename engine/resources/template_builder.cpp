@@ -14,6 +14,7 @@
 #include "engine/resources/json_reader.h"
 #include "engine/resources/resources.h"
 #include "engine/runtime/engine.h"
+#include "engine/ui/wide_screen_layout.h"
 
 namespace engine {
 namespace {
@@ -379,8 +380,11 @@ GameObject* Resources::Instantiate(const Template& tmpl, Transform* parent) {
     Build build{engine_, tmpl};
     GameObject* root = BuildObject(build, tmpl.root, parent, tmpl.root.value("name", tmpl.path), 0);
     build.root = root;
-    if (root)
+    if (root) {
         ReadFields(build);
+        // Before anything wakes: what lays out on its elements finds them in place.
+        PlaceWideScreenLayouts(*root);
+    }
     scene.EndBuild();
     return root;
 }
@@ -398,6 +402,7 @@ bool Resources::InstantiateScene(const Template& sceneFile) {
         BuildObject(build, object, nullptr, object.is_object() ? object.value("name", "?") : "?",
                     0);
     ReadFields(build);
+    PlaceWideScreenLayouts(scene);
     scene.EndBuild();
     return true;
 }
