@@ -65,10 +65,11 @@ Extent Project(const Spread& spread, float fieldOfView, const FramingView& view)
 // How much of the allowed room the board takes: 1 when it touches the first limit.
 float Fill(const Extent& e, const FramingView& view, const FramingSettings& settings) {
     float room = std::max(view.freeTop - view.freeBottom - 2.0f * settings.margin, 0.05f);
-    return std::max((e.max.x - e.min.x) / settings.widthShare, (e.max.y - e.min.y) / room);
+    float across = settings.widthShare * std::max(view.freeRight - view.freeLeft, 0.05f);
+    return std::max((e.max.x - e.min.x) / across, (e.max.y - e.min.y) / room);
 }
 
-FramedPose Place(const glm::vec3& centre, float pitch, float distance, float lift,
+FramedPose Place(const glm::vec3& centre, float pitch, float distance, float lift, float side,
                  float fieldOfView) {
     FramedPose pose;
     pose.pitch = pitch;
@@ -77,21 +78,26 @@ FramedPose Place(const glm::vec3& centre, float pitch, float distance, float lif
     pose.fieldOfView = fieldOfView;
     glm::vec3 forward = pose.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
     glm::vec3 up = pose.rotation * glm::vec3(0.0f, 1.0f, 0.0f);
-    pose.position = centre - forward * distance + up * lift;
+    glm::vec3 right = pose.rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+    pose.position = centre - forward * distance + up * lift + right * side;
     return pose;
 }
 
-// The field of view and sideways lift at `pitch` that fill the room and centre the board in
-// the band.
+// The field of view, lift and sideways shift at `pitch` that fill the room and centre the board
+// in it.
 FramedPose FitAtPitch(const std::vector<glm::vec3>& points, const glm::vec3& centre, float pitch,
                       const FramingView& view, const FramingSettings& settings) {
     const float distance = std::max(settings.distance, 0.5f);
     const float bandMiddle = 0.5f * (view.freeBottom + view.freeTop);
+    // A board centred on the whole width stays where it is, to the last bit.
+    const bool narrowed = view.freeLeft > 0.0f || view.freeRight < 1.0f;
+    const float columnMiddle = 0.5f * (view.freeLeft + view.freeRight);
     float lift = 0.0f;
+    float side = 0.0f;
     float fov = 30.0f;
     for (int round = 0; round < 6; ++round) {
         // The camera's place does not depend on its field of view.
-        const Spread spread = SpreadOf(Place(centre, pitch, distance, lift, fov), points);
+        const Spread spread = SpreadOf(Place(centre, pitch, distance, lift, side, fov), points);
         float narrow = kNarrowest, wide = kWidest;
         for (int step = 0; step < 28; ++step) {
             float mid = 0.5f * (narrow + wide);
@@ -101,10 +107,14 @@ FramedPose FitAtPitch(const std::vector<glm::vec3>& points, const glm::vec3& cen
         fov = wide;
         Extent e = Project(spread, fov, view);
         float middle = 0.5f * (e.min.y + e.max.y);
-        // One share of the height spans 2 d tan(fov / 2) at the board's depth.
+        // One share of the height spans 2 d tan(fov / 2) at the board's depth, one of the width
+        // that times the aspect.
         lift -= (bandMiddle - middle) * 2.0f * distance * TanHalf(fov);
+        if (narrowed)
+            side -= (columnMiddle - 0.5f * (e.min.x + e.max.x)) * 2.0f * distance * TanHalf(fov) *
+                    view.aspect;
     }
-    return Place(centre, pitch, distance, lift, fov);
+    return Place(centre, pitch, distance, lift, side, fov);
 }
 
 // The rows front to back, each with its holders.

@@ -21,17 +21,20 @@ struct HolderBounds {
 struct FramingSettings {
     float pitch = 24.0f;       // degrees below the horizon for a board of one row
     float maxPitch = 34.0f;    // never steeper, or the lower rings of a stack turn to slivers
-    float widthShare = 0.82f;  // of the screen width the widest row spans
+    float widthShare = 0.82f;  // of the free width the widest row spans
     float margin = 0.02f;      // of the screen height kept clear inside the free band
     float distance = 24.0f;    // from the camera to the middle of the board
 };
 
-// What the camera sees: its shape and the band of screen height the HUD leaves free, as
-// shares of the height from the bottom.
+// What the camera sees: its shape and the room the HUD leaves free, as shares of the height
+// from the bottom and of the width from the left (a wide screen's HUD stands in columns beside
+// the board).
 struct FramingView {
     float aspect = 9.0f / 16.0f;
     float freeBottom = 0.0f;
     float freeTop = 1.0f;
+    float freeLeft = 0.0f;
+    float freeRight = 1.0f;
 };
 
 struct FramedPose {

@@ -26,6 +26,8 @@ void CameraFraming::Fields(engine::FieldVisitor& f) {
     f.Field("reveal", reveal);
     f.Field("hudTop", hudTop);
     f.Field("hudBottom", hudBottom);
+    f.Field("hudLeft", hudLeft);
+    f.Field("hudRight", hudRight);
     f.Field("guideTop", guideTop);
 }
 
@@ -67,9 +69,12 @@ FramingView CameraFraming::View(const Level* board) const {
         view.aspect = camera->aspect();
         shown = camera->pixelRect();
     }
-    const float bottom = static_cast<float>(shown.y);
-    const float height = static_cast<float>(std::max(shown.height, 1));
-    auto edges = [&](const std::vector<std::string>& paths, bool top) {
+    const glm::vec2 corner(static_cast<float>(shown.x), static_cast<float>(shown.y));
+    const glm::vec2 extent(static_cast<float>(std::max(shown.width, 1)),
+                           static_cast<float>(std::max(shown.height, 1)));
+    // Each object's rectangle as shares of the camera's part of the screen.
+    auto shares = [&](const std::vector<std::string>& paths) {
+        std::vector<engine::UiRect> rects;
         for (const std::string& path : paths) {
             const engine::GameObject* object = engine().scene().Find(path);
             if (!object) {
@@ -78,10 +83,33 @@ FramingView CameraFraming::View(const Level* board) const {
                 continue;
             }
             const engine::UiRect rect = engine::ComputeUiLayout(*object).screenRect();
+            rects.push_back({(rect.min - corner) / extent, (rect.max - corner) / extent});
+        }
+        return rects;
+    };
+    const bool columns = engine().screen().wide();
+    if (columns) {
+        for (const engine::UiRect& r : shares(hudLeft))
+            view.freeLeft = std::max(view.freeLeft, r.max.x);
+        for (const engine::UiRect& r : shares(hudRight))
+            view.freeRight = std::min(view.freeRight, r.min.x);
+        if (view.freeRight - view.freeLeft < 0.2f) {
+            view.freeLeft = 0.0f;
+            view.freeRight = 1.0f;
+        }
+    }
+    // Beside the columns an object is no bar above or below the board.
+    auto overRoom = [&](const engine::UiRect& r) {
+        return !columns || (r.max.x > view.freeLeft && r.min.x < view.freeRight);
+    };
+    auto edges = [&](const std::vector<std::string>& paths, bool top) {
+        for (const engine::UiRect& r : shares(paths)) {
+            if (!overRoom(r))
+                continue;
             if (top)
-                view.freeTop = std::min(view.freeTop, (rect.min.y - bottom) / height);
+                view.freeTop = std::min(view.freeTop, r.min.y);
             else
-                view.freeBottom = std::max(view.freeBottom, (rect.max.y - bottom) / height);
+                view.freeBottom = std::max(view.freeBottom, r.max.y);
         }
     };
     edges(hudTop, true);

@@ -23,13 +23,18 @@ class CameraFraming : public engine::Component {
     // UI objects (paths from the scene root) the board stays below and above.
     std::vector<std::string> hudTop;
     std::vector<std::string> hudBottom;
+    // On a screen wider than tall, the columns of UI objects the board stays right and left of;
+    // there the objects above and below count only where they stand over the room between.
+    std::vector<std::string> hudLeft;
+    std::vector<std::string> hudRight;
     // Kept clear above the board only on the level that shows the first-level guide.
     std::vector<std::string> guideTop;
 
     void Frame(Level* board);
     // The board as the camera sees it: one upright cylinder per holder.
     std::vector<HolderBounds> BoundsOf(const Level* board) const;
-    // The band of screen height the HUD leaves free around `board`, as shares from the bottom.
+    // The room the HUD leaves free around `board`, as shares of the screen from the bottom and
+    // from the left.
     FramingView View(const Level* board) const;
     const FramedPose& pose() const { return pose_; }
 

@@ -15,6 +15,7 @@
 #include "engine/resources/json_reader.h"
 #include "engine/resources/resources.h"
 #include "engine/runtime/engine.h"
+#include "engine/ui/wide_screen_layout.h"
 
 namespace engine {
 namespace {
@@ -414,8 +415,11 @@ GameObject* Resources::Instantiate(const Template& tmpl, Transform* parent) {
     GameObject* root =
         BuildObject(build, tmpl.root, parent, TextOr(tmpl.root, "name", tmpl.path), 0);
     build.root = root;
-    if (root)
+    if (root) {
         ReadFields(build);
+        // Before anything wakes: what lays out on its elements finds them in place.
+        PlaceWideScreenLayouts(*root);
+    }
     scene.EndBuild();
     return root;
 }
@@ -432,6 +436,7 @@ bool Resources::InstantiateScene(const Template& sceneFile) {
     for (const auto& object : *it)
         BuildObject(build, object, nullptr, TextOr(object, "name", "?"), 0);
     ReadFields(build);
+    PlaceWideScreenLayouts(scene);
     scene.EndBuild();
     return true;
 }

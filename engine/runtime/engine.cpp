@@ -1,6 +1,7 @@
 #include "engine/runtime/engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/audio/audio_source.h"
@@ -13,6 +14,7 @@
 #include "engine/render/particle_burst.h"
 #include "engine/services/game_analytics_object.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/wide_screen_layout.h"
 
 namespace engine {
 namespace {
@@ -64,6 +66,10 @@ void Engine::RequestScreenResolution(int width, int height, bool fullScreen) {
     screen_.height = height;
 }
 
+void Engine::SetScreenDensity(float pixelsPerPoint) {
+    screenDensity_ = pixelsPerPoint > 0.0f && std::isfinite(pixelsPerPoint) ? pixelsPerPoint : 1.0f;
+}
+
 int Engine::bannerInset() const {
     return adMediation_.bannerWanted() ? BannerStripPixels(bannerHeightDp_, screen_) : 0;
 }
@@ -79,6 +85,8 @@ void Engine::NotifyScreenChanges() {
         return;
     notifiedScreen_ = screen_;
     notifiedArea_ = area;
+    // The interface first: whatever fits itself to the screen around it sees it as drawn.
+    PlaceWideScreenLayouts(*scene_);
     scene_->NotifyScreenSizeChanged();
 }
 

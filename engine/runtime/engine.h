@@ -76,6 +76,12 @@ class Engine {
     Layers& layers() { return layers_; }
     PreferenceStore& prefs() { return *prefs_; }
     Screen& screen() { return screen_; }
+    // Screen pixels per point: per CSS pixel in the browser, per window coordinate on the
+    // desktop, as the frontend finds them (2 on a typical phone, 1 headless). What a player
+    // reads and presses is sized for the eye and the finger in points.
+    float screenDensity() const { return screenDensity_; }
+    // A value that is not above 0 counts as 1.
+    void SetScreenDensity(float pixelsPerPoint);
     // The part of the screen the UI lays out on and the cameras draw to: the whole screen, less
     // the strip at the bottom kept for the banner while the game shows one (bannerInset()
     // pixels, from the services' "banner.heightDp"). Kept from the banner's first load request,
@@ -146,6 +152,7 @@ class Engine {
     CoroutineScheduler coroutines_;
     TweenManager tweens_;
     Screen screen_;
+    float screenDensity_ = 1.0f;
     Screen notifiedScreen_;  // the size the scene last heard of
     ScreenRect notifiedArea_;
     double bannerHeightDp_;

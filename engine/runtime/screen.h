@@ -12,6 +12,8 @@ struct Screen {
         return static_cast<float>(width > 0 ? width : 1) /
                static_cast<float>(height > 0 ? height : 1);
     }
+    // Wider than tall: a phone turned on its side, or a desktop window.
+    bool wide() const { return width > height; }
 
     friend bool operator==(const Screen&, const Screen&) = default;
 };

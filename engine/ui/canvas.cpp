@@ -61,9 +61,16 @@ void CanvasScaler::SetMatchWidthOrHeight(float match) {
     match_ = std::clamp(match, 0.0f, 1.0f);
 }
 
+bool CanvasScaler::usesWideReference() const {
+    return engine().screen().wide() && wideReferenceResolution_.x > 0.0f &&
+           wideReferenceResolution_.y > 0.0f;
+}
+
 float CanvasScaler::scaleFactor() const {
     const ScreenRect area = engine().safeArea();
     const glm::vec2 pixels(area.width, area.height);
+    if (usesWideReference())
+        return CanvasFitFactor(pixels, wideReferenceResolution_);
     if (mode_ == ScreenMatchMode::Expand)
         return CanvasFitFactor(pixels, referenceResolution_);
     return CanvasScaleFactor(pixels, referenceResolution_, match_);
@@ -87,6 +94,7 @@ void CanvasScaler::Fields(FieldVisitor& f) {
     f.Field("referenceResolution", referenceResolution_);
     f.Field("matchWidthOrHeight", match_);
     f.Field("screenMatchMode", modeName_);
+    f.Field("wideReferenceResolution", wideReferenceResolution_);
 }
 
 }  // namespace engine

@@ -49,7 +49,10 @@ class Canvas : public Component {
     int sortingOrder_ = 0;
 };
 
-// Sits on a canvas object; the factor follows the engine's safe area as it is now.
+// Sits on a canvas object; the factor follows the engine's safe area as it is now. A layout
+// made for a portrait reference shrinks with the short side of a screen turned on its side, so
+// a scaler may carry a second reference for screens wider than tall ("wideReferenceResolution"):
+// there the factor fits that rectangle inside the safe area (as Expand does), whatever the match.
 class CanvasScaler : public Component {
     ENGINE_COMPONENT(CanvasScaler)
   public:
@@ -61,6 +64,11 @@ class CanvasScaler : public Component {
     void SetScreenMatchMode(ScreenMatchMode mode);
     glm::vec2 referenceResolution() const { return referenceResolution_; }
     void SetReferenceResolution(glm::vec2 resolution) { referenceResolution_ = resolution; }
+    // Zero (the default): none, wide screens follow the reference resolution too.
+    glm::vec2 wideReferenceResolution() const { return wideReferenceResolution_; }
+    void SetWideReferenceResolution(glm::vec2 resolution) { wideReferenceResolution_ = resolution; }
+    // Whether the factor follows the wide reference on the screen as it is now.
+    bool usesWideReference() const;
     float matchWidthOrHeight() const { return match_; }
     // Clamped to 0..1.
     void SetMatchWidthOrHeight(float match);
@@ -74,6 +82,7 @@ class CanvasScaler : public Component {
 
   private:
     glm::vec2 referenceResolution_{1080.0f, 1920.0f};
+    glm::vec2 wideReferenceResolution_{0.0f};
     float match_ = 0.0f;
     ScreenMatchMode mode_ = ScreenMatchMode::MatchWidthOrHeight;
     std::string modeName_ = "MatchWidthOrHeight";  // as the template wrote it

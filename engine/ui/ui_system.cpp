@@ -16,6 +16,7 @@
 #include "engine/ui/scroll_snap.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/tween_animation.h"
+#include "engine/ui/wide_screen_layout.h"
 
 namespace engine {
 namespace {
@@ -144,6 +145,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<TweenAnimation>();
     registry.Register<ScrollSnap>();
     registry.Register<GridLayout>();
+    registry.Register<WideScreenLayout>();
 }
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {

@@ -38,4 +38,13 @@ glm::vec2 WindowToFrameDelta(glm::vec2 delta, glm::ivec2 frame, const FrameFit& 
     return delta * glm::vec2(frame) / glm::vec2(fit.size);
 }
 
+float FrameDensity(glm::ivec2 frame, glm::ivec2 window, float windowPixelsPerPoint) {
+    const FrameFit fit = FitFrame(frame, window);
+    if (fit.size.x <= 0 || fit.size.y <= 0 || frame.x <= 0 || frame.y <= 0)
+        return windowPixelsPerPoint;
+    // A frame stretched by a pixel or two to fill the window: the mean of its two scales.
+    const glm::vec2 perWindowPixel = glm::vec2(frame) / glm::vec2(fit.size);
+    return windowPixelsPerPoint * 0.5f * (perWindowPixel.x + perWindowPixel.y);
+}
+
 }  // namespace engine

@@ -18,5 +18,8 @@ FrameFit FitFrame(glm::ivec2 frame, glm::ivec2 window);
 glm::vec2 WindowToFrame(glm::vec2 window, glm::ivec2 frame, const FrameFit& fit);
 // A movement in window pixels to one in frame pixels.
 glm::vec2 WindowToFrameDelta(glm::vec2 delta, glm::ivec2 frame, const FrameFit& fit);
+// Frame pixels per point, for a frame scaled into a window that has `windowPixelsPerPoint`
+// (a CSS pixel in the browser, a window coordinate on the desktop): the game screen's density.
+float FrameDensity(glm::ivec2 frame, glm::ivec2 window, float windowPixelsPerPoint);
 
 }  // namespace engine

@@ -123,6 +123,14 @@ void SdlWindow::RefreshDrawableSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     drawable_ = {w, h};
+    SDL_GetWindowSize(window_, &w, &h);
+    windowSize_ = {w, h};
+}
+
+float SdlWindow::pixelsPerPoint() const {
+    if (windowSize_.x <= 0 || drawable_.x <= 0)
+        return 1.0f;
+    return static_cast<float>(drawable_.x) / static_cast<float>(windowSize_.x);
 }
 
 glm::vec2 SdlWindow::MousePixels(int x, int y) const {

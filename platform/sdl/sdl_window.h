@@ -65,6 +65,8 @@ class SdlWindow {
     bool WaitForEvent(double seconds);
     // Size of the framebuffer in pixels (may exceed the window size on high-density screens).
     glm::ivec2 drawableSize() const { return drawable_; }
+    // Framebuffer pixels per window coordinate: 1, or 2 on a high-density display.
+    float pixelsPerPoint() const;
     void Present();
 
     // What was typed since the previous call, for the UI's text fields.
@@ -80,6 +82,7 @@ class SdlWindow {
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     glm::ivec2 drawable_{0};
+    glm::ivec2 windowSize_{0};  // window coordinates
     bool closed_ = false;
     TouchTracker touches_;
     std::vector<KeyboardInput> keyboard_;

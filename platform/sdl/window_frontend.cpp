@@ -8,6 +8,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
+#include "platform/sdl/frame_fit.h"
 #include "platform/sdl/game_frame_io.h"
 #include "platform/sdl/program_cache.h"
 #include "platform/sdl/screenshot.h"
@@ -77,6 +78,8 @@ void WindowFrontend::SyncScreenSize() {
         size = {request->width, request->height};
     engine_.screen().width = size.x;
     engine_.screen().height = size.y;
+    engine_.SetScreenDensity(
+        FrameDensity(size, window_->drawableSize(), window_->pixelsPerPoint()));
 }
 
 bool WindowFrontend::PumpEvents() {

@@ -3,6 +3,7 @@
 // touching the page as a player does.
 #include <emscripten.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "app/qa/object_path.h"
 #include "core/holder.h"
 #include "engine/runtime/engine.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_draw_list.h"
 #include "platform/sdl/ad_overlay.h"
 #include "platform/web/web_frontend.h"
 
@@ -111,6 +114,31 @@ EMSCRIPTEN_KEEPALIVE int spindle_qa_show_interstitial() {
 // {"stepped": frames the game stepped, "drawn": those that drew something new}.
 EMSCRIPTEN_KEEPALIVE const char* spindle_qa_frames() {
     return Answer({{"stepped", web_qa::FramesStepped()}, {"drawn", web_qa::FramesDrawn()}});
+}
+
+// How big the UI element at `path` shows, in CSS pixels: {"width", "height", "fontSize" (the
+// size its text is drawn at, null without one)}, and the game screen's pixels per CSS pixel as
+// the game knows them ("density"); null when there is no such element.
+EMSCRIPTEN_KEEPALIVE const char* spindle_qa_element(const char* path) {
+    engine::Engine* running = web_qa::RunningEngine();
+    const engine::WebFrontend* frontend = web_qa::RunningFrontend();
+    engine::GameObject* element = running ? qa::FindObject(running->scene(), path) : nullptr;
+    if (!element || !frontend)
+        return Answer(nullptr);
+    const engine::UiRect rect = engine::ComputeUiLayout(*element).screenRect();
+    const glm::vec2 a = frontend->FrameToPage(rect.min);
+    const glm::vec2 b = frontend->FrameToPage(rect.max);
+    // Frame pixels to CSS pixels, from a span of the frame as the page shows it.
+    const glm::vec2 span =
+        frontend->FrameToPage({0.0f, 0.0f}) - frontend->FrameToPage({1.0f, 1.0f});
+    nlohmann::json fontSize = nullptr;
+    for (const engine::UiDrawItem& item : engine::BuildUiDrawList(running->scene()))
+        if (item.object == element && item.kind == engine::UiDrawItem::Kind::Text)
+            fontSize = item.fontSize * std::abs(span.y);
+    return Answer({{"width", std::abs(b.x - a.x)},
+                   {"height", std::abs(b.y - a.y)},
+                   {"fontSize", fontSize},
+                   {"density", running->screenDensity()}});
 }
 
 // Whether the UI element at `path` is on screen and active.

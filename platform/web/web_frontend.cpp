@@ -171,6 +171,7 @@ void WebFrontend::SyncCanvasSize() {
         size = {request->width, request->height};
     engine_.screen().width = size.x;
     engine_.screen().height = size.y;
+    engine_.SetScreenDensity(FrameDensity(size, drawable_, static_cast<float>(ratio)));
 }
 
 glm::vec2 WebFrontend::PagePointToPixels(double x, double y) const {

@@ -38,8 +38,9 @@ struct Shape {
     std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
 };
 
-// 9:16 and 9:19.5 phones, a 16:9 landscape screen and the 4:3 window.
-constexpr Shape kShapes[] = {{1080, 1920}, {1080, 2340}, {1920, 1080}, {800, 600}};
+// 9:16 and 9:19.5 phones, a 16:9 landscape screen, the 4:3 window and a 390x844 phone on its
+// side.
+constexpr Shape kShapes[] = {{1080, 1920}, {1080, 2340}, {1920, 1080}, {800, 600}, {1688, 780}};
 
 // Full holders are the hardest to frame: every stack as tall as the level allows. The first
 // level, which shows the guide under the level's title, is the tallest board for its width.
@@ -481,6 +482,65 @@ TEST_F(BoardFraming, TheFramingProjectsAsTheCameraDoes) {
         EXPECT_NEAR(shown.y + share.y * shown.height, pixels.y, 0.01f);
         EXPECT_NEAR(share.z, pixels.z, 1e-4f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Between a wide screen's HUD columns: the board stands in the middle of the room they leave,
+// its widest row no wider than widthShare of that room; upright, with no columns, the framing is
+// the one of the whole width to the last bit.
+TEST(FrameBoardBetweenColumns, CentresTheBoardInTheRoomTheColumnsLeave) {
+    std::vector<HolderBounds> row;
+    for (int i = 0; i < 5; ++i)
+        row.push_back(
+            {glm::vec3(1.6f * static_cast<float>(i - 2), 0.0f, 0.0f), 0.55f, 2.4f, 2.0f, 0.4f});
+    const FramingSettings settings;
+    auto extent = [&](const FramedPose& pose, float aspect) {
+        engine::UiRect e{glm::vec2(1e9f), glm::vec2(-1e9f)};
+        for (const HolderBounds& h : row)
+            for (int k = 0; k < 16; ++k) {
+                const float a = 6.2831853f * static_cast<float>(k) / 16.0f;
+                const glm::vec3 rim =
+                    h.base + glm::vec3(h.radius * std::cos(a), 0.0f, h.radius * std::sin(a));
+                for (float up : {0.0f, h.height}) {
+                    const glm::vec2 p(ProjectShare(pose, aspect, rim + glm::vec3(0, up, 0)));
+                    e.min = glm::min(e.min, p);
+                    e.max = glm::max(e.max, p);
+                }
+            }
+        return e;
+    };
+    const struct {
+        float aspect, left, right;
+    } rooms[] = {{16.0f / 9.0f, 0.2f, 0.8f},
+                 {1688.0f / 732.0f, 0.19f, 0.81f},
+                 {4.0f / 3.0f, 0.22f, 0.78f},
+                 {16.0f / 9.0f, 0.3f, 0.95f},
+                 {16.0f / 9.0f, 0.05f, 0.5f}};
+    for (const auto& room : rooms) {
+        SCOPED_TRACE(std::to_string(room.aspect) + ": " + std::to_string(room.left) + ".." +
+                     std::to_string(room.right));
+        FramingView view{room.aspect, 0.1f, 0.9f, room.left, room.right};
+        const engine::UiRect e = extent(FrameBoard(row, view, settings), room.aspect);
+        EXPECT_NEAR(0.5f * (e.min.x + e.max.x), 0.5f * (room.left + room.right), 0.005f);
+        EXPECT_LE(e.size().x, settings.widthShare * (room.right - room.left) + 0.005f);
+        EXPECT_GE(e.min.y, view.freeBottom);
+        EXPECT_LE(e.max.y, view.freeTop);
+        // It fills the room one way or the other: the width share, or the band's height.
+        EXPECT_TRUE(e.size().x >= settings.widthShare * (room.right - room.left) - 0.01f ||
+                    e.size().y >= view.freeTop - view.freeBottom - 2.0f * settings.margin - 0.01f)
+            << e.size().x << " by " << e.size().y;
+    }
+    const FramingView upright{9.0f / 16.0f, 0.1f, 0.9f};
+    FramingView spelled = upright;
+    spelled.freeLeft = 0.0f;
+    spelled.freeRight = 1.0f;
+    const FramedPose a = FrameBoard(row, upright, settings), b = FrameBoard(row, spelled, settings);
+    EXPECT_EQ(a.position, b.position);
+    EXPECT_EQ(a.fieldOfView, b.fieldOfView);
+    EXPECT_EQ(a.position.x, 0.0f) << "a board centred on the whole width does not move sideways";
 }
 
 }  // namespace

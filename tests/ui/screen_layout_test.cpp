@@ -1,10 +1,13 @@
 // Every screen and panel of the real main scene, on the phone, tablet and window sizes we ship
-// for: what is drawn stays on the screen and off the banner's strip, buttons do not overlap, a
-// panel sits cleanly over the HUD, the board stands above the banner, and a resized window lays
+// for, upright and on their side: what is drawn stays on the screen and off the banner's strip,
+// buttons do not overlap, a panel sits cleanly over the HUD, every text is legible and every
+// button fits a finger, the board stands above the banner, and a resized or turned screen lays
 // out as a start at its new size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_snap.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_bootstrap.h"
 #include "skins/skin_panel.h"
@@ -28,16 +32,33 @@ namespace {
 
 struct ScreenSize {
     int width, height;
+    float density = 1.0f;  // screen pixels per point: per CSS pixel, or per window coordinate
 };
 
-// 9:16, 9:19.5, 9:20, 3:4, a 16:9 landscape window, the 4:3 window we screenshot at, and the
-// default window.
-constexpr ScreenSize kSizes[] = {{1080, 1920}, {1080, 2340}, {1080, 2400}, {1536, 2048},
-                                 {1920, 1080}, {800, 600},   {450, 800}};
+// Phones upright at the densities they ship with: 9:16 (411x731 points), 9:19.5 (393x851), 9:20
+// (411x914) and the browser's 390x844 phone at 2x; a 3:4 tablet (768x1024); a 16:9 landscape
+// window, the 4:3 window we screenshot at and the default window; and the 390x844 phone turned on
+// its side.
+constexpr ScreenSize kSizes[] = {{1080, 1920, 2.625f}, {1080, 2340, 2.75f}, {1080, 2400, 2.625f},
+                                 {780, 1688, 2.0f},    {1536, 2048, 2.0f},  {1920, 1080},
+                                 {800, 600},           {450, 800},          {1688, 780, 2.0f}};
 
 std::string Name(ScreenSize s) {
-    return std::to_string(s.width) + "x" + std::to_string(s.height);
+    std::string name = std::to_string(s.width) + "x" + std::to_string(s.height);
+    if (s.density != 1.0f) {
+        std::string density = std::to_string(s.density);
+        density.erase(density.find_last_not_of('0') + 1);
+        if (density.back() == '.')
+            density.pop_back();
+        name += "@" + density;
+    }
+    return name;
 }
+
+// In points (CSS pixels): the smallest text a player reads without effort, and the smallest
+// button a finger hits without care.
+constexpr float kSmallestText = 12.0f;
+constexpr float kSmallestButton = 44.0f;
 
 // Half a pixel of rounding is not a layout fault.
 constexpr float kSlack = 0.5f;
@@ -77,6 +98,7 @@ struct Drawn {
     std::string path;
     engine::UiRect rect;  // screen pixels
     bool button = false;
+    bool text = false;
     // Drawn after the last full-screen backdrop: what the player sees and can press. What lies
     // behind a modal panel's dimmed backdrop counts as hidden.
     bool visible = true;
@@ -92,6 +114,7 @@ class ScreenLayout : public GameFixture {
         auto prefs = engine::PreferenceStore::OpenInMemory();
         prefs->SetInt("Level", storedLevel);
         BootOnScreen(size.width, size.height, std::move(prefs));
+        engine().SetScreenDensity(size.density);
         // The banner is asked for before the first frame is drawn, as the game's advert
         // component does.
         engine().adMediation().Init("key");
@@ -135,7 +158,8 @@ class ScreenLayout : public GameFixture {
             const bool button = object.GetComponent<engine::Selectable>() != nullptr;
             if (e.alpha <= 0.0f || isBackdrop(e) || (!button && !(text && !text->text().empty())))
                 continue;
-            Drawn d{&object, PathOf(object), e.layout.screenRect(), button, i >= firstVisible};
+            Drawn d{&object, PathOf(object),  e.layout.screenRect(),
+                    button,  text != nullptr, i >= firstVisible};
             if (const auto* view = object.GetComponentInParent<engine::ScrollSnap>()) {
                 const engine::UiRect port =
                     engine::ComputeUiLayout(view->gameObject()).screenRect();
@@ -188,42 +212,101 @@ class ScreenLayout : public GameFixture {
             }
         }
     }
-};
 
-TEST_F(ScreenLayout, EveryScreenAndPanelFitsEverySize) {
     struct Screen {
         const char* name;
         int storedLevel;
         std::function<const engine::GameObject*()> open;  // the modal body or null
     };
-    const Screen screens[] = {
-        {"main", 2, [] { return nullptr; }},
-        {"guide", 1, [] { return nullptr; }},
-        {"playing", 2,
-         [this] {
-             GameManager::Instance()->StartGame();
-             engine().StepFixed();
-             return nullptr;
-         }},
-        {"result", 2,
-         [this] {
-             GameManager::Instance()->StartGame();
-             GameManager::Instance()->LevelPassed();
-             engine().RunSeconds(2.0f);  // the result and then its next-level button
-             return nullptr;
-         }},
-        {"settings", 1,
-         [this]() -> const engine::GameObject* {
-             EXPECT_TRUE(Press("UI/MainUI/SettingsButton"));
-             return engine().scene().Find("UI/SettingsUI/Panel");
-         }},
-        {"debug panel", 1,
-         [this]() -> const engine::GameObject* {
-             TurnOnDebugMode(engine());
-             EXPECT_TRUE(Press("UI/MainUI/SettingsButton"));
-             return engine().scene().Find("PanelLayer1/DebugPanel/Panel");
-         }},
+    // Every screen and panel but the shop, each opened on a fresh start.
+    std::vector<Screen> Screens() {
+        return {
+            {"main", 2, [] { return nullptr; }},
+            {"guide", 1, [] { return nullptr; }},
+            {"playing", 2,
+             [this] {
+                 GameManager::Instance()->StartGame();
+                 engine().StepFixed();
+                 return nullptr;
+             }},
+            {"result", 2,
+             [this] {
+                 GameManager::Instance()->StartGame();
+                 GameManager::Instance()->LevelPassed();
+                 engine().RunSeconds(2.0f);  // the result and then its next-level button
+                 return nullptr;
+             }},
+            {"settings", 1,
+             [this]() -> const engine::GameObject* {
+                 EXPECT_TRUE(Press("UI/MainUI/SettingsButton"));
+                 return engine().scene().Find("UI/SettingsUI/Panel");
+             }},
+            {"debug panel", 1,
+             [this]() -> const engine::GameObject* {
+                 TurnOnDebugMode(engine());
+                 EXPECT_TRUE(Press("UI/MainUI/SettingsButton"));
+                 return engine().scene().Find("PanelLayer1/DebugPanel/Panel");
+             }},
+        };
+    }
+    // The shop on one of its pages, opened from the main screen of level 1 (with the guide).
+    SkinPanel* OpenShop(int page) {
+        Start(size_, 1);
+        EXPECT_TRUE(Press("UI/MainUI/SkinsButton"));
+        engine().StepFixed();
+        SkinPanel* shop = Shop();
+        if (!shop)
+            return nullptr;
+        shop->magneticScrollRect->ChangePage(page);
+        engine().StepFixed();
+        return shop;
+    }
+    // Start on the size the openers use.
+    void On(ScreenSize size) { size_ = size; }
+    void Start(int storedLevel) { Start(size_, storedLevel); }
+
+    // Every text the player sees is drawn at least kSmallestText points high and every button
+    // is at least kSmallestButton points on its shorter side; the smallest of each is kept for
+    // the report.
+    void ExpectLegibleAndPressable(const std::string& where) {
+        std::map<const engine::GameObject*, float> fontPixels;
+        for (const engine::UiDrawItem& item : engine::BuildUiDrawList(engine().scene()))
+            if (item.kind == engine::UiDrawItem::Kind::Text)
+                fontPixels[item.object] = item.fontSize;
+        const float density = engine().screenDensity();
+        for (const Drawn& d : Collect()) {
+            if (!d.visible || d.clipped)
+                continue;
+            if (d.button) {
+                const float side = std::min(d.rect.size().x, d.rect.size().y) / density;
+                EXPECT_GE(side, kSmallestButton)
+                    << d.path << " is " << side << " points on its shorter side";
+                Keep(smallestButton_, side, d.path + " on " + where);
+            }
+            if (d.text) {
+                auto it = fontPixels.find(d.object);
+                ASSERT_NE(it, fontPixels.end()) << d.path << " is not drawn";
+                const float points = it->second / density;
+                EXPECT_GE(points, kSmallestText)
+                    << d.path << " is drawn " << points << " points high";
+                Keep(smallestText_, points, d.path + " on " + where);
+            }
+        }
+    }
+    struct Smallest {
+        float points = 1e9f;
+        std::string what;
     };
+    static void Keep(Smallest& smallest, float points, const std::string& what) {
+        if (points < smallest.points)
+            smallest = {points, what};
+    }
+    Smallest smallestText_, smallestButton_;
+    ScreenSize size_{1080, 1920};
+};
+
+TEST_F(ScreenLayout, EveryScreenAndPanelFitsEverySize) {
+    const std::vector<Screen> screens = Screens();
     for (ScreenSize size : kSizes) {
         for (const Screen& screen : screens) {
             SCOPED_TRACE(std::string(screen.name) + " on " + Name(size));
@@ -243,6 +326,30 @@ TEST_F(ScreenLayout, EveryScreenAndPanelFitsEverySize) {
             engine().StepFixed();
             ExpectClean(shop->panel.get());
         }
+    }
+}
+
+TEST_F(ScreenLayout, EveryTextIsLegibleAndEveryButtonFitsAFingerOnEverySize) {
+    const std::vector<Screen> screens = Screens();
+    for (ScreenSize size : kSizes) {
+        On(size);
+        smallestText_ = smallestButton_ = {};
+        for (const Screen& screen : screens) {
+            SCOPED_TRACE(std::string(screen.name) + " on " + Name(size));
+            Start(screen.storedLevel);
+            screen.open();
+            engine().RunSeconds(0.5f);  // a panel opening grows to its size
+            ExpectLegibleAndPressable(screen.name);
+        }
+        for (int page = 0; page < 3; ++page) {
+            SCOPED_TRACE("shop page " + std::to_string(page) + " on " + Name(size));
+            ASSERT_NE(OpenShop(page), nullptr);
+            engine().RunSeconds(0.5f);
+            ExpectLegibleAndPressable("shop page " + std::to_string(page));
+        }
+        std::cout << Name(size) << ": smallest text " << smallestText_.points << " pt ("
+                  << smallestText_.what << "), smallest button " << smallestButton_.points
+                  << " pt (" << smallestButton_.what << ")\n";
     }
 }
 
@@ -342,8 +449,12 @@ LayoutSnapshot Snapshot(engine::Scene& scene) {
 TEST_F(ScreenLayout, AResizedWindowLaysOutAsAStartAtItsNewSize) {
     const struct {
         ScreenSize from, to;
-    } resizes[] = {
-        {{1080, 2340}, {800, 600}}, {{800, 600}, {1080, 2400}}, {{1920, 1080}, {1080, 1920}}};
+    } resizes[] = {{{1080, 2340}, {800, 600}},
+                   {{800, 600}, {1080, 2400}},
+                   {{1920, 1080}, {1080, 1920}},
+                   // The phone turned on its side and back.
+                   {{780, 1688, 2.0f}, {1688, 780, 2.0f}},
+                   {{1688, 780, 2.0f}, {780, 1688, 2.0f}}};
     for (const auto& r : resizes) {
         SCOPED_TRACE(Name(r.from) + " to " + Name(r.to));
         // The same frames in both runs, so that looping animations stand at the same point.

@@ -258,6 +258,11 @@ class Browser(GamePage, unittest.TestCase):
         return self.page.wait_for("(a => (%s) && a)(JSON.parse(Module.ccall('spindle_qa_advert', "
                                   "'string')))" % condition, 60)
 
+    def element(self, path):
+        """How big the UI element at `path` shows: CSS pixels, and the game's density."""
+        return json.loads(self.page.evaluate(
+            "Module.ccall('spindle_qa_element', 'string', ['string'], [%s])" % json.dumps(path)))
+
     def press_point(self, path):
         return json.loads(self.page.evaluate(
             "Module.ccall('spindle_qa_press_point', 'string', ['string'], [%s])" % json.dumps(path)))
@@ -340,6 +345,16 @@ class Browser(GamePage, unittest.TestCase):
             # The holders are where the page now shows them.
             for point in self.board()["holders"]:
                 self.assertTrue(0 < point[0] < landscape["width"] and 0 < point[1] < landscape["height"])
+            # The game knows the page's density, and its buttons and labels stay a finger's and
+            # an eye's size on the short screen.
+            for path in ("UI/MainUI/SettingsButton", "UI/MainUI/SkinsButton",
+                         "UI/MainUI/SkipLevelButton"):
+                element = self.element(path)
+                self.assertEqual(element["density"], landscape["deviceScaleFactor"])
+                self.assertGreaterEqual(min(element["width"], element["height"]), 44, path)
+            for path in ("UI/LevelText", "UI/MainUI/SkinsButton/Label",
+                         "UI/MainUI/SkipLevelButton/Label"):
+                self.assertGreaterEqual(self.element(path)["fontSize"], 12, path)
             self.assertEqual(self.errors(), [])
         finally:
             self.page.call("Emulation.setDeviceMetricsOverride", **PHONE)

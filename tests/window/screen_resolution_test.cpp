@@ -42,6 +42,26 @@ TEST(FitFrame, FillsAWindowOfNearlyTheSameShapeAndCentresAnotherWithBars) {
     EXPECT_LT(WindowToFrame({10.0f, 600.0f}, {540, 960}, bars).x, 0.0f) << "on the bar";
 }
 
+// The game's screen density: frame pixels per point, through the scale from frame to window.
+TEST(FrameDensity, IsTheWindowsPixelsPerPointThroughTheFramesScale) {
+    struct Case {
+        glm::ivec2 frame, window;
+        float windowPixelsPerPoint, density;
+    };
+    const Case cases[] = {
+        {{1080, 1920}, {1080, 1920}, 1.0f, 1.0f},
+        {{1688, 780}, {1688, 780}, 2.0f, 2.0f},  // a browser at 2x, nothing asked
+        {{540, 960}, {1080, 1920}, 1.0f, 0.5f},
+        {{540, 960}, {1080, 1920}, 2.0f, 1.0f},
+        {{721, 1560}, {1080, 2340}, 3.0f, 1.5f * (721.0f / 1080.0f + 1560.0f / 2340.0f)},
+        {{540, 960}, {900, 1200}, 1.0f, 0.8f},  // with bars beside it
+        {{1080, 1920}, {0, 0}, 2.0f, 2.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(FrameDensity(c.frame, c.window, c.windowPixelsPerPoint), c.density)
+            << c.frame.x << "x" << c.frame.y << " in " << c.window.x << "x" << c.window.y;
+}
+
 // A 1080x1920 window on an engine whose one canvas (scale 1) paints the frame's bottom-left
 // quarter red.
 class RequestedResolution : public ::testing::Test {
@@ -113,6 +133,7 @@ TEST_F(RequestedResolution, TheFrameIsDrawnAtTheAskedSizeScaledToTheWindowThatKe
     Frame();
     EXPECT_EQ(engine_.screen(), (Screen{540, 960}));
     EXPECT_EQ(frontend_->window().drawableSize(), glm::ivec2(1080, 1920));
+    EXPECT_FLOAT_EQ(engine_.screenDensity(), 0.5f) << "two window pixels per frame pixel";
     EXPECT_FALSE(SDL_GetWindowFlags(SDL_GetWindowFromID(1)) & SDL_WINDOW_FULLSCREEN)
         << "never full screen on a desktop";
     EXPECT_EQ(PressAt(540, 960), glm::vec2(270.0f, 480.0f)) << "the window's centre";
@@ -131,6 +152,7 @@ TEST_F(RequestedResolution, TheFrameIsDrawnAtTheAskedSizeScaledToTheWindowThatKe
     // screenshot reads it there.
     engine_.RequestScreenResolution(1080, 1920, true);
     Frame();
+    EXPECT_FLOAT_EQ(engine_.screenDensity(), 1.0f);
     const Picture full = Shot();
     EXPECT_FALSE(frontend_->frameTarget().resolvedOffscreen());
     ASSERT_EQ(full.width, 1080);
