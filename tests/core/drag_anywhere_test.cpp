@@ -163,18 +163,23 @@ class DragAnywhere : public GameFixture {
             p += wanted - centre;
         const float room = Inside(ScreenBox(there));
         const float margin = 0.01f * static_cast<float>(camera().pixelRect().height);
-        if (room > margin + 2.0f) {
-            EXPECT_LT(glm::distance(centre, wanted), 2e-3f) << what << ": not with the finger";
-            return;
-        }
-        if (room > 0.0f)
-            return;  // on the view's margin: either answer is right
-        const glm::vec4 box = ScreenBox(HeldPoints());
-        const float inside = Inside(box);
-        EXPECT_GE(inside, 0.0f) << what;
         // The drag keeps the cylinder the ring fits in whole in view: near the camera that is a
         // few hundredths of the view more than the ring.
         const float slack = margin + 0.03f * static_cast<float>(camera().pixelRect().height);
+        if (room > slack) {
+            // Near a stack the ring rides above the drag height (how high is the drag space's
+            // own test); across the ground it is with the finger.
+            EXPECT_LT(glm::distance(glm::vec2(centre.x, centre.z), glm::vec2(wanted.x, wanted.z)),
+                      2e-3f)
+                << what << ": not with the finger";
+            EXPECT_GT(centre.y, wanted.y - 2e-3f) << what << ": below the drag height";
+            return;
+        }
+        const glm::vec4 box = ScreenBox(HeldPoints());
+        const float inside = Inside(box);
+        EXPECT_GE(inside, 0.0f) << what;
+        if (room > 0.0f && glm::distance(centre, wanted) < 2e-3f)
+            return;  // with the finger, on the view's margin
         EXPECT_LT(inside, slack) << what << ": stopped short of the edge";
         // As near the finger as the view lets it: along an edge it touches, no further in than
         // the finger; across, over the finger (give or take the offset it was picked up with,
