@@ -27,7 +27,8 @@ class CameraFraming : public engine::Component {
     std::vector<std::string> guideTop;
 
     void Frame(Level* board);
-    // The board as the camera sees it: one upright cylinder per holder.
+    // The board as the camera sees it: one upright cylinder per holder, as full as it can be,
+    // wherever its rings are at the moment.
     std::vector<HolderBounds> BoundsOf(const Level* board) const;
     // The band of screen height the HUD leaves free around `board`, as shares from the bottom.
     FramingView View(const Level* board) const;
@@ -43,6 +44,7 @@ class CameraFraming : public engine::Component {
     void Reframe();
 
     engine::Ref<Level> board_;
+    std::vector<HolderBounds> bounds_;
     FramedPose pose_;
     engine::Screen framedFor_;
     bool framed_ = false;
