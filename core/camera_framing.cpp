@@ -5,6 +5,7 @@
 #include "core/game_config.h"
 #include "core/holder.h"
 #include "core/level.h"
+#include "core/torus.h"
 #include "engine/log/log.h"
 #include "engine/log/printable.h"
 #include "engine/object/game_object.h"
@@ -31,18 +32,52 @@ void CameraFraming::Fields(engine::FieldVisitor& f) {
     f.Field("guideTop", guideTop);
 }
 
+namespace {
+
+// A ring's model about the ring itself: how far it reaches out from the ring's axis and how far
+// above the ring's centre.
+struct RingReach {
+    float radius = 0.0f;
+    float above = 0.0f;
+};
+
+RingReach ReachOf(const Torus* ring) {
+    RingReach reach;
+    if (!ring)
+        return reach;
+    const glm::mat4 toRing = glm::inverse(ring->transform().localToWorldMatrix());
+    for (const engine::MeshRenderer* r :
+         ring->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        if (!r->mesh())
+            continue;
+        const glm::mat4 model = toRing * r->transform().localToWorldMatrix();
+        for (const glm::vec3& p : r->mesh()->positions) {
+            glm::vec3 q{model * glm::vec4(p, 1.0f)};
+            reach.radius = std::max(reach.radius, glm::length(glm::vec2(q.x, q.z)));
+            reach.above = std::max(reach.above, q.y);
+        }
+    }
+    return reach;
+}
+
+}  // namespace
+
 std::vector<HolderBounds> CameraFraming::BoundsOf(const Level* board) const {
     std::vector<HolderBounds> bounds;
     if (!board)
         return bounds;
+    // Rings travel between holders yet stay children of the one they started on, so they are not
+    // read where they stand: every holder counts as full, each slot with the skin's ring in it.
+    const RingReach ring = ReachOf(board->hintTorus());
     for (Holder* holder : board->holders()) {
         HolderBounds b;
         b.base = holder->transform().position();
         b.radius = 0.0f;
         float top = 0.0f;
+        const engine::Transform* rings = holder->torusParent.get();
         for (const engine::MeshRenderer* r :
              holder->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
-            if (!r->mesh())
+            if (!r->mesh() || (rings && r->transform().IsChildOf(*rings)))
                 continue;
             const glm::mat4 model = r->transform().localToWorldMatrix();
             for (const glm::vec3& p : r->mesh()->positions) {
@@ -51,6 +86,11 @@ std::vector<HolderBounds> CameraFraming::BoundsOf(const Level* board) const {
                     std::max(b.radius, glm::length(glm::vec2(w.x - b.base.x, w.z - b.base.z)));
                 top = std::max(top, w.y - b.base.y);
             }
+        }
+        if (holder->Capacity() > 0) {
+            b.radius = std::max(b.radius, ring.radius);
+            top = std::max(top, holder->GetTorusWorldPositionY(holder->Capacity() - 1) +
+                                    ring.above - b.base.y);
         }
         const float start = holder->startPoint ? holder->startPoint->localPosition().y : 0.0f;
         b.height = top + headroom;
@@ -126,6 +166,9 @@ FramingView CameraFraming::View(const Level* board) const {
 
 void CameraFraming::Frame(Level* board) {
     board_ = engine::RefTo(board);
+    // Measured once, on the board as built: a holder rocking off a refused drop later must not
+    // move the camera when the screen changes.
+    bounds_ = BoundsOf(board);
     Reframe();
 }
 
@@ -135,7 +178,9 @@ void CameraFraming::Reframe() {
         return;
     framed_ = true;
     framedFor_ = engine().screen();
-    pose_ = FrameBoard(BoundsOf(board_.get()), View(board_.get()), settings);
+    if (!board_)
+        bounds_.clear();  // the board went with its level
+    pose_ = FrameBoard(bounds_, View(board_.get()), settings);
     camera->SetFieldOfView(pose_.fieldOfView);
     if (auto* animation = GetComponent<engine::Animation>(); animation && animation->relative()) {
         animation->SetBasePose(pose_.position, pose_.rotation, pose_.distance);

@@ -31,7 +31,8 @@ class CameraFraming : public engine::Component {
     std::vector<std::string> guideTop;
 
     void Frame(Level* board);
-    // The board as the camera sees it: one upright cylinder per holder.
+    // The board as the camera sees it: one upright cylinder per holder, as full as it can be,
+    // wherever its rings are at the moment.
     std::vector<HolderBounds> BoundsOf(const Level* board) const;
     // The room the HUD leaves free around `board`, as shares of the screen from the bottom and
     // from the left.
@@ -48,6 +49,7 @@ class CameraFraming : public engine::Component {
     void Reframe();
 
     engine::Ref<Level> board_;
+    std::vector<HolderBounds> bounds_;
     FramedPose pose_;
     engine::Screen framedFor_;
     bool framed_ = false;

@@ -14,6 +14,11 @@ void Level::Fields(engine::FieldVisitor& f) {
 }
 
 void Level::Awake() {
+    // A template that places its own holders (the icon board) has them from the start.
+    if (engine::Transform* parent = holderParent.get())
+        for (engine::Transform* child : parent->children())
+            if (Holder* holder = child->gameObject().GetComponent<Holder>())
+                _holderList.push_back(engine::RefTo(holder));
     InitHintTorus();
     GameEvents::SkinChanged.Subscribe(this, &Level::OnSkinChanged);
 }

@@ -115,7 +115,9 @@ SdlWindow::~SdlWindow() {
     if (window_)
         SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
+    // SDL as a whole goes with the last of its users (the speakers may still be playing).
+    if (SDL_WasInit(0) == 0)
+        SDL_Quit();
     SDL_TLSCleanup();  // the thread's last error message, kept until now
 }
 

@@ -3,6 +3,7 @@
 // touching the page as a player does.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -29,6 +30,12 @@ namespace {
 nlohmann::json PagePoint(const engine::WebFrontend& frontend, glm::vec2 point) {
     glm::vec2 page = frontend.FrameToPage(point);
     return {page.x, page.y};
+}
+
+// [left, top, right, bottom] on the page of a rectangle of the frame.
+nlohmann::json PageRect(const engine::WebFrontend& frontend, glm::vec2 corner, glm::vec2 size) {
+    const glm::vec2 a = frontend.FrameToPage(corner), b = frontend.FrameToPage(corner + size);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
 const char* Answer(const nlohmann::json& value) {
@@ -148,5 +155,21 @@ EMSCRIPTEN_KEEPALIVE int spindle_qa_shown(const char* path) {
         return 0;
     engine::GameObject* element = qa::FindObject(running->scene(), path);
     return element && element->activeInHierarchy() ? 1 : 0;
+}
+
+// [[left, top, right, bottom], ...] in CSS pixels: every picture and text the UI draws, then the
+// banner's strip; what a test that looks for the board's colours on the page leaves out.
+EMSCRIPTEN_KEEPALIVE const char* spindle_qa_ui_rects() {
+    engine::Engine* running = web_qa::RunningEngine();
+    const engine::WebFrontend* frontend = web_qa::RunningFrontend();
+    if (!running || !frontend)
+        return Answer(nullptr);
+    nlohmann::json rects = nlohmann::json::array();
+    for (const engine::UiDrawItem& item : engine::BuildUiDrawList(running->scene()))
+        rects.push_back(PageRect(*frontend, item.position, item.size));
+    rects.push_back(
+        PageRect(*frontend, glm::vec2(0.0f),
+                 glm::vec2(running->screen().width, static_cast<float>(running->bannerInset()))));
+    return Answer(rects);
 }
 }

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/qa/finger.h"
+#include "core/board_feedback.h"
 #include "core/camera_framing.h"
 #include "core/camera_manager.h"
 #include "core/game_config.h"
@@ -22,6 +25,7 @@
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
 #include "engine/physics/physics.h"
+#include "engine/prefs/preference_store.h"
 #include "engine/render/animation.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
@@ -541,6 +545,96 @@ TEST(FrameBoardBetweenColumns, CentresTheBoardInTheRoomTheColumnsLeave) {
     EXPECT_EQ(a.position, b.position);
     EXPECT_EQ(a.fieldOfView, b.fieldOfView);
     EXPECT_EQ(a.position.x, 0.0f) << "a board centred on the whole width does not move sideways";
+}
+
+// A resize in the middle of a level frames the board as a start at the new size does, whatever
+// the rings are doing: the same moves made after a fresh start there give the same camera.
+class ResizedBoard : public BoardFraming {
+  protected:
+    // Level 2 of the shipped sheet: [[1,2,3],[2,2,3],[3,1,1],[0,0,0]], four holders in a row.
+    void StartOn(Shape shape) {
+        engine_.reset();
+        auto prefs = engine::PreferenceStore::OpenInMemory();
+        prefs->SetInt("Level", 2);
+        BootOnScreen(shape.width, shape.height, std::move(prefs));
+        engine().StepFixed();
+        engine().StepFixed();
+    }
+    glm::vec2 HolderPoint(int index) {
+        return *qa::HolderScreenPoint(engine(), *qa::BoardHolder(index));
+    }
+    // The finger goes down on holder `from` and moves a share of the way to `to`.
+    void Hold(int from, int to, float share, int frames = 20) {
+        const glm::vec2 a = HolderPoint(from), b = HolderPoint(to);
+        engine().input().Press(a);
+        engine().StepFixed();
+        for (int i = 1; i <= frames; ++i) {
+            engine().input().MoveTo(a + (b - a) * share * static_cast<float>(i) /
+                                            static_cast<float>(frames));
+            engine().StepFixed();
+        }
+    }
+    FramedPose Pose() {
+        return CameraManager::Instance()
+            ->mainCamera->gameObject()
+            .GetComponent<CameraFraming>()
+            ->pose();
+    }
+};
+
+TEST_F(ResizedBoard, AResizeAtAnyMomentFramesAsAStartAtTheNewSize) {
+    const struct {
+        const char* name;
+        std::function<void()> play;
+    } moments[] = {
+        {"before any move", [] {}},
+        {"two moves made",
+         [this] {
+             qa::Finger finger(engine());
+             finger.DragHolders(0, 3);
+             qa::WaitForAnimations(engine());
+             finger.DragHolders(1, 3);
+             qa::WaitForAnimations(engine());
+         }},
+        {"a ring gliding to another holder",
+         [this] {
+             qa::Finger(engine()).DragHolders(0, 3);
+             engine().RunFrames(8);
+         }},
+        {"a ring lifted", [this] { qa::Finger(engine()).TapHolder(2); }},
+        {"a ring dragged, the finger down", [this] { Hold(0, 3, 0.7f); }},
+        {"a holder shaking off a refused drop",
+         [this] {
+             qa::Finger(engine()).DragHolders(0, 2);
+             engine().RunFrames(4);
+             EXPECT_TRUE(BoardFeedback::Of(LevelManager::Instance()->CurrentLevelModel())
+                             ->IsShaking(qa::BoardHolder(2)));
+         }},
+    };
+    const struct {
+        Shape from, to;
+    } resizes[] = {{{450, 800}, {1080, 2340}},
+                   {{450, 800}, {800, 600}},
+                   {{450, 800}, {1920, 1080}},
+                   {{1920, 1080}, {450, 800}}};
+    for (const auto& r : resizes)
+        for (const auto& moment : moments) {
+            SCOPED_TRACE(std::string(moment.name) + ", " + r.from.name() + " to " + r.to.name());
+            auto run = [&](Shape start, bool resize) {
+                StartOn(start);
+                moment.play();
+                if (resize)
+                    engine().screen() = {r.to.width, r.to.height};
+                engine().StepFixed();
+                engine().StepFixed();
+                return Pose();
+            };
+            const FramedPose fresh = run(r.to, false);
+            const FramedPose resized = run(r.from, true);
+            EXPECT_NEAR(resized.fieldOfView, fresh.fieldOfView, 1e-3f);
+            EXPECT_NEAR(glm::distance(resized.position, fresh.position), 0.0f, 1e-3f);
+            EXPECT_NEAR(resized.pitch, fresh.pitch, 1e-3f);
+        }
 }
 
 }  // namespace

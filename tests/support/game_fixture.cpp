@@ -4,20 +4,7 @@
 #include <random>
 
 #include "game/game_bootstrap.h"
-#include "sdk/ads/brevano_ads.h"
-#include "sdk/facade/ads_manager.h"
-#include "sdk/startup/brevano_behaviour.h"
-
-namespace {
-
-// The publisher layer keeps its start-up for the run, as a game does; each test is a fresh run.
-void ForgetPublisherStartUp() {
-    BrevanoAds::ResetForTests();
-    AdsManager::ResetForTests();
-    BrevanoBehaviour::ResetForTests();
-}
-
-}  // namespace
+#include "support/publisher_start_up.h"
 
 TempDataRoot::TempDataRoot() {
     std::random_device seed;

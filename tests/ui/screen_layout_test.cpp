@@ -14,10 +14,13 @@
 
 #include "core/game_manager.h"
 #include "core/holder.h"
+#include "core/level.h"
+#include "core/level_manager.h"
 #include "engine/object/game_object.h"
 #include "engine/object/scene.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_snap.h"
@@ -411,6 +414,45 @@ TEST_F(ScreenLayout, TheRefreshButtonSaysItRestartsTheLevel) {
     EXPECT_EQ(label->gameObject().GetComponent<engine::Text>()->text(), "RETRY");
     EXPECT_EQ(refresh->GetComponent<engine::Image>()->sprite(), "Textures/UI/Retry");
     EXPECT_TRUE(engine().ui().SpriteFile("Textures/UI/Retry").has_value());
+}
+
+TEST_F(ScreenLayout, TheIconBoardStandsWholeOnEverySize) {
+    for (ScreenSize size : kSizes) {
+        SCOPED_TRACE(Name(size));
+        Start(size, 2);
+        TurnOnDebugMode(engine());
+        ASSERT_TRUE(Press("UI/MainUI/SettingsButton"));
+        engine().StepFixed();
+        ASSERT_TRUE(Press("PanelLayer1/DebugPanel/Panel/IconToggle"));
+        ASSERT_TRUE(Press("PanelLayer1/DebugPanel/Panel/CloseButton"));
+        engine().RunFrames(3);
+        const engine::Camera* camera = engine::Camera::main(engine().scene());
+        ASSERT_NE(camera, nullptr);
+        ASSERT_EQ(engine().scene().FindObjectsOfType<Holder>().size(), 2u)
+            << "the icon board's two holders, and no other board";
+        // Every point of their bases and sticks and of the rings on them.
+        const Level* board = LevelManager::Instance()->CurrentLevelModel();
+        ASSERT_NE(board, nullptr);
+        engine::UiRect drawn{glm::vec2(1e9f), glm::vec2(-1e9f)};
+        for (const engine::MeshRenderer* r :
+             board->gameObject().GetComponentsInChildren<engine::MeshRenderer>()) {
+            if (!r->mesh())
+                continue;
+            const glm::mat4 model = r->transform().localToWorldMatrix();
+            for (const glm::vec3& p : r->mesh()->positions) {
+                const glm::vec2 point(
+                    camera->WorldToScreenPoint(glm::vec3(model * glm::vec4(p, 1.0f))));
+                drawn.min = glm::min(drawn.min, point);
+                drawn.max = glm::max(drawn.max, point);
+            }
+        }
+        EXPECT_TRUE(Inside(drawn, SafeArea()))
+            << "the icon board at " << Show(drawn) << " on " << Show(SafeArea());
+        // Framed as every board is: its row spans most of a portrait screen's width.
+        if (size.height > size.width) {
+            EXPECT_GT(drawn.size().x, 0.6f * static_cast<float>(size.width)) << Show(drawn);
+        }
+    }
 }
 
 // Everything a layout decides: each UI object's screen rectangle, each canvas's factor, and the

@@ -477,6 +477,104 @@ class Browser(GamePage, unittest.TestCase):
         self.assertEqual(self.errors(), [])
 
 
+class ResizedPage(unittest.TestCase):
+    """The page changing size in the middle of a level (a phone's address bar showing and hiding,
+    the phone turned): the board looks as it did before, or as a fresh load at that size shows
+    it after the same moves."""
+
+    ADDRESS_BAR = dict(PHONE, height=700)
+    SIDEWAYS = dict(PHONE, width=PHONE["height"], height=PHONE["width"],
+                    screenOrientation={"type": "landscapePrimary", "angle": 90})
+    UPRIGHT = dict(PHONE, screenOrientation={"type": "portraitPrimary", "angle": 0})
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = cdp.Server(BUILD)
+        cls.browser = cdp.Browser()
+        cls.page = cls.browser.page()
+        cls.page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.page.close()
+        cls.browser.close()
+        cls.server.close()
+
+    def settle(self):
+        self.page.wait_for("JSON.parse(Module.ccall('spindle_qa_board', 'string')).settled", 30)
+        self.page.pump(0.5)
+
+    def board(self):
+        return json.loads(self.page.evaluate("Module.ccall('spindle_qa_board', 'string')"))
+
+    def fresh_load(self, metrics):
+        """A first visit at that size: nothing stored, level 1."""
+        self.page.call("Emulation.setDeviceMetricsOverride", **metrics)
+        self.page.call("Page.navigate", url=self.server.url + "manifest.webmanifest")
+        self.page.pump(0.3)
+        self.page.evaluate("localStorage.clear()")
+        self.page.console.clear()
+        self.page.call("Page.navigate", url=self.server.url + "index.html")
+        self.page.wait_for("window.spindleFirstFrame !== undefined", 90)
+        self.page.wait_for("(() => { const b = JSON.parse(Module.ccall('spindle_qa_board', "
+                           "'string')); return b && b.holders.length > 0 && "
+                           "b.holders.every(p => p !== null); })()", 30)
+        self.settle()
+
+    def two_moves(self):
+        moves = self.board()["moves"]
+        self.assertGreater(len(moves), 2, "two moves would solve the level")
+        for source, target in moves[:2]:
+            holders = self.board()["holders"]
+            self.page.drag(holders[source], holders[target])
+            self.page.pump(0.3)
+            self.settle()
+
+    def resize(self, metrics):
+        self.page.call("Emulation.setDeviceMetricsOverride", **metrics)
+        self.page.wait_for("Module.canvas.width === %d && Module.canvas.height === %d"
+                           % (metrics["width"] * 2, metrics["height"] * 2), 30)
+        self.settle()
+
+    def ring_extent(self, name):
+        """The box, in device pixels, of the page's pixels in level 1's ring colours, the UI's
+        pictures and texts and the banner's strip left out (a blue button is no ring)."""
+        shot = picture.load_png(self.page.screenshot(os.path.join(SHOTS, name + ".png")))
+        ratio = PHONE["deviceScaleFactor"]
+        rects = json.loads(self.page.evaluate("Module.ccall('spindle_qa_ui_rects', 'string')"))
+        leave_out = [tuple(v * ratio for v in r) for r in rects]
+        box = picture.colour_extent(shot, level_one_colours(), leave_out)
+        self.assertIsNotNone(box, "%s shows no ring" % name)
+        return box, shot[0]
+
+    def assert_same_extent(self, seen, wanted, what):
+        (box, width), (want, _) = seen, wanted
+        apart = max(abs(a - b) for a, b in zip(box, want))
+        self.assertLessEqual(apart, 0.01 * width,
+                             "%s: the rings at %s, %s wanted" % (what, box, want))
+
+    def check_there_and_back(self, there, name):
+        self.fresh_load(there)
+        self.two_moves()
+        fresh_there = self.ring_extent(name + "-fresh")
+        self.fresh_load(self.UPRIGHT)
+        self.two_moves()
+        before = self.ring_extent(name + "-before")
+        self.resize(there)
+        self.assert_same_extent(self.ring_extent(name + "-there"), fresh_there,
+                                "resized to %dx%d" % (there["width"], there["height"]))
+        self.resize(self.UPRIGHT)
+        self.assert_same_extent(self.ring_extent(name + "-back"), before, "back upright")
+        errors = [text for level, text in self.page.console if level in ("error", "assert")]
+        self.assertEqual(errors, [])
+
+    def test_the_address_bar_showing_and_hiding_after_two_moves(self):
+        self.check_there_and_back(self.ADDRESS_BAR, "address-bar")
+
+    def test_the_phone_turned_sideways_and_back_after_two_moves(self):
+        self.check_there_and_back(self.SIDEWAYS, "turned")
+
+
 class WithoutWebGl2(unittest.TestCase):
     """A browser without WebGL 2 gets a short message instead of a broken game."""
 

@@ -78,3 +78,30 @@ def distinct_colours(picture, step=4):
     width, height, rows = picture
     return len({(rows[y][x * 4] >> 3, rows[y][x * 4 + 1] >> 3, rows[y][x * 4 + 2] >> 3)
                 for y in range(0, height, step) for x in range(0, width, step)})
+
+
+def colour_extent(picture, colours, leave_out=(), step=2):
+    """(left, top, right, bottom) of the pixels (every `step`-th in each direction) in any of the
+    colours as `matching_pixels` judges them, outside the `leave_out` rectangles (the same
+    form, in the picture's pixels); None when there are none."""
+    width, height, rows = picture
+    wanted = [colorsys.rgb_to_hsv(*colour)[:2] for colour in colours]
+    box = None
+    for y in range(0, height, step):
+        row = rows[y]
+        for x in range(0, width, step):
+            r, g, b = row[x * 4] / 255.0, row[x * 4 + 1] / 255.0, row[x * 4 + 2] / 255.0
+            h, s, v = colorsys.rgb_to_hsv(r, g, b)
+            if v <= 0.2:
+                continue
+            hit = False
+            for want_h, want_s in wanted:
+                distance = abs(h - want_h) * 360.0
+                if min(distance, 360.0 - distance) < 12.0 and s > want_s * 0.5:
+                    hit = True
+                    break
+            if not hit or any(l <= x <= r_ and t <= y <= b_ for l, t, r_, b_ in leave_out):
+                continue
+            box = (x, y, x, y) if box is None else (min(box[0], x), min(box[1], y),
+                                                    max(box[2], x), max(box[3], y))
+    return box

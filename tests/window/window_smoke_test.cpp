@@ -5,44 +5,17 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
 #include "engine/log/log.h"
-#include "engine/resources/resources.h"
-#include "engine/sheet/csv_sheet.h"
 #include "platform/sdl/sdl_window.h"
 #include "png_picture.h"
+#include "ring_colours.h"
 #include "support/spindle_process.h"
 
 namespace {
-
-struct Hsv {
-    float h, s, v;  // degrees, 0..1, 0..1
-};
-
-Hsv ToHsv(float r, float g, float b) {
-    float mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
-    float h = 0.0f;
-    if (d > 1e-6f) {
-        if (mx == r)
-            h = 60.0f * std::fmod((g - b) / d + 6.0f, 6.0f);
-        else if (mx == g)
-            h = 60.0f * ((b - r) / d + 2.0f);
-        else
-            h = 60.0f * ((r - g) / d + 4.0f);
-    }
-    return {h, mx > 0.0f ? d / mx : 0.0f, mx};
-}
-
-float HueDistance(float a, float b) {
-    float d = std::fabs(a - b);
-    return std::min(d, 360.0f - d);
-}
 
 // A private home for one test: its own preference file, so the first level opens.
 class WindowRun : public ::testing::Test {
@@ -67,46 +40,6 @@ class WindowRun : public ::testing::Test {
 
     std::filesystem::path home_;
 };
-
-// Ring colours of the shipped colour table that level 1 of the shipped sheet uses.
-std::vector<engine::Color> LevelOneColours() {
-    std::ifstream in(std::filesystem::path(SPINDLE_DATA_DIR) / "Resources/Scenes/Main.json");
-    nlohmann::json scene = nlohmann::json::parse(in);
-    std::vector<engine::Color> table;
-    // Walk the scene for the ConfigManager component's colour table.
-    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
-        if (node.is_object()) {
-            if (node.value("type", "") == "ConfigManager")
-                for (const auto& c : node.at("torusColors"))
-                    table.push_back(*engine::ColorFromJson(c));
-            for (const auto& [key, value] : node.items())
-                walk(value);
-        } else if (node.is_array()) {
-            for (const auto& value : node)
-                walk(value);
-        }
-    };
-    walk(scene);
-
-    auto sheet =
-        engine::LoadSheet(std::filesystem::path(SPINDLE_DATA_DIR) / "Sheets/LevelDesign.csv");
-    std::set<int> ids;
-    if (sheet) {
-        auto level = sheet->Column("LEVEL");
-        auto data = sheet->Column("Data");
-        for (const auto& row : sheet->rows)
-            if (level && data && row.cells.at(*level) == "1")
-                for (const auto& holder : nlohmann::json::parse(row.cells.at(*data)))
-                    for (int id : holder)
-                        if (id > 0)
-                            ids.insert(id);
-    }
-    std::vector<engine::Color> colours;
-    for (int id : ids)
-        if (id <= static_cast<int>(table.size()))
-            colours.push_back(table[static_cast<std::size_t>(id - 1)]);
-    return colours;
-}
 
 TEST_F(WindowRun, WithoutADisplayItSaysSoInOneLineAndExitsTwo) {
     Outcome run = Spindle("--frames 5", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
@@ -158,17 +91,13 @@ TEST_F(WindowRun, TheScreenshotOfFrameSixtyShowsTheFirstBoard) {
     EXPECT_GT(brightest - darkest, 80);
 
     // Every ring colour of level 1 shows, lit: hue close to the colour's, clearly saturated.
-    std::vector<engine::Color> colours = LevelOneColours();
+    std::vector<engine::Color> colours = LevelColours(1);
     ASSERT_GE(colours.size(), 2u) << "level 1 of the sheet uses at least two colours";
     for (const engine::Color& colour : colours) {
-        Hsv want = ToHsv(colour.r, colour.g, colour.b);
         int matching = 0;
-        for (std::size_t i = 0; i < picture.rgba.size(); i += 4) {
-            Hsv got = ToHsv(picture.rgba[i] / 255.0f, picture.rgba[i + 1] / 255.0f,
-                            picture.rgba[i + 2] / 255.0f);
-            if (HueDistance(got.h, want.h) < 12.0f && got.s > want.s * 0.5f && got.v > 0.2f)
-                ++matching;
-        }
+        for (std::size_t i = 0; i < picture.rgba.size(); i += 4)
+            matching +=
+                ShowsColour(colour, picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2]);
         // A ring at the default window size covers well over a thousand pixels.
         EXPECT_GT(matching, 400) << "colour " << colour.r << "," << colour.g << "," << colour.b;
     }
