@@ -82,8 +82,12 @@ SdlAudioBackend::SdlAudioBackend() {
 SdlAudioBackend::~SdlAudioBackend() {
     if (device_)
         SDL_CloseAudioDevice(device_);
-    if (ownsSubsystem_)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!ownsSubsystem_)
+        return;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // As the window does: SDL as a whole goes with the last of its users.
+    if (SDL_WasInit(0) == 0)
+        SDL_Quit();
 }
 
 void SdlAudioBackend::Fill(void* self, Uint8* stream, int bytes) {
