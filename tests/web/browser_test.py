@@ -477,7 +477,7 @@ class Browser(GamePage, unittest.TestCase):
         self.assertEqual(self.errors(), [])
 
 
-class ResizedPage(unittest.TestCase):
+class ResizedPage(GamePage, unittest.TestCase):
     """The page changing size in the middle of a level (a phone's address bar showing and hiding,
     the phone turned): the board looks as it did before, or as a fresh load at that size shows
     it after the same moves."""
@@ -501,24 +501,18 @@ class ResizedPage(unittest.TestCase):
         cls.server.close()
 
     def settle(self):
-        self.page.wait_for("JSON.parse(Module.ccall('spindle_qa_board', 'string')).settled", 30)
-        self.page.pump(0.5)
-
-    def board(self):
-        return json.loads(self.page.evaluate("Module.ccall('spindle_qa_board', 'string')"))
+        """The rings have landed and the game has stepped on from there (level 1's guide hand
+        never lets the screen hold still), so a screenshot shows them where they stay."""
+        self.wait_until_settled()
+        self.after_frames(2)
 
     def fresh_load(self, metrics):
         """A first visit at that size: nothing stored, level 1."""
         self.page.call("Emulation.setDeviceMetricsOverride", **metrics)
-        self.page.call("Page.navigate", url=self.server.url + "manifest.webmanifest")
-        self.page.pump(0.3)
-        self.page.evaluate("localStorage.clear()")
+        self.page.call("Storage.clearDataForOrigin", origin=self.server.url.rstrip("/"),
+                       storageTypes="local_storage")
         self.page.console.clear()
-        self.page.call("Page.navigate", url=self.server.url + "index.html")
-        self.page.wait_for("window.spindleFirstFrame !== undefined", 90)
-        self.page.wait_for("(() => { const b = JSON.parse(Module.ccall('spindle_qa_board', "
-                           "'string')); return b && b.holders.length > 0 && "
-                           "b.holders.every(p => p !== null); })()", 30)
+        self.open_game()
         self.settle()
 
     def two_moves(self):
@@ -526,8 +520,7 @@ class ResizedPage(unittest.TestCase):
         self.assertGreater(len(moves), 2, "two moves would solve the level")
         for source, target in moves[:2]:
             holders = self.board()["holders"]
-            self.page.drag(holders[source], holders[target])
-            self.page.pump(0.3)
+            self.drag(holders[source], holders[target])
             self.settle()
 
     def resize(self, metrics):
