@@ -148,6 +148,25 @@ int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
                                SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+// One event through the prepared insert: SQLITE_DONE when it is in.
+int Insert(sqlite3_stmt* insert, const StoredEvent& event) {
+    int rc = BindText(insert, 1, event.time);
+    if (rc == SQLITE_OK)
+        rc = BindText(insert, 2, event.service);
+    if (rc == SQLITE_OK)
+        rc = BindText(insert, 3, event.kind);
+    if (rc == SQLITE_OK)
+        rc = BindText(insert, 4, event.name);
+    if (rc == SQLITE_OK)
+        rc = event.value ? sqlite3_bind_double(insert, 5, *event.value)
+                         : sqlite3_bind_null(insert, 5);
+    if (rc == SQLITE_OK)
+        rc = BindText(insert, 6, event.parameters);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(insert);
+    return rc;
+}
+
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
@@ -258,20 +277,7 @@ bool EventStore::Flush() {
     if (together && Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK)
         return refuse(sqlite_file::WriteError(db_));
     for (const StoredEvent& event : unsaved_) {
-        int rc = BindText(insert_, 1, event.time);
-        if (rc == SQLITE_OK)
-            rc = BindText(insert_, 2, event.service);
-        if (rc == SQLITE_OK)
-            rc = BindText(insert_, 3, event.kind);
-        if (rc == SQLITE_OK)
-            rc = BindText(insert_, 4, event.name);
-        if (rc == SQLITE_OK)
-            rc = event.value ? sqlite3_bind_double(insert_, 5, *event.value)
-                             : sqlite3_bind_null(insert_, 5);
-        if (rc == SQLITE_OK)
-            rc = BindText(insert_, 6, event.parameters);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_step(insert_);
+        int rc = Insert(insert_, event);
         std::string error = rc == SQLITE_DONE ? std::string() : sqlite_file::WriteError(db_);
         sqlite3_reset(insert_);
         sqlite3_clear_bindings(insert_);
@@ -318,20 +324,7 @@ std::optional<std::string> EventStore::RecordDelivery(
         const auto& [tag, event] = messages[i];
         if (step(stmts[kIsDelivered], tag) || error)
             continue;
-        int rc = BindText(insert_, 1, event.time);
-        if (rc == SQLITE_OK)
-            rc = BindText(insert_, 2, event.service);
-        if (rc == SQLITE_OK)
-            rc = BindText(insert_, 3, event.kind);
-        if (rc == SQLITE_OK)
-            rc = BindText(insert_, 4, event.name);
-        if (rc == SQLITE_OK)
-            rc = event.value ? sqlite3_bind_double(insert_, 5, *event.value)
-                             : sqlite3_bind_null(insert_, 5);
-        if (rc == SQLITE_OK)
-            rc = BindText(insert_, 6, event.parameters);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_step(insert_);
+        int rc = Insert(insert_, event);
         if (rc != SQLITE_DONE)
             fail();
         sqlite3_reset(insert_);
