@@ -259,8 +259,12 @@ std::vector<std::size_t> Arrangement(const LevelBean& bean) {
     return stacks;
 }
 
-TEST_F(DragAnywhere, EveryShippedBoardOnEveryScreen) {
-    for (const Shape& shape : kShapes) {
+// One screen shape a test, so that the shapes run side by side.
+class DragAnywhereOn : public DragAnywhere, public ::testing::WithParamInterface<Shape> {};
+
+TEST_P(DragAnywhereOn, EveryShippedBoard) {
+    {
+        const Shape& shape = GetParam();
         BootOn(shape);
         std::set<std::vector<std::size_t>> carried;
         std::set<std::vector<float>> poses;
@@ -376,5 +380,11 @@ TEST_F(DragAnywhere, EveryShippedBoardOnEveryScreen) {
     }
     std::cout << frames_ << " frames held\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, DragAnywhereOn, ::testing::ValuesIn(kShapes),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 }  // namespace
