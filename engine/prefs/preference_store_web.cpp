@@ -101,8 +101,10 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& path) {
                    value->get<long long>() >= std::numeric_limits<int>::min() &&
                    value->get<long long>() <= std::numeric_limits<int>::max()) {
             store->stored_.emplace(it.key(), value->get<int>());
-        } else if (*type == "float" && value->is_number()) {
-            store->stored_.emplace(it.key(), value->get<float>());
+        } else if (*type == "float" && value->is_number() &&
+                   std::abs(value->get<double>()) <= std::numeric_limits<float>::max()) {
+            // A number past a float's range (1e300) has no float to become.
+            store->stored_.emplace(it.key(), static_cast<float>(value->get<double>()));
         } else if (*type == "string" && value->is_string()) {
             store->stored_.emplace(it.key(), value->get<std::string>());
         } else {

@@ -309,25 +309,29 @@ class Browser(GamePage, unittest.TestCase):
         self.assertEqual(self.errors(), [])
 
     def test_6_a_damaged_stored_value_is_kept_aside_and_the_game_starts_afresh(self):
-        damaged = '{"Level": {"type": "int", "value": 7'
-        self.page.evaluate("localStorage.setItem(%s, %s)" % (json.dumps(PREFS_KEY),
-                                                              json.dumps(damaged)))
-        self.page.console.clear()
-        self.open_game()
-        errors = self.errors()
-        self.assertEqual(len(errors), 1, errors)
-        self.assertIn("damaged", errors[0])
-        kept = self.page.evaluate(
-            "Object.keys(localStorage).filter(k => k.startsWith(%s))"
-            % json.dumps(PREFS_KEY + ".damaged-"))
-        self.assertEqual(len(kept), 1, kept)
-        self.assertIn(kept[0], errors[0])
-        self.assertEqual(self.page.evaluate("localStorage.getItem(%s)" % json.dumps(kept[0])),
-                         damaged)
-        # The defaults: level 1's board, and a store that reads back again.
-        self.assertEqual(len(self.board()["holders"]), 3)
-        self.assertIsInstance(self.stored(), dict)
-        self.page.console.clear()
+        for damaged in ('{"Level": {"type": "int", "value": 7',
+                        # A number no float can hold.
+                        '{"volume": {"type": "float", "value": 1e300}}'):
+            with self.subTest(damaged=damaged):
+                self.page.evaluate("localStorage.setItem(%s, %s)" % (json.dumps(PREFS_KEY),
+                                                                      json.dumps(damaged)))
+                self.page.console.clear()
+                self.open_game()
+                errors = self.errors()
+                self.assertEqual(len(errors), 1, errors)
+                self.assertIn("damaged", errors[0])
+                kept = self.page.evaluate(
+                    "Object.keys(localStorage).filter(k => k.startsWith(%s))"
+                    % json.dumps(PREFS_KEY + ".damaged-"))
+                self.assertEqual(len(kept), 1, kept)
+                self.assertIn(kept[0], errors[0])
+                self.assertEqual(self.page.evaluate(
+                    "localStorage.getItem(%s)" % json.dumps(kept[0])), damaged)
+                # The defaults: level 1's board, and a store that reads back again.
+                self.assertEqual(len(self.board()["holders"]), 3)
+                self.assertIsInstance(self.stored(), dict)
+                self.page.evaluate("localStorage.removeItem(%s)" % json.dumps(kept[0]))
+                self.page.console.clear()
 
     def test_7_turned_sideways_the_canvas_follows_and_the_board_shows(self):
         landscape = dict(PHONE, width=PHONE["height"], height=PHONE["width"],
