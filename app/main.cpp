@@ -18,10 +18,10 @@
 #include "core/level_manager.h"
 #include "engine/log/log.h"
 #include "engine/log/printable.h"
-#include "engine/prefs/sqlite_file.h"
-#include "engine/prefs/store_lock.h"
 #include "engine/resources/file_names.h"
 #include "engine/services/event_store.h"
+#include "engine/storage/store_lock.h"
+#include "engine/storage/store_path.h"
 #include "game/game_bootstrap.h"
 
 namespace {
@@ -336,7 +336,7 @@ int main(int argc, char** argv) {
     const bool eventsGiven = !services.events.empty();
     // A linked store keeps what lives beside it (events.db, its lock, programs.cache) at its
     // target.
-    prefsPath = engine::sqlite_file::ThroughLinks(prefsPath);
+    prefsPath = engine::storage::ThroughLinks(prefsPath);
     services.events = EventsPathFor(prefsPath, services.events);
     if (!UsablePath(eventsGiven ? "--events" : prefsWhat, services.events, kStoreSuffixBytes))
         return 2;

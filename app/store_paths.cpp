@@ -3,7 +3,8 @@
 #include <array>
 #include <system_error>
 
-#include "engine/prefs/sqlite_file.h"
+#include "engine/storage/store_kind.h"
+#include "engine/storage/store_path.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ constexpr std::array<const char*, 4> kSideSuffixes = {"-wal", "-shm", "-journal"
 
 std::optional<std::string> RefuseStorePaths(const fs::path& prefsGiven,
                                             const fs::path& eventsGiven) {
-    const fs::path prefs = engine::sqlite_file::ThroughLinks(prefsGiven);
-    const fs::path events = engine::sqlite_file::ThroughLinks(eventsGiven);
+    const fs::path prefs = engine::storage::ThroughLinks(prefsGiven);
+    const fs::path events = engine::storage::ThroughLinks(eventsGiven);
     const std::string ownFiles = "; each needs a file of its own (--prefs, --events)";
     if (Same(prefs, events))
         return "the preference file and the event file would both be " + Text(prefs) + ownFiles;

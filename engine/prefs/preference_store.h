@@ -5,7 +5,6 @@
 // disk in the same commit as the writes they belong with.
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -214,20 +213,5 @@ class PreferenceStore {
     std::vector<OutboxMessage> storedOutbox_;
 #endif
 };
-
-// The first free name `<file>.damaged-<YYYYmmdd-HHMMSS>[-N]` (local time) in the file's folder;
-// a name counts as taken if it or any of its -wal/-shm/-journal side files exists.
-std::filesystem::path DamagedPreferencePath(const std::filesystem::path& file,
-                                            std::chrono::system_clock::time_point when);
-
-// Used by engine/prefs/sqlite_file for every SQLite file of the game.
-// Moves a damaged file and its side files to DamagedPreferencePath(file, now); the new name, or
-// nullopt with why in `error`.
-std::optional<std::filesystem::path> MoveDamagedFileAside(const std::filesystem::path& file,
-                                                          std::string& error);
-// Opens an existing SQLite file for reading only, so that it also works on a read-only mount:
-// with no log to replay it takes no locks and creates nothing beside the file, and it never
-// folds a log in. Null, with why in `error`, when it cannot be opened.
-sqlite3* OpenSqliteReadOnly(const std::filesystem::path& file, std::string& error);
 
 }  // namespace engine

@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "engine/log/log.h"
-#include "engine/prefs/browser_storage.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/storage/browser_storage.h"
 
 namespace engine {
 namespace fs = std::filesystem;

@@ -3,13 +3,14 @@
 #include <sqlite3.h>
 
 #include <iterator>
-#include <system_error>
 #include <utility>
 
 #include "engine/log/log.h"
-#include "engine/log/printable.h"
 #include "engine/prefs/preference_store.h"
-#include "engine/prefs/sqlite_file.h"
+#include "engine/storage/sqlite_file.h"
+#include "engine/storage/sqlite_statement.h"
+#include "engine/storage/store_file.h"
+#include "engine/storage/store_kind.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -36,16 +37,11 @@ constexpr const char* kDeliveredStatements[] = {
 };
 enum DeliveredStmt { kIsDelivered, kMarkDelivered, kForget };
 
-std::string PathText(const fs::path& path) {
-    std::u8string text = path.u8string();
-    return Printable(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
-}
+constexpr sqlite_file::StoreWords kWords = {
+    "event store", "event file", "starting a fresh event store", "cannot start a fresh one"};
 
-int Exec(sqlite3* db, const char* sql) {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
-
-using sqlite_file::Attempt;
+using sqlite_file::BindText;
+using sqlite_file::Exec;
 using sqlite_file::Failure;
 using sqlite_file::Inspection;
 using sqlite_file::Verdict;
@@ -130,22 +126,16 @@ std::optional<std::string> PrepareFile(sqlite3* db, bool /*needsTable*/) {
     return Configure(db, true);
 }
 
-sqlite3* OpenMemoryDatabase() {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK ||
-        Configure(db, false)) {
-        log::Error(std::string("in-memory event store: ") +
-                   (db ? sqlite3_errmsg(db) : "out of memory"));
-        sqlite3_close(db);
-        return nullptr;
-    }
-    return db;
+std::optional<std::string> PrepareMemory(sqlite3* db, bool /*needsTable*/) {
+    return Configure(db, false);
 }
 
-int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
-    return sqlite3_bind_text64(stmt, index, text.data() ? text.data() : "", text.size(),
-                               SQLITE_TRANSIENT, SQLITE_UTF8);
+sqlite3* OpenMemoryDatabase() {
+    std::string error;
+    sqlite3* db = sqlite_file::OpenInMemory(PrepareMemory, error);
+    if (!db)
+        log::Error("in-memory event store: " + error);
+    return db;
 }
 
 // One event through the prepared insert: SQLITE_DONE when it is in.
@@ -168,9 +158,7 @@ int Insert(sqlite3_stmt* insert, const StoredEvent& event) {
 }
 
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
-                : std::string();
+    return std::string(sqlite_file::ColumnText(stmt, column));
 }
 
 }  // namespace
@@ -207,57 +195,26 @@ std::unique_ptr<EventStore> EventStore::Fallback(const std::string& label, std::
 }
 
 std::unique_ptr<EventStore> EventStore::Open(const fs::path& given) {
-    std::string label = PathText(given);
-    if (given.empty())
-        return Fallback("event store", "no path given");
-    // A linked store lives, with its side files, at its target.
-    const fs::path path = sqlite_file::ThroughLinks(given);
-    std::error_code ec;
-    if (fs::path folder = path.parent_path(); !folder.empty()) {
-        fs::create_directories(folder, ec);
-        if (ec)
-            return Fallback(label,
-                            "cannot create folder " + PathText(folder) + ": " + ec.message());
-    }
-    fs::file_status status = fs::status(path, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status))
-        return Fallback(label, "cannot open event file: not a regular file");
-
-    sqlite_file::Opened opened = sqlite_file::OpenForStore(
-        path, Inspect, PrepareFile,
-        {"event file", "starting a fresh event store", "cannot start a fresh one"});
-    if (!opened.db) {
-        auto store = Fallback(label, opened.problem);
-        store->movedAside_ = std::move(opened.moved);
+    sqlite_file::StoreFile file = sqlite_file::OpenStore(given, Inspect, PrepareFile, kWords);
+    if (!file.db) {
+        auto store = Fallback(file.label, file.problem);
+        store->movedAside_ = std::move(file.moved);
         return store;
     }
-    if (!opened.problem.empty())
-        log::Error(label + ": " + opened.problem);
-    auto store = std::unique_ptr<EventStore>(new EventStore(opened.db, path, label));
-    store->movedAside_ = std::move(opened.moved);
+    auto store = std::unique_ptr<EventStore>(new EventStore(file.db, file.path, file.label));
+    store->movedAside_ = std::move(file.moved);
     return store;
 }
 
 std::unique_ptr<EventStore> EventStore::OpenReadOnly(const fs::path& given, std::string& error) {
-    std::string label = PathText(given);
-    const fs::path path = sqlite_file::ThroughLinks(given);
-    auto fail = [&](const Inspection& inspection) {
-        error = label + ": " +
-                (inspection.verdict == Verdict::Damaged ? "event file is damaged ("
-                                                        : "cannot read event file (") +
-                inspection.reason + ")";
-        return std::unique_ptr<EventStore>();
-    };
-    Attempt opened = sqlite_file::OpenForReading(path, Inspect);
-    if (!opened.db)
-        return fail(opened.inspection);
-    sqlite3* db = opened.db;
-    const Inspection& inspection = opened.inspection;
+    sqlite_file::StoreFile file = sqlite_file::OpenStoreReadOnly(given, Inspect, kWords, error);
+    if (!file.db)
+        return nullptr;
     // An empty database simply holds no events yet.
     std::unique_ptr<EventStore> store(
-        new EventStore(inspection.needsTable ? nullptr : db, path, label));
-    if (inspection.needsTable)
-        sqlite3_close(db);
+        new EventStore(file.needsTable ? nullptr : file.db, file.path, file.label));
+    if (file.needsTable)
+        sqlite3_close(file.db);
     store->readOnly_ = true;
     return store;
 }

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "engine/log/log.h"
-#include "engine/prefs/browser_storage.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/services/event_store.h"
+#include "engine/storage/browser_storage.h"
 
 namespace engine {
 namespace fs = std::filesystem;

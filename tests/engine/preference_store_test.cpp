@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/log/log.h"
+#include "engine/storage/damaged_file.h"
 #include "support/sqlite_faults.h"
 
 namespace engine {
@@ -707,18 +708,18 @@ TEST_F(TempFolder, SecondDamageDoesNotOverwriteTheFirst) {
 TEST_F(TempFolder, DamagedNamesSkipTakenOnes) {
     const auto when = std::chrono::system_clock::now();
     fs::create_directories(file_.parent_path());
-    const fs::path base = DamagedPreferencePath(file_, when);
+    const fs::path base = storage::DamagedPath(file_, when);
     EXPECT_EQ(base.parent_path(), file_.parent_path());
     EXPECT_TRUE(
         std::regex_match(base.filename().string(), std::regex(R"(prefs\.db\.damaged-\d{8}-\d{6})")))
         << base;
-    EXPECT_EQ(DamagedPreferencePath(file_, when), base);
+    EXPECT_EQ(storage::DamagedPath(file_, when), base);
 
     WriteBytes(base, "taken");
-    EXPECT_EQ(DamagedPreferencePath(file_, when), base.string() + "-2");
+    EXPECT_EQ(storage::DamagedPath(file_, when), base.string() + "-2");
     // A leftover side file alone also takes the name.
     WriteBytes(base.string() + "-2-wal", "taken");
-    EXPECT_EQ(DamagedPreferencePath(file_, when), base.string() + "-3");
+    EXPECT_EQ(storage::DamagedPath(file_, when), base.string() + "-3");
 }
 
 TEST_F(TempFolder, DamagedFileThatCannotBeMovedIsLeftAlone) {

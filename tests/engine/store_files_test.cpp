@@ -12,9 +12,9 @@
 
 #include "engine/log/log.h"
 #include "engine/prefs/preference_store.h"
-#include "engine/prefs/sqlite_file.h"
-#include "engine/prefs/store_lock.h"
 #include "engine/services/event_store.h"
+#include "engine/storage/store_kind.h"
+#include "engine/storage/store_lock.h"
 
 namespace engine {
 namespace {

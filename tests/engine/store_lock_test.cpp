@@ -1,6 +1,6 @@
 // One game per store: the lock beside a store keeps a second taker off until the first lets go,
 // in this process or another, however that one ends.
-#include "engine/prefs/store_lock.h"
+#include "engine/storage/store_lock.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/prefs/store_lock.h"
+#include "engine/storage/store_lock.h"
 #include "platform/sdl/sdl_window.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the names above.

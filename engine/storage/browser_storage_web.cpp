@@ -2,9 +2,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 
-#include "engine/prefs/browser_storage.h"
+#include "engine/storage/browser_storage.h"
+#include "engine/storage/damaged_file.h"
 
 // clang-format off
 EM_JS(char*, spindle_storage_get, (const char* key), {
@@ -73,17 +73,9 @@ void Remove(std::string_view key) {
     spindle_storage_remove(std::string(key).c_str());
 }
 
-std::string StampNow() {
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
 std::string KeepAside(std::string_view key, std::string_view value) {
-    const std::string base = std::string(key) + ".damaged-" + StampNow();
+    const std::string base =
+        std::string(key) + storage::DamagedSuffix(std::chrono::system_clock::now());
     std::string name = base;
     for (int n = 1; Get(name); ++n)
         name = base + "-" + std::to_string(n);

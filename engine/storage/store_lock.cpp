@@ -1,4 +1,4 @@
-#include "engine/prefs/store_lock.h"
+#include "engine/storage/store_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,13 +8,13 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/prefs/sqlite_file.h"
+#include "engine/storage/store_path.h"
 
 namespace engine {
 namespace fs = std::filesystem;
 
 fs::path StoreLock::FileFor(const fs::path& store) {
-    fs::path file = sqlite_file::ThroughLinks(store);
+    fs::path file = storage::ThroughLinks(store);
     file += ".lock";
     return file;
 }

@@ -1,13 +1,15 @@
-#include "engine/prefs/sqlite_file.h"
+#include "engine/storage/sqlite_file.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <fstream>
 #include <system_error>
 
-#include "engine/prefs/preference_store.h"
+#include "engine/storage/sqlite_statement.h"
+#include "engine/storage/store_path.h"
 
 namespace engine::sqlite_file {
 namespace fs = std::filesystem;
@@ -17,8 +19,10 @@ namespace {
 // for long.
 constexpr int kBusyTimeoutMs = 1000;
 
-int Exec(sqlite3* db, const char* sql) {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
+    fs::path result = path;
+    result += std::string(suffix);
+    return result;
 }
 
 }  // namespace
@@ -67,6 +71,19 @@ std::optional<Inspection> CheckHeader(const fs::path& path) {
     if (size < 512)
         return Inspection{Verdict::Damaged, "truncated SQLite database"};
     return std::nullopt;
+}
+
+std::optional<bool> HasTable(sqlite3* db, const char* name) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1,
+                           &stmt, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
+    int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return std::nullopt;
+    return rc == SQLITE_ROW;
 }
 
 std::optional<std::string> MakeDurable(sqlite3* db) {
@@ -129,7 +146,7 @@ Attempt OpenForReading(const fs::path& path, Inspector inspect) {
     if (auto verdict = CheckHeader(path))
         return {nullptr, *verdict};
     std::string reason;
-    sqlite3* db = OpenSqliteReadOnly(path, reason);
+    sqlite3* db = OpenReadOnly(path, reason);
     if (!db)
         return {nullptr, {Verdict::Unavailable, reason}};
     Inspection inspection = inspect(db);
@@ -140,85 +157,66 @@ Attempt OpenForReading(const fs::path& path, Inspector inspect) {
     return {db, inspection};
 }
 
-Recovery OpenRecovering(const fs::path& path, Inspector inspect, Preparer prepare) {
-    Recovery recovery;
-    recovery.found = OpenForWriting(path, inspect, prepare);
-    if (recovery.found.inspection.verdict != Verdict::Damaged)
-        return recovery;
-    recovery.moved = MoveDamagedFileAside(path, recovery.moveError);
-    if (recovery.moved)
-        recovery.fresh = OpenForWriting(path, inspect, prepare);
-    return recovery;
-}
-
-Opened OpenForStore(const fs::path& path, Inspector inspect, Preparer prepare,
-                    const StoreWords& words) {
-    Recovery recovery = OpenRecovering(path, inspect, prepare);
-    const Inspection& found = recovery.found.inspection;
-    if (found.verdict == Verdict::Usable)
-        return {recovery.found.db, {}, std::nullopt};
-    const std::string file(words.file);
-    if (found.verdict == Verdict::Unavailable)
-        return {nullptr, "cannot open " + file + " (" + found.reason + ")", std::nullopt};
-    std::string damage = file + " is damaged (" + found.reason + ")";
-    if (!recovery.moved)
-        return {nullptr, damage + "; " + recovery.moveError, std::nullopt};
-    std::u8string to = recovery.moved->u8string();
-    damage += "; moved to " + std::string(to.begin(), to.end());
-    const Attempt& fresh = recovery.fresh;
-    if (fresh.inspection.verdict == Verdict::Usable)
-        return {fresh.db, damage + "; " + std::string(words.startedOver), recovery.moved};
-    return {nullptr,
-            damage + "; " + std::string(words.cannotStart) + " (" + fresh.inspection.reason + ")",
-            recovery.moved};
-}
-
-const char* ToString(StoreKind kind) {
-    return kind == StoreKind::Preferences ? "preference file" : "event file";
-}
-
-std::optional<StoreKind> KindOf(sqlite3* db) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "SELECT name FROM sqlite_master WHERE type = 'table' AND "
-                           "name IN ('prefs', 'events') ORDER BY name = 'prefs' DESC",
-                           -1, &stmt, nullptr) != SQLITE_OK)
-        return std::nullopt;
-    std::optional<StoreKind> kind;
-    if (sqlite3_step(stmt) == SQLITE_ROW) {
-        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        kind =
-            name && std::string_view(name) == "prefs" ? StoreKind::Preferences : StoreKind::Events;
+sqlite3* OpenInMemory(Preparer prepare, std::string& error) {
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY;
+    if (sqlite3_open_v2(":memory:", &db, flags, nullptr) != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        return nullptr;
     }
-    sqlite3_finalize(stmt);
-    return kind;
-}
-
-std::optional<StoreKind> KindOfFile(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::status(path, ec)) || CheckHeader(path))
-        return std::nullopt;
-    std::string ignored;
-    sqlite3* db = OpenSqliteReadOnly(path, ignored);
-    if (!db)
-        return std::nullopt;
-    std::optional<StoreKind> kind = KindOf(db);
-    sqlite3_close(db);
-    return kind;
-}
-
-fs::path ThroughLinks(const fs::path& path) {
-    // As many hops as the kernel follows before it gives up (ELOOP).
-    constexpr int kMaxHops = 40;
-    fs::path at = path;
-    std::error_code ec;
-    for (int hop = 0; hop < kMaxHops && fs::is_symlink(fs::symlink_status(at, ec)); ++hop) {
-        fs::path target = fs::read_symlink(at, ec);
-        if (ec)
-            break;
-        at = target.is_absolute() ? target : at.parent_path() / target;
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (auto failed = prepare(db, true)) {
+        error = *failed;
+        sqlite3_close(db);
+        return nullptr;
     }
-    return at;
+    return db;
+}
+
+sqlite3* OpenReadOnly(const fs::path& given, std::string& error) {
+    // The log of a linked file is beside its target.
+    const fs::path file = storage::ThroughLinks(given);
+    // Without a log to replay the main file holds everything: read as immutable it takes no
+    // locks and needs no -shm beside it, so nothing appears in the folder, writable or not.
+    std::error_code ec;
+    std::uintmax_t logSize = fs::file_size(WithSuffix(file, "-wal"), ec);
+    bool hasLog = !ec && logSize > 0;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(FileUri(file, hasLog ? "mode=ro" : "immutable=1").c_str(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // The game's own connection folds the log in; this one must not try.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    return db;
+}
+
+std::string FileUri(const fs::path& path, std::string_view query) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    std::u8string name = (ec ? path : absolute).u8string();
+    std::string uri = "file:";
+    for (char8_t c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xf];
+        }
+    }
+    uri += '?';
+    uri += query;
+    return uri;
 }
 
 std::string WriteError(sqlite3* db) {

@@ -15,10 +15,8 @@ std::optional<std::string> Get(std::string_view key);
 bool Set(std::string_view key, std::string_view value, std::string& why);
 void Remove(std::string_view key);
 
-// "20261225-031500": the local time, for the names damaged values are kept aside under.
-std::string StampNow();
-// Keeps a damaged value under `key` + ".damaged-" + stamp (a free name) and removes it from
-// `key`; the name it went to, or empty when it could not be kept.
+// Keeps a damaged value under `key` + DamagedSuffix(now) (a free name, as a damaged file gets)
+// and removes it from `key`; the name it went to, or empty when it could not be kept.
 std::string KeepAside(std::string_view key, std::string_view value);
 
 }  // namespace engine::browser_storage
