@@ -28,6 +28,26 @@ using sqlite_file::Failure;
 using sqlite_file::HasTable;
 using sqlite_file::Verdict;
 
+// Makes a usable connection ready for writes.
+std::optional<std::string> Configure(sqlite3* db, bool fileBacked, bool needsTable) {
+    if (fileBacked) {
+        if (auto error = sqlite_file::MakeDurable(db))
+            return error;
+    }
+    if (needsTable && Exec(db, kCreateTable) != SQLITE_OK)
+        return sqlite3_errmsg(db);
+    std::optional<bool> outbox = HasTable(db, "outbox");
+    if (!outbox || (!*outbox && Exec(db, kCreateOutbox) != SQLITE_OK))
+        return sqlite3_errmsg(db);
+    // Validation is over: let the last close fold the log back into the file.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return std::nullopt;
+}
+
+std::optional<std::string> PrepareMemory(sqlite3* db, bool needsTable) {
+    return Configure(db, false, needsTable);
+}
+
 }  // namespace
 
 sqlite_file::Inspection Inspect(sqlite3* db) {
@@ -96,30 +116,6 @@ sqlite_file::Inspection Inspect(sqlite3* db) {
     }
     return {Verdict::Usable, {}};
 }
-
-namespace {
-
-// Makes a usable connection ready for writes.
-std::optional<std::string> Configure(sqlite3* db, bool fileBacked, bool needsTable) {
-    if (fileBacked) {
-        if (auto error = sqlite_file::MakeDurable(db))
-            return error;
-    }
-    if (needsTable && Exec(db, kCreateTable) != SQLITE_OK)
-        return sqlite3_errmsg(db);
-    std::optional<bool> outbox = HasTable(db, "outbox");
-    if (!outbox || (!*outbox && Exec(db, kCreateOutbox) != SQLITE_OK))
-        return sqlite3_errmsg(db);
-    // Validation is over: let the last close fold the log back into the file.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    return std::nullopt;
-}
-
-std::optional<std::string> PrepareMemory(sqlite3* db, bool needsTable) {
-    return Configure(db, false, needsTable);
-}
-
-}  // namespace
 
 std::optional<std::string> PrepareFile(sqlite3* db, bool needsTable) {
     return Configure(db, true, needsTable);

@@ -1,6 +1,7 @@
 // The game's two SQLite files as the file system holds them: neither store takes the other's file
 // for a damaged one of its own, and a store reached through a link lives at its target.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/log/log.h"
@@ -143,6 +145,62 @@ TEST_F(TwoFolders, ADamagedTargetIsMovedAsideBesideItAndTheLinkLeadsToTheFreshSt
     store.reset();
     EXPECT_EQ(sqlite_file::KindOfFile(real("prefs.db")), StoreKind::Preferences);
     EXPECT_EQ(Snapshot(root_ / "links").size(), 1u);
+}
+
+// Both stores show a path in their lines the same way, and the preference store a key: the bytes
+// made printable, so that a newline or a stray byte in either cannot split or garble a line.
+TEST_F(TwoFolders, BothStoresShowOddBytesInAPathOrAKeyEscaped) {
+    const fs::path folder = root_ / "real" / "odd\nfolder\xFF";
+    const std::string shown = (root_ / "real").string() + "/odd\\x0Afolder\\xFF/";
+    fs::create_directories(folder);
+    struct Case {
+        const char* name;
+        const char* file;         // how the store names its file
+        const char* startedOver;  // and a fresh start
+        std::function<std::optional<fs::path>(const fs::path&)> open;  // where the damage went
+        std::function<bool(const fs::path&, std::string&)> read;       // a read-only open
+    };
+    const Case cases[] = {
+        {"prefs.db", "preference file", "starting with a fresh store",
+         [](const fs::path& path) { return PreferenceStore::Open(path)->movedAside(); },
+         [](const fs::path& path, std::string& error) {
+             return PreferenceStore::OpenReadOnly(path, error) != nullptr;
+         }},
+        {"events.db", "event file", "starting a fresh event store",
+         [](const fs::path& path) { return EventStore::Open(path)->movedAside(); },
+         [](const fs::path& path, std::string& error) {
+             return EventStore::OpenReadOnly(path, error) != nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(folder / c.name, std::ios::binary) << "this is no store file at all\n";
+        log_.Clear();
+        std::optional<fs::path> moved = c.open(folder / c.name);
+        ASSERT_TRUE(moved);
+        ASSERT_EQ(log_.lines().size(), 1u);
+        EXPECT_EQ(log_.lines()[0].text, shown + c.name + ": " + c.file +
+                                            " is damaged (not a SQLite database); moved to " +
+                                            shown + moved->filename().string() + "; " +
+                                            c.startedOver);
+        std::string error;
+        EXPECT_FALSE(c.read(folder / "missing.db", error));
+        EXPECT_EQ(error, shown + "missing.db: cannot read " + c.file + " (no such file)");
+    }
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "prefs.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(db, "INSERT INTO prefs VALUES (CAST(x'6F64640A6B6579FF' AS TEXT), 'bool', 1)",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    log_.Clear();
+    EXPECT_EQ(PreferenceStore::Open(folder / "prefs.db")->GetInt("odd\nkey\xFF", 5), 5);
+    ASSERT_EQ(log_.lines().size(), 1u);
+    EXPECT_EQ(log_.lines()[0].text, shown +
+                                        "prefs.db: preference 'odd\\x0Akey\\xFF' is unreadable "
+                                        "(unknown type tag 'bool'); using the default");
 }
 
 }  // namespace
