@@ -12,7 +12,8 @@
 #include <string>
 
 #include "app/qa/autoplay.h"
-#include "app/qa/scenario.h"
+#include "app/qa/scenario_parser.h"
+#include "app/qa/scenario_player.h"
 #include "app/store_paths.h"
 #include "app/window_main.h"
 #include "core/level_manager.h"

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "app/qa/scenario_player.h"
 #include "engine/log/log.h"
 #include "game/game_bootstrap.h"
 #include "platform/sdl/sdl_audio_backend.h"

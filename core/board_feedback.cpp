@@ -15,7 +15,7 @@
 #include "engine/object/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/ground_shadow.h"
-#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_burst.h"
 #include "engine/resources/fields.h"
 #include "engine/runtime/engine.h"

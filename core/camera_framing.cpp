@@ -12,7 +12,7 @@
 #include "engine/object/scene.h"
 #include "engine/render/animation.h"
 #include "engine/render/camera.h"
-#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/resources/fields.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/rect_transform.h"

@@ -4,31 +4,21 @@
 #include <string>
 #include <unordered_set>
 
+#include "core/move_rule.h"
+
 namespace {
 
 using Stacks = std::vector<std::vector<int>>;
 
-// The holder rules: an empty holder takes any ring, a full one none, else only its top colour.
 bool CanAdd(const Stacks& stacks, const std::vector<int>& capacity, int holder, int colour) {
-    const auto& stack = stacks[static_cast<std::size_t>(holder)];
-    if (stack.empty())
-        return true;
-    if (static_cast<int>(stack.size()) >= capacity[static_cast<std::size_t>(holder)])
-        return false;
-    return stack.back() == colour;
+    const auto h = static_cast<std::size_t>(holder);
+    return move_rule::CanPut(stacks[h], capacity[h], colour);
 }
 
 bool IsSolved(const Stacks& stacks, const std::vector<int>& capacity) {
-    for (std::size_t h = 0; h < stacks.size(); ++h) {
-        const auto& stack = stacks[h];
-        if (stack.empty())
-            continue;
-        if (static_cast<int>(stack.size()) < capacity[h])
+    for (std::size_t h = 0; h < stacks.size(); ++h)
+        if (!move_rule::IsSorted<int>(stacks[h], capacity[h]))
             return false;
-        for (int ring : stack)
-            if (ring != stack.back())
-                return false;
-    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/game_config.h"
+#include "core/move_rule.h"
 #include "core/torus.h"
 #include "engine/log/log.h"
 #include "engine/object/game_object.h"
@@ -112,24 +113,24 @@ glm::vec3 Holder::AnchorPosition() const {
 bool Holder::IsCanAdd(const Torus* torus) const {
     if (!torus)
         return false;
-    if (IsEmpty())
-        return true;
-    if (TorusCount() >= _maxTorusCount)
+    // A top ring on its way out of the scene has no colour to match.
+    if (!_torusStack.empty() && !_torusStack.back())
         return false;
-    const Torus* top = _torusStack.back().get();
-    return top && top->TorusId() == torus->TorusId();
+    return move_rule::CanPut(Colours(), _maxTorusCount, torus->TorusId());
 }
 
 bool Holder::IsFinishHolder() const {
-    if (IsEmpty())
-        return true;
-    if (TorusCount() < _maxTorusCount)
+    if (std::any_of(_torusStack.begin(), _torusStack.end(), [](const auto& ring) { return !ring; }))
         return false;
-    const Torus* top = _torusStack.back().get();
-    if (!top)
-        return false;
-    return std::all_of(_torusStack.begin(), _torusStack.end(),
-                       [&](const auto& ring) { return ring && ring->TorusId() == top->TorusId(); });
+    return move_rule::IsSorted<int>(Colours(), _maxTorusCount);
+}
+
+std::vector<int> Holder::Colours() const {
+    std::vector<int> colours;
+    colours.reserve(_torusStack.size());
+    for (const auto& ring : _torusStack)
+        colours.push_back(ring ? ring->TorusId() : 0);
+    return colours;
 }
 
 std::vector<Torus*> Holder::Rings() const {

@@ -1,5 +1,6 @@
 // One peg of the board: a column of stick segments with a stack of rings. Knows its capacity,
-// builds its sticks and starting rings, and answers the stacking and sorted rules.
+// builds its sticks and starting rings, and answers the stacking and sorted rules of
+// core/move_rule.h for its own rings.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -46,6 +47,9 @@ class Holder : public engine::Component {
     void Awake() override;
 
   private:
+    // The rings' colour ids from the bottom up, 0 for a ring already destroyed.
+    std::vector<int> Colours() const;
+
     engine::Ref<engine::BoxCollider> _collider;
     std::vector<int> _torusValueList;
     std::vector<engine::Ref<Torus>> _torusStack;

@@ -16,7 +16,7 @@
 #include "engine/math/smooth_damp.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
-#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/resources/fields.h"
 #include "engine/ui/event_system.h"
 #include "ui/panel_manager.h"

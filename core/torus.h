@@ -7,7 +7,7 @@
 
 #include "engine/object/component.h"
 #include "engine/object/game_object.h"
-#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 
 class Holder;
 class SkinModel;

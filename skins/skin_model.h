@@ -3,7 +3,7 @@
 
 #include "engine/object/component.h"
 #include "engine/object/transform.h"
-#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 
 class SkinModel : public engine::Component {
     ENGINE_COMPONENT(SkinModel)

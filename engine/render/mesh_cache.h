@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/render/mesh.h"
+#include "engine/render/mesh_shapes.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/mesh.h"
+#include "engine/render/mesh_shapes.h"
 
 namespace engine {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/render/animation.h"
 #include "engine/render/camera.h"
 #include "engine/render/ground_shadow.h"
-#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_burst.h"
 #include "engine/services/game_analytics_object.h"
 #include "engine/ui/ui_system.h"

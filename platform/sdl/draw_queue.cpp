@@ -6,6 +6,7 @@
 #include "engine/object/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/ground_shadow.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_burst.h"
 
 namespace engine {

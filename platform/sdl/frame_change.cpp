@@ -7,7 +7,7 @@
 #include "engine/object/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/ground_shadow.h"
-#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_burst.h"
 #include "engine/runtime/engine.h"
 

@@ -28,7 +28,7 @@
 #include "engine/prefs/preference_store.h"
 #include "engine/render/animation.h"
 #include "engine/render/camera.h"
-#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/resources/layers.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"

@@ -11,7 +11,7 @@
 #include "core/torus.h"
 #include "engine/object/game_object.h"
 #include "engine/render/animation.h"
-#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "support/game_fixture.h"
 
 namespace {

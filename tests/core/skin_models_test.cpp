@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/object/game_object.h"
-#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/sheet/csv_sheet.h"
 #include "skins/skin_model.h"
 #include "support/game_fixture.h"

@@ -10,7 +10,8 @@
 
 #include "app/qa/finger.h"
 #include "app/qa/object_path.h"
-#include "app/qa/scenario.h"
+#include "app/qa/scenario_parser.h"
+#include "app/qa/scenario_player.h"
 #include "engine/log/log.h"
 #include "engine/object/transform.h"
 #include "engine/ui/selectable.h"

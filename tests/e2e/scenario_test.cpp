@@ -1,7 +1,5 @@
 // Runs `spindle --script` as QA does: scenarios that play the shipped first level, and scripts
 // with mistakes that must stop the run at the right line. Also reads odd text with the parser.
-#include "app/qa/scenario.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -16,6 +14,8 @@
 #include <vector>
 
 #include "app/qa/finger.h"
+#include "app/qa/scenario_parser.h"
+#include "app/qa/scenario_player.h"
 #include "core/holder.h"
 #include "engine/log/log.h"
 #include "engine/prefs/preference_store.h"

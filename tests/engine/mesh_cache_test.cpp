@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/object/game_object.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/runtime/engine.h"
 
 namespace engine {

@@ -1,5 +1,3 @@
-#include "engine/render/mesh.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,8 @@
 #include <string>
 
 #include "engine/log/log.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_shapes.h"
 #include "engine/runtime/engine.h"
 #include "temp_resources.h"
 

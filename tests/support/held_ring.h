@@ -12,7 +12,7 @@
 #include "core/level.h"
 #include "core/torus.h"
 #include "engine/object/game_object.h"
-#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 
 // An upright cylinder: a holder's rings, or its sticks.
 struct StackColumn {

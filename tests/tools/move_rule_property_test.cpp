@@ -1,5 +1,6 @@
-// The level tools' stacking and sorted rules against the game's own holders: random boards are
-// built both ways, then moved on both ways, and every answer must agree.
+// The game's holders and the level tools ask one move rule; this checks they ask it about the same
+// holders: random boards are built both ways from sheet rows, then moved on both ways, and every
+// stack, capacity and answer must agree.
 #include <gtest/gtest.h>
 
 #include <algorithm>

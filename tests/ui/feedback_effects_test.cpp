@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "app/qa/finger.h"
-#include "app/qa/scenario.h"
+#include "app/qa/scenario_parser.h"
+#include "app/qa/scenario_player.h"
 #include "core/board_feedback.h"
 #include "core/holder.h"
 #include "core/level.h"
@@ -18,7 +19,7 @@
 #include "core/torus.h"
 #include "engine/render/camera.h"
 #include "engine/render/ground_shadow.h"
-#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_burst.h"
 #include "engine/ui/graphic.h"
 #include "skins/skin_panel.h"

@@ -20,7 +20,7 @@
 #include "engine/object/scene.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
-#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_snap.h"

@@ -7,6 +7,7 @@
 #include "engine/object/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/ground_shadow.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_burst.h"
 #include "engine/runtime/engine.h"
 #include "platform/sdl/scene_renderer.h"

@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "app/qa/scenario.h"
+#include "app/qa/scenario_parser.h"
+#include "app/qa/scenario_player.h"
 #include "engine/log/log.h"
 #include "engine/object/game_object.h"
 #include "engine/render/camera.h"
-#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"

@@ -12,7 +12,7 @@
 #include "core/level_manager.h"
 #include "engine/object/transform.h"
 #include "engine/render/camera.h"
-#include "engine/render/mesh.h"
+#include "engine/render/mesh_shapes.h"
 #include "engine/render/particle_burst.h"
 #include "game/game_bootstrap.h"
 #include "platform/sdl/draw_queue.h"

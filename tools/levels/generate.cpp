@@ -54,10 +54,11 @@ void NameColoursInOrder(HolderList& slots) {
             }
 }
 
+// Whether the deal left a holder sorted that is not empty.
 bool AlreadySorted(const HolderList& slots) {
-    for (const auto& holder : slots)
-        if (holder.front() > 0 &&
-            std::all_of(holder.begin(), holder.end(), [&](int id) { return id == holder.front(); }))
+    const Board board = BoardFromSlots(slots);
+    for (std::size_t h = 0; h < board.rings.size(); ++h)
+        if (!board.rings[h].empty() && IsFinished(board, static_cast<int>(h)))
             return true;
     return false;
 }

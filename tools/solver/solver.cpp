@@ -6,9 +6,11 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <span>
 #include <stdexcept>
 
 #include "core/board_limits.h"
+#include "core/move_rule.h"
 
 namespace levelkit {
 
@@ -39,23 +41,15 @@ bool HolderExists(const Board& board, int holder) {
 bool CanAdd(const Board& board, int holder, int colour) {
     if (!HolderExists(board, holder))
         return false;
-    const auto& rings = board.rings[static_cast<std::size_t>(holder)];
-    if (rings.empty())
-        return true;
-    if (static_cast<long long>(rings.size()) >= board.capacity[static_cast<std::size_t>(holder)])
-        return false;
-    return rings.back() == colour;
+    const auto h = static_cast<std::size_t>(holder);
+    return move_rule::CanPut(board.rings[h], board.capacity[h], colour);
 }
 
 bool IsFinished(const Board& board, int holder) {
     if (!HolderExists(board, holder))
         return false;
-    const auto& rings = board.rings[static_cast<std::size_t>(holder)];
-    if (rings.empty())
-        return true;
-    if (static_cast<long long>(rings.size()) < board.capacity[static_cast<std::size_t>(holder)])
-        return false;
-    return std::all_of(rings.begin(), rings.end(), [&](int c) { return c == rings.back(); });
+    const auto h = static_cast<std::size_t>(holder);
+    return move_rule::IsSorted<int>(board.rings[h], board.capacity[h]);
 }
 
 bool IsSolved(const Board& board) {
@@ -123,12 +117,11 @@ class Search {
     Cell Top(const Position& pos, int p) const {
         return pos.cells[static_cast<std::size_t>(offset_[p] + pos.count[p] - 1)];
     }
+    std::span<const Cell> Rings(const Position& pos, int p) const {
+        return {pos.cells.data() + offset_[p], static_cast<std::size_t>(pos.count[p])};
+    }
     bool Accepts(const Position& pos, int p, Cell colour) const {
-        if (pos.count[p] == 0)
-            return true;
-        if (pos.count[p] >= capacity_[p])
-            return false;
-        return Top(pos, p) == colour;
+        return move_rule::CanPut(Rings(pos, p), capacity_[p], colour);
     }
     bool Solved(const Position& pos) const;
     int Heuristic(const Position& pos) const;
@@ -254,16 +247,8 @@ void Search::SortGroup(Position& pos, int group, std::vector<int>* perm) {
 
 bool Search::Solved(const Position& pos) const {
     for (int p = 0; p < positions_; ++p) {
-        const int n = pos.count[p];
-        if (n == 0)
-            continue;
-        if (n < capacity_[p])
+        if (!move_rule::IsSorted(Rings(pos, p), capacity_[p]))
             return false;
-        const Cell top = Top(pos, p);
-        for (int i = 0; i < n; ++i) {
-            if (pos.cells[static_cast<std::size_t>(offset_[p] + i)] != top)
-                return false;
-        }
     }
     return true;
 }

@@ -1,4 +1,4 @@
-#include "engine/render/mesh.h"
+#include "engine/render/mesh_shapes.h"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,6 @@
 
 #include "engine/log/log.h"
 #include "engine/log/printable.h"
-#include "engine/object/game_object.h"
-#include "engine/resources/fields.h"
-#include "engine/runtime/engine.h"
 
 namespace engine {
 namespace {
@@ -354,45 +351,6 @@ std::shared_ptr<Mesh> BuildMesh(const MeshShape& shape) {
     if (!mesh)
         return nullptr;
     return std::make_shared<Mesh>(shape.faceted ? Facet(*mesh) : std::move(*mesh));
-}
-
-void MeshRenderer::Fields(FieldVisitor& f) {
-    f.Field("meshKind", shape_.kind);
-    f.Field("radius", shape_.radius);
-    f.Field("tubeRadius", shape_.tubeRadius);
-    f.Field("height", shape_.height);
-    f.Field("bevel", shape_.bevel);
-    f.Field("segments", shape_.segments);
-    f.Field("tubeSegments", shape_.tubeSegments);
-    f.Field("profile", shape_.profile);
-    f.Field("twist", shape_.twist);
-    f.Field("beads", shape_.beads);
-    f.Field("faceted", shape_.faceted);
-    f.Field("size", shape_.size);
-    f.Field("material", sharedMaterial_);
-}
-
-void MeshRenderer::Awake() {
-    if (!mesh_)
-        mesh_ = engine().meshes().Get(shape_);
-}
-
-void MeshRenderer::SetShape(MeshShape shape) {
-    shape_ = std::move(shape);
-    mesh_ = engine().meshes().Get(shape_);
-}
-
-Material& MeshRenderer::material() {
-    if (!ownsMaterial_) {
-        sharedMaterial_ = sharedMaterial_ ? sharedMaterial_->Clone() : std::make_shared<Material>();
-        ownsMaterial_ = true;
-    }
-    return *sharedMaterial_;
-}
-
-void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
-    sharedMaterial_ = std::move(material);
-    ownsMaterial_ = false;
 }
 
 }  // namespace engine

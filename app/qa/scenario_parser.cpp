@@ -1,4 +1,4 @@
-#include "app/qa/scenario.h"
+#include "app/qa/scenario_parser.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,25 +6,16 @@
 #include <cmath>
 #include <system_error>
 #include <utility>
+#include <vector>
 
-#include "app/qa/finger.h"
-#include "app/qa/object_path.h"
-#include "engine/log/log.h"
-#include "engine/log/printable.h"
-#include "engine/object/scene.h"
+#include "app/qa/scenario_messages.h"
 #include "engine/resources/file_names.h"
 #include "engine/resources/text_file.h"
-#include "engine/ui/selectable.h"
-#include "engine/ui/ui_system.h"
 
 namespace qa {
 namespace {
 
 constexpr std::string_view kSpace = " \t\v\f\r";
-// Echoed tokens are cut short: a fuzzed line may be megabytes of noise.
-constexpr std::size_t kMaxQuoted = 40;
-constexpr const char* kScreenshotNeedsWindow =
-    "screenshot needs the window; run the scenario without --headless";
 
 std::string_view Trim(std::string_view text) {
     auto first = text.find_first_not_of(kSpace);
@@ -47,25 +38,6 @@ std::vector<std::string_view> Split(std::string_view text) {
         words.push_back(text.substr(at, end - at));
         at = end;
     }
-}
-
-// The token as it can be shown in a message: quoted, control bytes escaped, long ones cut.
-std::string Quote(std::string_view token, bool marks = true) {
-    std::string out = marks ? "\"" : "";
-    for (std::size_t i = 0; i < token.size() && i < kMaxQuoted; ++i) {
-        unsigned char c = static_cast<unsigned char>(token[i]);
-        if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 0xf];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (token.size() > kMaxQuoted)
-        out += "...";
-    return marks ? out + "\"" : out;
 }
 
 // A whole number; one too big for any counter comes back as LLONG_MAX or LLONG_MIN.
@@ -119,9 +91,9 @@ class LineReader {
     std::string Holder(std::size_t i, int& into) const {
         auto value = WholeNumber(words_[i]);
         if (!value)
-            return "holder " + Quote(words_[i]) + " is not a whole number";
+            return "holder " + QuoteToken(words_[i]) + " is not a whole number";
         if (*value < 0 || *value > INT_MAX)
-            return "holder " + Quote(words_[i], false) +
+            return "holder " + QuoteToken(words_[i], false) +
                    " does not exist; holders count from 0 on the board";
         into = static_cast<int>(*value);
         return {};
@@ -130,9 +102,9 @@ class LineReader {
     std::string Coordinate(std::size_t i, float& into) const {
         auto value = RealNumber(words_[i]);
         if (!value)
-            return "coordinate " + Quote(words_[i]) + " is not a finite number";
+            return "coordinate " + QuoteToken(words_[i]) + " is not a finite number";
         if (std::fabs(*value) > kMaxScenarioCoordinate)
-            return "coordinate " + Quote(words_[i]) + " is far off the screen";
+            return "coordinate " + QuoteToken(words_[i]) + " is far off the screen";
         into = static_cast<float>(*value);
         return {};
     }
@@ -178,7 +150,7 @@ std::string ReadCommand(std::string_view line, ScenarioCommand& command) {
         if (!seconds || *seconds < 0.0 || *seconds > kMaxScenarioWaitSeconds)
             return "wait takes seconds from 0 to " +
                    std::to_string(static_cast<int>(kMaxScenarioWaitSeconds)) + ", not " +
-                   Quote(reader.Word(1));
+                   QuoteToken(reader.Word(1));
         command.seconds = *seconds;
         return {};
     }
@@ -189,7 +161,7 @@ std::string ReadCommand(std::string_view line, ScenarioCommand& command) {
         auto frames = WholeNumber(reader.Word(1));
         if (!frames || *frames < 0 || *frames > kMaxScenarioFrames)
             return "frames takes a whole number from 0 to " + std::to_string(kMaxScenarioFrames) +
-                   ", not " + Quote(reader.Word(1));
+                   ", not " + QuoteToken(reader.Word(1));
         command.frames = *frames;
         return {};
     }
@@ -222,7 +194,8 @@ std::string ReadCommand(std::string_view line, ScenarioCommand& command) {
             return error;
         auto phase = PhaseNamed(reader.Word(1));
         if (!phase)
-            return "unknown touch phase " + Quote(reader.Word(1)) + "; use: " + std::string(usage);
+            return "unknown touch phase " + QuoteToken(reader.Word(1)) +
+                   "; use: " + std::string(usage);
         command.phase = *phase;
         if (auto error = reader.Coordinate(2, command.point.x); !error.empty())
             return error;
@@ -269,92 +242,11 @@ std::string ReadCommand(std::string_view line, ScenarioCommand& command) {
         if (auto error = reader.Expect(1, "ad close"); !error.empty())
             return error;
         if (reader.Word(1) != "close")
-            return "unknown advert action " + Quote(reader.Word(1)) + "; use: ad close";
+            return "unknown advert action " + QuoteToken(reader.Word(1)) + "; use: ad close";
         return {};
     }
-    return "unknown command " + Quote(name) +
+    return "unknown command " + QuoteToken(name) +
            "; use wait, frames, tap, drag, lift, touch, click, type, screenshot, ad or log";
-}
-
-std::string At(const Scenario& scenario, std::size_t line, const std::string& what) {
-    return scenario.source + ":" + std::to_string(line) + ": " + what;
-}
-
-// Runs scripted touches as the game sees them: one frame per line, deltas from the last touch.
-class TouchPlayer {
-  public:
-    void Play(engine::Engine& engine, engine::TouchPhase phase, glm::vec2 point) {
-        glm::vec2 delta = down_ ? point - last_ : glm::vec2(0.0f);
-        engine.input().SetTouches({{0, point, delta, phase}});
-        engine.StepFixed();
-        down_ = phase == engine::TouchPhase::Began || phase == engine::TouchPhase::Moved ||
-                phase == engine::TouchPhase::Stationary;
-        last_ = point;
-    }
-    // A finger left down (after `lift`) lets go where it is.
-    void Release(engine::Engine& engine) {
-        if (down_)
-            Play(engine, engine::TouchPhase::Ended, last_);
-    }
-
-  private:
-    bool down_ = false;
-    glm::vec2 last_{0.0f};
-};
-
-std::string CheckHolder(int holder) {
-    int count = BoardHolderCount();
-    if (holder < count)
-        return {};
-    return "holder " + std::to_string(holder) + " does not exist; the board has " +
-           std::to_string(count) + (count == 1 ? " holder" : " holders");
-}
-
-// Presses on `from` and moves halfway to `to` over 0.3 s, as a player holding a ring in the air.
-void Lift(engine::Engine& engine, TouchPlayer& touches, glm::vec2 from, glm::vec2 to) {
-    constexpr int kSteps = 18;
-    touches.Play(engine, engine::TouchPhase::Began, from);
-    for (int i = 1; i <= kSteps; ++i)
-        touches.Play(engine, engine::TouchPhase::Moved,
-                     from + (to - from) * (0.5f * static_cast<float>(i) / kSteps));
-}
-
-// Focuses the text input at the command's path with a tap, then, as a player would, deletes its
-// text, types the new one and presses return, which ends the edit.
-std::string Type(engine::Engine& engine, Finger& finger, const ScenarioCommand& command) {
-    engine::GameObject* target = FindObject(engine.scene(), command.text);
-    engine::InputField* field = target ? target->GetComponent<engine::InputField>() : nullptr;
-    if (!field)
-        return "no text input at " + Quote(command.text);
-    auto point = PressPoint(engine, *target);
-    if (!point)
-        return Quote(command.text) + " cannot be pressed: " +
-               (target->activeInHierarchy() ? "covered or off the screen" : "hidden");
-    finger.Tap(*point);
-    if (!field->isFocused())
-        return Quote(command.text) + " does not take the focus (it is not interactable)";
-    engine::UiSystem& ui = engine.ui();
-    for (std::size_t left = field->text().size(); left > 0 && !field->text().empty(); --left)
-        ui.Backspace();
-    ui.TypeText(command.typed);
-    ui.Submit();
-    engine.StepFixed();
-    return {};
-}
-
-// As the player's press on the advert's close button: the advert goes, and the frame that follows
-// hears of it.
-void CloseAdvert(engine::Engine& engine) {
-    engine::AdMediationStandIn& ads = engine.adMediation();
-    if (!ads.screen()) {
-        engine::log::Info("ad close: no advert on screen; going on");
-        return;
-    }
-    engine::log::Info(std::string("ad close: the player closes the ") +
-                      (ads.screen()->format == engine::AdFormat::RewardedVideo ? "rewarded video"
-                                                                               : "interstitial"));
-    ads.Close();
-    engine.StepFixed();
 }
 
 }  // namespace
@@ -365,9 +257,9 @@ ScenarioParse ParseScenario(std::string_view text, std::string_view source) {
     scenario.source = std::string(source);
     if (text.size() > kMaxScenarioBytes) {
         const auto line = 1 + std::count(text.begin(), text.begin() + kMaxScenarioBytes, '\n');
-        result.error = At(scenario, static_cast<std::size_t>(line),
-                          "the scenario passes " + std::to_string(kMaxScenarioBytes) +
-                              " bytes (4 MiB) here, more than a scenario may hold");
+        result.error = ScenarioAt(scenario, static_cast<std::size_t>(line),
+                                  "the scenario passes " + std::to_string(kMaxScenarioBytes) +
+                                      " bytes (4 MiB) here, more than a scenario may hold");
         return result;
     }
     std::size_t lineNumber = 0;
@@ -380,9 +272,10 @@ ScenarioParse ParseScenario(std::string_view text, std::string_view source) {
         at = end + 1;
         ++lineNumber;
         if (line.size() > kMaxScenarioLineBytes) {
-            result.error = At(scenario, lineNumber,
-                              "a line of " + std::to_string(line.size()) + " bytes, more than " +
-                                  std::to_string(kMaxScenarioLineBytes) + " (64 KiB)");
+            result.error =
+                ScenarioAt(scenario, lineNumber,
+                           "a line of " + std::to_string(line.size()) + " bytes, more than " +
+                               std::to_string(kMaxScenarioLineBytes) + " (64 KiB)");
             return result;
         }
         line = line.substr(0, line.find('#'));
@@ -391,106 +284,13 @@ ScenarioParse ParseScenario(std::string_view text, std::string_view source) {
         ScenarioCommand command;
         command.line = lineNumber;
         if (std::string error = ReadCommand(line, command); !error.empty()) {
-            result.error = At(scenario, lineNumber, error);
+            result.error = ScenarioAt(scenario, lineNumber, error);
             return result;
         }
         scenario.commands.push_back(std::move(command));
     }
     result.scenario = std::move(scenario);
     return result;
-}
-
-std::string CheckRunsHeadless(const Scenario& scenario) {
-    for (const ScenarioCommand& command : scenario.commands)
-        if (command.kind == ScenarioCommand::Kind::Screenshot)
-            return At(scenario, command.line, kScreenshotNeedsWindow);
-    return {};
-}
-
-std::string RunScenario(engine::Engine& engine, const Scenario& scenario, ScenarioWindow* window) {
-    Finger finger(engine);
-    TouchPlayer touches;
-    using Kind = ScenarioCommand::Kind;
-    for (const ScenarioCommand& command : scenario.commands) {
-        if (window && !window->open())
-            return At(scenario, command.line, "the window was closed; the run stops here");
-        // A lifted ring stays up for screenshots, logs and touch lines only.
-        if (command.kind != Kind::Screenshot && command.kind != Kind::Log &&
-            command.kind != Kind::Touch)
-            touches.Release(engine);
-        switch (command.kind) {
-            case Kind::Wait:
-                engine.RunSeconds(static_cast<float>(command.seconds));
-                break;
-            case Kind::Frames:
-                engine.RunFrames(static_cast<int>(command.frames));
-                break;
-            case Kind::Tap:
-                if (auto error = CheckHolder(command.holder); !error.empty())
-                    return At(scenario, command.line, error);
-                if (!finger.TapHolder(command.holder))
-                    return At(scenario, command.line, "no main camera to see the holders through");
-                break;
-            case Kind::Drag:
-                for (int holder : {command.holder, command.target})
-                    if (auto error = CheckHolder(holder); !error.empty())
-                        return At(scenario, command.line, error);
-                if (!finger.DragHolders(command.holder, command.target))
-                    return At(scenario, command.line, "no main camera to see the holders through");
-                break;
-            case Kind::Lift: {
-                for (int holder : {command.holder, command.target})
-                    if (auto error = CheckHolder(holder); !error.empty())
-                        return At(scenario, command.line, error);
-                Holder* source = BoardHolder(command.holder);
-                Holder* target = BoardHolder(command.target);
-                auto a = HolderScreenPoint(engine, *source);
-                auto b = HolderScreenPoint(engine, *target);
-                if (!a || !b)
-                    return At(scenario, command.line, "no main camera to see the holders through");
-                Lift(engine, touches, *a, *b);
-                break;
-            }
-            case Kind::Touch:
-                touches.Play(engine, command.phase, command.point);
-                break;
-            case Kind::Log:
-                engine::log::Info(engine::Excerpt(command.text));
-                break;
-            case Kind::Click: {
-                engine::GameObject* target = FindObject(engine.scene(), command.text);
-                if (!target || !(target->GetComponent<engine::Button>() ||
-                                 target->GetComponent<engine::Toggle>()))
-                    return At(scenario, command.line,
-                              "no button or switch at " + Quote(command.text));
-                auto point = PressPoint(engine, *target);
-                if (!point)
-                    return At(
-                        scenario, command.line,
-                        Quote(command.text) + " cannot be pressed: " +
-                            (target->activeInHierarchy() ? "covered or off the screen" : "hidden"));
-                finger.Tap(*point);
-                break;
-            }
-            case Kind::Type:
-                if (auto error = Type(engine, finger, command); !error.empty())
-                    return At(scenario, command.line, error);
-                break;
-            case Kind::AdClose:
-                CloseAdvert(engine);
-                break;
-            case Kind::Screenshot: {
-                if (!window)
-                    return At(scenario, command.line, kScreenshotNeedsWindow);
-                std::string why;
-                if (!window->Screenshot(command.text, why))
-                    return At(scenario, command.line, why);
-                engine::log::Info("Screenshot written to " + engine::Excerpt(command.text));
-                break;
-            }
-        }
-    }
-    return {};
 }
 
 std::optional<Scenario> LoadScenario(const std::filesystem::path& path, std::string& error) {
