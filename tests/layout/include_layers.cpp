@@ -25,14 +25,16 @@ const std::vector<Layer>& Layers() {
         {"audio", "engine core progress ui skins sdk"},
         {"sdk", "engine core progress ui skins audio"},
         {"game", "engine core progress ui skins audio sdk"},
-        {"tools", "engine core progress ui skins audio sdk game"},
+        {"tools", "engine core progress ui skins audio sdk"},
         {"app",
          "engine platform/gles platform/sdl platform/web core progress ui skins audio sdk "
          "game tools"},
         {"tests",
          "engine platform/gles platform/sdl platform/web core progress ui skins audio "
          "sdk game tools app"},
-        {"fuzz", "engine core progress ui skins audio sdk game tools app tests"},
+        {"fuzz",
+         "engine platform/gles platform/sdl platform/web core progress ui skins audio "
+         "sdk game tools app tests"},
         {"bench",
          "engine platform/gles platform/sdl platform/web core progress ui skins audio "
          "sdk game tools app tests"},
