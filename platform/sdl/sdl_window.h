@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sdl/touch_tracker.h"
+#include "engine/input/touch_tracker.h"
 
 namespace engine {
 

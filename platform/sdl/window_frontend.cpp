@@ -8,9 +8,9 @@
 #include "engine/runtime/engine.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
-#include "platform/sdl/frame_fit.h"
-#include "platform/sdl/game_frame_io.h"
-#include "platform/sdl/program_cache.h"
+#include "platform/gles/frame_fit.h"
+#include "platform/gles/game_frame_io.h"
+#include "platform/gles/program_cache.h"
 #include "platform/sdl/screenshot.h"
 
 namespace engine {

@@ -8,9 +8,9 @@
 #include "engine/runtime/engine.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
-#include "platform/sdl/frame_change.h"
-#include "platform/sdl/frame_fit.h"
-#include "platform/sdl/game_frame_io.h"
+#include "platform/gles/frame_change.h"
+#include "platform/gles/frame_fit.h"
+#include "platform/gles/game_frame_io.h"
 #include "platform/web/web_audio_backend.h"
 #include "platform/web/web_page.h"
 

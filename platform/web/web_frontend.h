@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/ad_overlay.h"
-#include "platform/sdl/driving_finger.h"
-#include "platform/sdl/frame_change.h"
-#include "platform/sdl/frame_target.h"
-#include "platform/sdl/haptic_cue.h"
-#include "platform/sdl/scene_renderer.h"
-#include "platform/sdl/touch_tracker.h"
-#include "platform/sdl/ui_renderer.h"
+#include "engine/input/driving_finger.h"
+#include "engine/input/touch_tracker.h"
+#include "platform/gles/ad_overlay.h"
+#include "platform/gles/frame_change.h"
+#include "platform/gles/frame_target.h"
+#include "platform/gles/haptic_cue.h"
+#include "platform/gles/scene_renderer.h"
+#include "platform/gles/ui_renderer.h"
 
 namespace engine {
 

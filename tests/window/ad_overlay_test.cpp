@@ -1,5 +1,5 @@
 // What the window's advert overlay does with touches and countdowns, without a display.
-#include "platform/sdl/ad_overlay.h"
+#include "platform/gles/ad_overlay.h"
 
 #include <gtest/gtest.h>
 

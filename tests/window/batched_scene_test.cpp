@@ -15,7 +15,7 @@
 #include "engine/render/particle_burst.h"
 #include "engine/resources/resources.h"
 #include "game/game_bootstrap.h"
-#include "platform/sdl/scene_renderer.h"
+#include "platform/gles/scene_renderer.h"
 #include "progress/data_manager.h"
 #include "window/game_window.h"
 #include "window/offscreen_canvas.h"

@@ -11,7 +11,7 @@
 
 #include "engine/log/log.h"
 #include "engine/runtime/engine.h"
-#include "platform/sdl/frame_target.h"
+#include "platform/gles/frame_target.h"
 #include "platform/sdl/window_frontend.h"
 #include "window/game_window.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/draw_queue.h"
+#include "platform/gles/draw_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_burst.h"
 #include "engine/runtime/engine.h"
-#include "platform/sdl/scene_renderer.h"
+#include "platform/gles/scene_renderer.h"
 
 namespace engine {
 namespace {

@@ -2,7 +2,7 @@
 // screen still once it has ended, any visible change makes a frame, and a picture scaled by a
 // tween is not rasterised anew for every frame. Needs a display (xvfb-run); without one the
 // window tests skip.
-#include "platform/sdl/frame_change.h"
+#include "platform/gles/frame_change.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_draw_list.h"
-#include "platform/sdl/texture_cache.h"
+#include "platform/gles/texture_cache.h"
 #include "platform/sdl/window_frontend.h"
 #include "window/game_window.h"
 

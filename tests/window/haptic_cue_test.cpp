@@ -1,5 +1,5 @@
 // Where the desktop's stand-in for a vibration shows and for how long; no window needed.
-#include "platform/sdl/haptic_cue.h"
+#include "platform/gles/haptic_cue.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/object/scene.h"
-#include "platform/sdl/scene_renderer.h"
+#include "platform/gles/scene_renderer.h"
 #include "window/player_sizes.h"
 
 namespace engine {

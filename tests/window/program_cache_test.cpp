@@ -1,7 +1,7 @@
 // Shader programs kept between launches: a launch that finds them loads them instead of compiling,
 // draws the very same picture, and a cache that is damaged, stale or refused by the driver is
 // compiled afresh and rewritten. Needs a display (xvfb-run); without one these tests skip.
-#include "platform/sdl/program_cache.h"
+#include "platform/gles/program_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/log/log.h"
-#include "platform/sdl/scene_renderer.h"
+#include "platform/gles/scene_renderer.h"
 #include "window/game_window.h"
 #include "window/offscreen_canvas.h"
 

@@ -11,7 +11,7 @@
 #include "engine/runtime/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
-#include "platform/sdl/frame_fit.h"
+#include "platform/gles/frame_fit.h"
 #include "platform/sdl/window_frontend.h"
 #include "png_picture.h"
 

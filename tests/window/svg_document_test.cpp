@@ -1,4 +1,4 @@
-#include "platform/sdl/svg_document.h"
+#include "platform/gles/svg_document.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/ui_assets.h"
+#include "platform/gles/ui_assets.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The depth planes fitted to what a frame holds: everything drawn lies between them, they sit
 // close around the board, and drawing with them clips nothing the camera's own planes show.
-#include "platform/sdl/view_depth.h"
+#include "platform/gles/view_depth.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include "engine/render/mesh_shapes.h"
 #include "engine/render/particle_burst.h"
 #include "game/game_bootstrap.h"
-#include "platform/sdl/draw_queue.h"
-#include "platform/sdl/scene_renderer.h"
+#include "platform/gles/draw_queue.h"
+#include "platform/gles/scene_renderer.h"
 #include "progress/data_manager.h"
 #include "window/game_window.h"
 #include "window/offscreen_canvas.h"

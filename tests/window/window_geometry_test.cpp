@@ -1,9 +1,9 @@
 // Pixel arithmetic of the window: pointer positions, picture placement, the screenshot flip.
 #include <gtest/gtest.h>
 
+#include "platform/gles/ui_renderer.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_window.h"
-#include "platform/sdl/ui_renderer.h"
 
 namespace engine {
 namespace {
