@@ -9,6 +9,7 @@
 #include "audio/audio_clip_group.h"
 #include "audio/audio_clip_reference.h"
 #include "audio/impact_feedback.h"
+#include "audio/move_cue.h"
 #include "core/mono_singleton.h"
 #include "engine/audio/audio_source.h"
 
@@ -37,6 +38,19 @@ class AudioManager : public MonoSingleton<AudioManager> {
     void Pause();
     void Unpause();
     void Taptic(ImpactFeedback impact = ImpactFeedback::Medium);
+
+    // The sound of `cue` (heard when sound is on) and its pulse (felt when vibration is on).
+    void Cue(MoveCue cue);
+    // A pulse of the given kind; nothing when vibration is off.
+    void Pulse(HapticPulse pulse);
+
+    // What the vibrator gives each pulse, in milliseconds (medium is Vibration::VibrateTime).
+    static constexpr long kLightMilliseconds = 10;
+    static constexpr long kStrongMilliseconds = 45;
+    // Off/on from an off: two medium buzzes with a gap the finger tells apart.
+    static constexpr long kDoublePattern[] = {0, 25, 70, 25};
+    // Between the two impacts of a double pulse on iOS.
+    static constexpr float kDoubleGapSeconds = 0.095f;
 
     // A manager has started and not yet gone.
     static bool hasStarted() { return m_isInitialized; }

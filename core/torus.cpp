@@ -89,8 +89,16 @@ void Torus::AttachTo(Holder* holder, bool isInit) {
             return;
         engine::tween::LocalMoveY(ring->transform(), landing, DROP_TIME)
             .SetEase(engine::Ease::OutBounce);
-        if (AudioManager* audio = AudioManager::Instance())
-            audio->Taptic(ImpactFeedback::Medium);
+        // Heard and felt as the bounce first meets the stack; a ring picked up before then
+        // loses this with its other tweens, and never lands.
+        engine::tween::To(
+            &ring->transform(), ring->transform().life(), [](float) {}, 0.0f, 1.0f,
+            DROP_TIME * engine::kOutBounceFirstContact)
+            .SetEase(engine::Ease::Linear)
+            .OnComplete([] {
+                if (AudioManager* audio = AudioManager::Instance())
+                    audio->Cue(MoveCue::Land);
+            });
     });
 }
 
