@@ -47,10 +47,12 @@ class AudioManager : public MonoSingleton<AudioManager> {
     // What the vibrator gives each pulse, in milliseconds (medium is Vibration::VibrateTime).
     static constexpr long kLightMilliseconds = 10;
     static constexpr long kStrongMilliseconds = 45;
-    // Off/on from an off: two medium buzzes with a gap the finger tells apart.
-    static constexpr long kDoublePattern[] = {0, 25, 70, 25};
+    // Off/on from an off: two medium buzzes with a gap the finger tells apart, over before a
+    // ring refused from just above its own holder lands back (0.12 s on), whose buzz would cut
+    // the second one short.
+    static constexpr long kDoublePattern[] = {0, 20, 50, 20};
     // Between the two impacts of a double pulse on iOS.
-    static constexpr float kDoubleGapSeconds = 0.095f;
+    static constexpr float kDoubleGapSeconds = 0.07f;
 
     // A manager has started and not yet gone.
     static bool hasStarted() { return m_isInitialized; }

@@ -36,7 +36,7 @@ class HapticCue {
   public:
     // A single tap's mark; each tap before the last shows for kTapSeconds and hides as long.
     static constexpr double kSeconds = 0.3;
-    static constexpr double kTapSeconds = 0.08;
+    static constexpr double kTapSeconds = 0.05;
 
     // A request at unscaled engine time `now`.
     void Start(double now, HapticMarkLook look = {});

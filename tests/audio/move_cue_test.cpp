@@ -25,7 +25,7 @@ using engine::HapticRequest;
 using engine::HapticRequestKind;
 using engine::RuntimePlatform;
 
-// A request as a short line: "10 ms", "pattern 0 25 70 25", "impact 1".
+// A request as a short line: "10 ms", "pattern 0 20 50 20", "impact 1".
 std::string Felt(const HapticRequest& r) {
     switch (r.kind) {
         case HapticRequestKind::Vibrate:
@@ -81,7 +81,7 @@ struct CueCase {
 const CueCase kCueCases[] = {
     {MoveCue::PickUp, "Audio/PickUp", "10 ms", {"impact 0"}},
     {MoveCue::Land, "Audio/Land", "20 ms", {"impact 1"}},
-    {MoveCue::Refused, "Audio/Refused", "pattern 0 25 70 25", {"impact 1", "impact 1"}},
+    {MoveCue::Refused, "Audio/Refused", "pattern 0 20 50 20", {"impact 1", "impact 1"}},
     {MoveCue::HolderComplete, "Audio/HolderComplete", "45 ms", {"impact 2"}},
     {MoveCue::Undo, "Audio/Undo", "", {}},
     {MoveCue::Hint, "Audio/Hint", "", {}},
@@ -243,7 +243,7 @@ TEST_F(CuesInPlay, PickUpRefusalLandingAndACompletedHolderEachSoundAndPulseInTur
 
     DragTo(At(1), At(2));  // a 1 onto a 2: refused, and it flies home
     EXPECT_EQ(Heard(), (std::vector<std::string>{"Audio/PickUp", "Audio/Refused"}));
-    EXPECT_EQ(FeltSoFar(), (std::vector<std::string>{"10 ms", "pattern 0 25 70 25"}));
+    EXPECT_EQ(FeltSoFar(), (std::vector<std::string>{"10 ms", "pattern 0 20 50 20"}));
     qa::WaitForAnimations(engine(), 3.0f);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"Audio/PickUp", "Audio/Refused", "Audio/Land"}))
         << "landing back on its own holder";

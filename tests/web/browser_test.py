@@ -214,7 +214,7 @@ class Browser(GamePage, unittest.TestCase):
         self.after_frames(2)
         felt = json.loads(self.page.evaluate("JSON.stringify(window.spindleVibrations)"))
         # Light on the pick-up, the double pulse of the refusal, medium as the ring lands back.
-        self.assertEqual(felt, [[10], [25, 70, 25], [20]])
+        self.assertEqual(felt, [[10], [20, 50, 20], [20]])
         self.assertEqual(self.board()["rings"], rings, "a refused drop moves nothing")
 
     def test_2_level_one_is_solved_by_touch(self):

@@ -152,7 +152,7 @@ TEST(HapticMarkLook, TellsTheGamesPulsesApart) {
         {"a light tap (pick-up)", vibrate(10), 1, 1},
         {"the default buzz (landing)", vibrate(20), 2, 1},
         {"a long buzz (holder complete)", vibrate(45), 3, 1},
-        {"two buzzes (refused)", pattern({0, 25, 70, 25}), 2, 2},
+        {"two buzzes (refused)", pattern({0, 20, 50, 20}), 2, 2},
         {"a pattern starting with a long buzz after no pause", pattern({0, 40}), 3, 1},
         {"a pattern of pauses only", pattern({100}), 1, 1},
         {"impact light", impact(0), 1, 1},
