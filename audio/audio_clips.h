@@ -13,7 +13,7 @@ class AudioClips {
     // Entry 0 and entry 1 of the table; nullptr when no AudioManager can be had.
     static std::shared_ptr<const Common::Audio::AudioClipReference> BUTTON_CLICK();
     static std::shared_ptr<const Common::Audio::AudioClipReference> LEVEL_COMPLETE();
-    // The entry of `cue`: PICK_UP 2, LAND 3, REFUSED 4, HOLDER_COMPLETE 5, UNDO 6, HINT 7.
+    // The entry of `cue`: 2 pick-up, 3 landing, 4 refused, 5 holder complete, 6 undo, 7 hint.
     static std::shared_ptr<const Common::Audio::AudioClipReference> Of(MoveCue cue);
     static constexpr int kFirstCueIndex = 2;
 };

@@ -208,10 +208,14 @@ class Browser(GamePage, unittest.TestCase):
                         if i != j and top(rings[i]) and not takes(i, j)), None)
         self.assertIsNotNone(refused, "level 1 has no drop a holder refuses: %s" % rings)
         holders = board["holders"]
-        self.drag(holders[refused[0]], holders[refused[1]])
-        self.wait_until_settled()
-        # The game stepped a frame after the last ring settled: every cue has been asked for.
-        self.after_frames(2)
+        # The browser lets a page vibrate only once a touch has ended on it, so the first drag's
+        # pick-up is never felt; the second drag is what a player feels from then on.
+        for _ in range(2):
+            self.page.evaluate("window.spindleVibrations = []")
+            self.drag(holders[refused[0]], holders[refused[1]])
+            self.wait_until_settled()
+            # A frame after the last ring settled: every cue has been asked for.
+            self.after_frames(2)
         felt = json.loads(self.page.evaluate("JSON.stringify(window.spindleVibrations)"))
         # Light on the pick-up, the double pulse of the refusal, medium as the ring lands back.
         self.assertEqual(felt, [[10], [20, 50, 20], [20]])
