@@ -1,19 +1,27 @@
 #include "audio/audio_manager.h"
 
+#include <array>
+#include <iterator>
+#include <vector>
+
 #include "audio/audio_clips.h"
 #include "audio/vibration.h"
 #include "engine/log/log.h"
 #include "engine/object/game_object.h"
 #include "engine/runtime/engine.h"
+#include "engine/tween/tween_manager.h"
 
 namespace {
 
-// The two clips AudioClips hands out, and the manager they came from: a new manager (a new
+constexpr int kMoveCueCount = static_cast<int>(MoveCue::Hint) + 1;
+
+// The clips AudioClips hands out, and the manager they came from: a new manager (a new
 // engine, say) takes them afresh.
 struct ClipCache {
     engine::Ref<AudioManager> takenFrom;
     AudioManager::ClipRef buttonClick;
     AudioManager::ClipRef levelComplete;
+    std::array<AudioManager::ClipRef, kMoveCueCount> cues;
 };
 
 ClipCache& Cache() {
@@ -30,6 +38,9 @@ const ClipCache* TakeClips() {
         cache.takenFrom = engine::RefTo(audio);
         cache.buttonClick = audio->GetClipAtIndex(0);
         cache.levelComplete = audio->GetClipAtIndex(1);
+        for (int i = 0; i < kMoveCueCount; ++i)
+            cache.cues[static_cast<std::size_t>(i)] =
+                audio->GetClipAtIndex(AudioClips::kFirstCueIndex + i);
     }
     return &cache;
 }
@@ -44,6 +55,12 @@ std::shared_ptr<const Common::Audio::AudioClipReference> AudioClips::BUTTON_CLIC
 std::shared_ptr<const Common::Audio::AudioClipReference> AudioClips::LEVEL_COMPLETE() {
     const ClipCache* cache = TakeClips();
     return cache ? cache->levelComplete : nullptr;
+}
+
+std::shared_ptr<const Common::Audio::AudioClipReference> AudioClips::Of(MoveCue cue) {
+    const ClipCache* cache = TakeClips();
+    const auto i = static_cast<std::size_t>(cue);
+    return cache && i < cache->cues.size() ? cache->cues[i] : nullptr;
 }
 
 void AudioManager::Awake() {
@@ -184,6 +201,76 @@ void AudioManager::Taptic(ImpactFeedback impact) {
         case engine::RuntimePlatform::IPhonePlayer:
             engine().iosHaptics().Impact(static_cast<int>(impact));
             break;
+        default:
+            break;  // no haptics elsewhere
+    }
+}
+
+void AudioManager::Cue(MoveCue cue) {
+    // A table shorter than the cues would hand out its first entry, the click: better silence.
+    const int index = AudioClips::kFirstCueIndex + static_cast<int>(cue);
+    if (m_audioClips && static_cast<int>(m_audioClips->audioClips.size()) > index)
+        PlayOneShot(m_audioClips->GetClipAtIndex(index));
+    Pulse(PulseOf(cue));
+}
+
+void AudioManager::Pulse(HapticPulse pulse) {
+    if (!m_isTaptic || pulse == HapticPulse::None)
+        return;
+    switch (engine().application().platform) {
+        case engine::RuntimePlatform::Android:
+        case engine::RuntimePlatform::Desktop:  // desktop builds behave as the Android build
+            // The vibrator has no strength of its own: a longer buzz is felt as a stronger one.
+            switch (pulse) {
+                case HapticPulse::Light:
+                    Vibration::Vibrate(kLightMilliseconds);
+                    break;
+                case HapticPulse::Medium:
+                    Vibration::Vibrate();
+                    break;
+                case HapticPulse::Double:
+                    Vibration::Vibrate(
+                        std::vector<long>(std::begin(kDoublePattern), std::end(kDoublePattern)),
+                        -1);
+                    break;
+                case HapticPulse::Strong:
+                    Vibration::Vibrate(kStrongMilliseconds);
+                    break;
+                case HapticPulse::None:
+                    break;
+            }
+            break;
+        case engine::RuntimePlatform::IPhonePlayer: {
+            auto& haptics = engine().iosHaptics();
+            switch (pulse) {
+                case HapticPulse::Light:
+                    haptics.Impact(static_cast<int>(ImpactFeedback::Light));
+                    break;
+                case HapticPulse::Medium:
+                    haptics.Impact(static_cast<int>(ImpactFeedback::Medium));
+                    break;
+                case HapticPulse::Double:
+                    haptics.Impact(static_cast<int>(ImpactFeedback::Medium));
+                    // The second tap on unscaled time, so a paused game still gets it; it asks
+                    // the setting again, as the player may have switched it off meanwhile.
+                    engine::tween::DelayedCall(
+                        engine().tweens(), kDoubleGapSeconds,
+                        [self = engine::RefTo(this)] {
+                            AudioManager* audio = self.get();
+                            if (audio && audio->m_isTaptic)
+                                audio->engine().iosHaptics().Impact(
+                                    static_cast<int>(ImpactFeedback::Medium));
+                        })
+                        .SetUpdate(true);
+                    break;
+                case HapticPulse::Strong:
+                    haptics.Impact(static_cast<int>(ImpactFeedback::Heavy));
+                    break;
+                case HapticPulse::None:
+                    break;
+            }
+            break;
+        }
         default:
             break;  // no haptics elsewhere
     }

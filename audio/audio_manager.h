@@ -9,6 +9,7 @@
 #include "audio/audio_clip_group.h"
 #include "audio/audio_clip_reference.h"
 #include "audio/impact_feedback.h"
+#include "audio/move_cue.h"
 #include "core/mono_singleton.h"
 #include "engine/audio/audio_source.h"
 
@@ -37,6 +38,21 @@ class AudioManager : public MonoSingleton<AudioManager> {
     void Pause();
     void Unpause();
     void Taptic(ImpactFeedback impact = ImpactFeedback::Medium);
+
+    // The sound of `cue` (heard when sound is on) and its pulse (felt when vibration is on).
+    void Cue(MoveCue cue);
+    // A pulse of the given kind; nothing when vibration is off.
+    void Pulse(HapticPulse pulse);
+
+    // What the vibrator gives each pulse, in milliseconds (medium is Vibration::VibrateTime).
+    static constexpr long kLightMilliseconds = 10;
+    static constexpr long kStrongMilliseconds = 45;
+    // Off/on from an off: two medium buzzes with a gap the finger tells apart, over before a
+    // ring refused from just above its own holder lands back (0.12 s on), whose buzz would cut
+    // the second one short.
+    static constexpr long kDoublePattern[] = {0, 20, 50, 20};
+    // Between the two impacts of a double pulse on iOS.
+    static constexpr float kDoubleGapSeconds = 0.07f;
 
     // A manager has started and not yet gone.
     static bool hasStarted() { return m_isInitialized; }

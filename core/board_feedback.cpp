@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <optional>
 
+#include "audio/audio_manager.h"
 #include "core/config_manager.h"
 #include "core/game_manager.h"
 #include "core/holder.h"
@@ -248,6 +249,8 @@ void BoardFeedback::WatchHolders() {
         Torus* top = h->GetTopTorus(false);
         if (top && engine().tweens().activeCount(&top->transform()) == 0) {
             w.pending = false;
+            if (AudioManager* audio = AudioManager::Instance())
+                audio->Cue(MoveCue::HolderComplete);
             Burst(*h);
         }
     }

@@ -228,6 +228,8 @@ void InputManager::AttachToHolder(Holder* touchHolder) {
         return;
     if (touchHolder && !touchHolder->IsCanAdd(held)) {
         engine::log::Info("当前的台子不可以添加");
+        if (AudioManager* audio = AudioManager::Instance())
+            audio->Cue(MoveCue::Refused);
         if (BoardFeedback* feedback = BoardFeedback::Of(CurrentBoard()))
             feedback->Refused(touchHolder);
         touchHolder = nullptr;
@@ -312,7 +314,7 @@ void InputManager::OnTouchBegan() {
                 dragTarget_ = ring->transform().position();
                 MeasureHeldRing();
                 if (AudioManager* audio = AudioManager::Instance())
-                    audio->Taptic(ImpactFeedback::Medium);
+                    audio->Cue(MoveCue::PickUp);
             }
         }
     }

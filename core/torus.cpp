@@ -61,6 +61,7 @@ void Torus::OnSkinChanged(const std::string& skinName) {
 void Torus::HoldDrag() {
     _isAnchoredToHolder = false;
     engine::tween::Kill(transform());
+    engine().tweens().Kill(this);  // the landing cue of a drop it no longer makes
 }
 
 void Torus::AttachTo(Holder* holder, bool isInit) {
@@ -89,8 +90,16 @@ void Torus::AttachTo(Holder* holder, bool isInit) {
             return;
         engine::tween::LocalMoveY(ring->transform(), landing, DROP_TIME)
             .SetEase(engine::Ease::OutBounce);
-        if (AudioManager* audio = AudioManager::Instance())
-            audio->Taptic(ImpactFeedback::Medium);
+        // Heard and felt as the bounce first meets the stack. Kept on the ring rather than its
+        // transform, whose tweens are its movements; a ring picked up before then never lands.
+        engine::tween::To(
+            ring, ring->transform().life(), [](float) {}, 0.0f, 1.0f,
+            DROP_TIME * engine::kOutBounceFirstContact)
+            .SetEase(engine::Ease::Linear)
+            .OnComplete([] {
+                if (AudioManager* audio = AudioManager::Instance())
+                    audio->Cue(MoveCue::Land);
+            });
     });
 }
 

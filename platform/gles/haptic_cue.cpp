@@ -68,7 +68,38 @@ UiRect PlaceHapticMark(const std::vector<UiDrawItem>& ui, glm::ivec2 pixels) {
     return square(right, top);
 }
 
-std::vector<UiDrawItem> HapticMarkItems(const UiRect& square, float alpha) {
+HapticMarkLook LookOf(const HapticRequest& request) {
+    auto byLength = [](long milliseconds) {
+        return milliseconds <= 12 ? 1 : milliseconds <= 30 ? 2 : 3;
+    };
+    HapticMarkLook look;
+    switch (request.kind) {
+        case HapticRequestKind::Vibrate:
+            look.strength = byLength(request.milliseconds);
+            break;
+        case HapticRequestKind::VibratePattern: {
+            // Off/on from an off: the buzzes are every second entry.
+            long longest = 0;
+            int taps = 0;
+            for (std::size_t i = 1; i < request.pattern.size(); i += 2)
+                if (request.pattern[i] > 0) {
+                    longest = std::max(longest, request.pattern[i]);
+                    ++taps;
+                }
+            look.strength = byLength(longest);
+            look.taps = std::clamp(taps, 1, 4);
+            break;
+        }
+        case HapticRequestKind::Impact:
+            look.strength = std::clamp(request.impact + 1, 1, 3);
+            break;
+        case HapticRequestKind::Cancel:
+            break;
+    }
+    return look;
+}
+
+std::vector<UiDrawItem> HapticMarkItems(const UiRect& square, float alpha, int strength) {
     const float s = std::min(square.size().x, square.size().y);
     const glm::vec2 centre = square.center();
     const float t = std::max(1.0f, std::round(s * 0.08f));  // stroke width
@@ -87,33 +118,43 @@ std::vector<UiDrawItem> HapticMarkItems(const UiRect& square, float alpha) {
     items.push_back(Bar(x, y + t, t, h - 2.0f * t, alpha));
     items.push_back(Bar(x + w - t, y + t, t, h - 2.0f * t, alpha));
     items.push_back(Bar(std::round(centre.x - t * 0.5f), y + 2.0f * t, t, t, alpha));
-    // Two strokes on either side, shorter further out.
-    const float inner = std::round(s * 0.44f), outer = std::round(s * 0.26f);
+    // Strokes on either side, shorter further out: one for a light tap, two for a medium one,
+    // two long ones for a strong one.
+    const bool strong = strength >= 3;
+    const float inner = std::round(s * (strong ? 0.62f : 0.44f));
+    const float outer = std::round(s * (strong ? 0.42f : 0.26f));
     for (const float side : {-1.0f, 1.0f}) {
         const float closer = side < 0.0f ? x - gap - t : x + w + gap;
         const float further = closer + side * (gap + t);
         items.push_back(Bar(closer, std::round(centre.y - inner * 0.5f), t, inner, alpha));
-        items.push_back(Bar(further, std::round(centre.y - outer * 0.5f), t, outer, alpha));
+        if (strength >= 2)
+            items.push_back(Bar(further, std::round(centre.y - outer * 0.5f), t, outer, alpha));
     }
     return items;
 }
 
-void HapticCue::Start(double now) {
+void HapticCue::Start(double now, HapticMarkLook look) {
     start_ = now;
+    look_ = look;
     rect_.reset();  // placed again against what the screen shows now
 }
 
 void HapticCue::AppendTo(std::vector<UiDrawItem>& ui, glm::ivec2 pixels, double now) {
+    // The taps before the last blink; the last one holds and fades as a single tap does.
+    const double blinking = 2.0 * kTapSeconds * std::max(0, look_.taps - 1);
     const double since = now - start_;
-    if (start_ < 0.0 || since < 0.0 || since >= kSeconds) {
+    if (start_ < 0.0 || since < 0.0 || since >= blinking + kSeconds) {
         start_ = -1.0;
         rect_.reset();
         return;
     }
     if (!rect_)
         rect_ = PlaceHapticMark(ui, pixels);
-    const double fading = std::max(0.0, since - kHoldSeconds) / (kSeconds - kHoldSeconds);
-    const auto mark = HapticMarkItems(*rect_, static_cast<float>(1.0 - fading));
+    if (since < blinking && std::fmod(since, 2.0 * kTapSeconds) >= kTapSeconds)
+        return;  // between two taps
+    const double last = std::max(0.0, since - blinking);
+    const double fading = std::max(0.0, last - kHoldSeconds) / (kSeconds - kHoldSeconds);
+    const auto mark = HapticMarkItems(*rect_, static_cast<float>(1.0 - fading), look_.strength);
     ui.insert(ui.end(), mark.begin(), mark.end());
 }
 

@@ -1,6 +1,7 @@
 #include "platform/sdl/sound_mixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -59,8 +60,36 @@ void SoundMixer::Mix(float* out, std::size_t frames) {
     std::erase_if(voices_, [](const Voice& v) {
         return v.at >= v.sound->size() - v.sound->size() % kChannels;
     });
-    for (std::size_t i = 0; i < samples; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    Limit(out, frames);
+}
+
+void SoundMixer::Limit(float* out, std::size_t frames) {
+    if (frameGains_.size() < frames)
+        frameGains_.resize(frames);
+    float* gain = frameGains_.data();
+    // The most each frame may have, both channels alike so the sound stays where it was.
+    bool loud = false;
+    for (std::size_t f = 0; f < frames; ++f) {
+        const float peak = std::max(std::abs(out[f * kChannels]), std::abs(out[f * kChannels + 1]));
+        gain[f] = peak > kCeiling ? kCeiling / peak : 1.0f;
+        loud = loud || gain[f] < 1.0f;
+    }
+    if (!loud && gain_ >= 1.0f)
+        return;
+    // Backwards, so the gain is already down when a loud frame comes...
+    const float attack = 1.0f / static_cast<float>(kAttackFrames);
+    for (std::size_t f = frames; f-- > 1;)
+        gain[f - 1] = std::min(gain[f - 1], gain[f] + attack);
+    // ...and forwards from where the last call left it, coming back up slowly.
+    const float release = 1.0f / static_cast<float>(kReleaseFrames);
+    float g = gain_;
+    for (std::size_t f = 0; f < frames; ++f) {
+        g = std::min(gain[f], g + release);
+        // The clamp only takes off what rounding the gain may leave over the ceiling.
+        for (std::size_t c = 0; c < kChannels; ++c)
+            out[f * kChannels + c] = std::clamp(out[f * kChannels + c] * g, -kCeiling, kCeiling);
+    }
+    gain_ = g;
 }
 
 }  // namespace engine

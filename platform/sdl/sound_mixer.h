@@ -26,9 +26,19 @@ class SoundMixer {
     bool Playing(VoiceId voice) const;
     std::size_t voiceCount() const { return voices_.size(); }
 
-    // Writes `frames` stereo frames to `out`: the sum of the unpaused voices, each at its gain,
-    // kept within [-1, 1]. A voice that reaches its end is gone; a looping one starts again.
+    // Writes `frames` stereo frames to `out`: the sum of the unpaused voices, each at its gain.
+    // A voice that reaches its end is gone; a looping one starts again. Where the sum would pass
+    // kCeiling, a limiter turns the whole mix down, easing into the loud frame within the call's
+    // frames and back up over kReleaseFrames, so sounds played together are never clipped: a
+    // quieter mix passes untouched.
     void Mix(float* out, std::size_t frames);
+
+    static constexpr float kCeiling = 0.98f;
+    // At 44.1 kHz: 1.5 ms down into a peak, 100 ms back to full gain.
+    static constexpr std::size_t kAttackFrames = 64;
+    static constexpr std::size_t kReleaseFrames = 4410;
+    // The limiter's gain on the last frame mixed: 1 when it holds nothing back.
+    float limiterGain() const { return gain_; }
 
   private:
     struct Voice {
@@ -41,8 +51,12 @@ class SoundMixer {
     };
     Voice* Find(VoiceId voice);
 
+    void Limit(float* out, std::size_t frames);
+
     std::vector<Voice> voices_;
     VoiceId next_ = 1;
+    float gain_ = 1.0f;
+    std::vector<float> frameGains_;  // grown to the largest call once, then reused
 };
 
 }  // namespace engine

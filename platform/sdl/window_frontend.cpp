@@ -22,7 +22,7 @@ WindowFrontend::WindowFrontend(Engine& engine, std::unique_ptr<SdlWindow> window
     auto cue = [this](const HapticRequest& request) {
         // Stopping a vibration is not one.
         if (request.kind != HapticRequestKind::Cancel)
-            hapticCue_.Start(engine_.time().unscaledTime);
+            hapticCue_.Start(engine_.time().unscaledTime, LookOf(request));
     };
     engine_.androidVibrator().SetListener(cue);
     engine_.iosHaptics().SetListener(cue);

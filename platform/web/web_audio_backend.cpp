@@ -12,8 +12,21 @@ EM_JS(void, spindle_audio_unlock, (), {
         if (!Context)
             return;
         audio.context = new Context();
-        audio.master = audio.context.createGain();
-        audio.master.connect(audio.context.destination);
+        // Every sound meets in one gain, then a limiter, so sounds played together are turned
+        // down rather than clipped; a test renders the same chain offline.
+        Module.spindleAudioOutput = Module.spindleAudioOutput || ((context) => {
+            const master = context.createGain();
+            const limiter = context.createDynamicsCompressor();
+            limiter.threshold.value = -4;
+            limiter.knee.value = 0;
+            limiter.ratio.value = 20;
+            limiter.attack.value = 0.001;
+            limiter.release.value = 0.1;
+            master.connect(limiter);
+            limiter.connect(context.destination);
+            return master;
+        });
+        audio.master = Module.spindleAudioOutput(audio.context);
         for (const file of audio.files)
             _spindleDecode(audio, file);
     }

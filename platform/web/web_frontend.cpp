@@ -69,7 +69,7 @@ WebFrontend::WebFrontend(Engine& engine)
     auto buzz = [this](const HapticRequest& request) {
         Vibrate(request);
         if (request.kind != HapticRequestKind::Cancel)
-            hapticCue_.Start(engine_.time().unscaledTime);
+            hapticCue_.Start(engine_.time().unscaledTime, LookOf(request));
     };
     engine_.androidVibrator().SetListener(buzz);
     engine_.iosHaptics().SetListener(buzz);

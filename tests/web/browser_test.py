@@ -190,6 +190,37 @@ class Browser(GamePage, unittest.TestCase):
             # A ring on a phone's screen covers thousands of device pixels.
             self.assertGreater(picture.matching_pixels(shot, colour), 1500, colour)
 
+    def test_1b_each_move_is_felt_through_the_vibration_api_with_its_own_pattern(self):
+        # The browser's own vibrate is replaced by one that keeps what it was asked.
+        self.page.evaluate("window.spindleVibrations = []; navigator.vibrate = (p) => "
+                           "{ window.spindleVibrations.push([].concat(p)); return true; }")
+        board = self.board()
+        rings = board["rings"]
+
+        def top(ring_list):
+            filled = [r for r in ring_list if r > 0]
+            return filled[-1] if filled else 0
+
+        def takes(source, target):
+            ring, lands = top(rings[source]), rings[target]
+            return all(r == 0 for r in lands) or (0 in lands and top(lands) == ring)
+        refused = next(((i, j) for i in range(len(rings)) for j in range(len(rings))
+                        if i != j and top(rings[i]) and not takes(i, j)), None)
+        self.assertIsNotNone(refused, "level 1 has no drop a holder refuses: %s" % rings)
+        holders = board["holders"]
+        # The browser lets a page vibrate only once a touch has ended on it, so the first drag's
+        # pick-up is never felt; the second drag is what a player feels from then on.
+        for _ in range(2):
+            self.page.evaluate("window.spindleVibrations = []")
+            self.drag(holders[refused[0]], holders[refused[1]])
+            self.wait_until_settled()
+            # A frame after the last ring settled: every cue has been asked for.
+            self.after_frames(2)
+        felt = json.loads(self.page.evaluate("JSON.stringify(window.spindleVibrations)"))
+        # Light on the pick-up, the double pulse of the refusal, medium as the ring lands back.
+        self.assertEqual(felt, [[10], [20, 50, 20], [20]])
+        self.assertEqual(self.board()["rings"], rings, "a refused drop moves nothing")
+
     def test_2_level_one_is_solved_by_touch(self):
         board = self.board()
         self.assertTrue(board["moves"], "the solver found no moves for level 1")
@@ -207,6 +238,37 @@ class Browser(GamePage, unittest.TestCase):
         stored = self.stored()
         self.assertEqual(stored.get("Level", {}).get("value"), 2, stored)
         self.assertEqual(self.errors(), [])
+
+    def test_2b_every_game_sound_at_once_is_limited_rather_than_clipped(self):
+        # The clips the page decoded, all started together through the game's output chain
+        # and, to show what that chain saves, straight into the speakers.
+        self.page.wait_for("Object.keys(Module.spindleAudio.buffers).length >= 8", 60)
+        peaks = json.loads(self.page.evaluate("""(async () => {
+            const buffers = Object.values(Module.spindleAudio.buffers);
+            const peak = async (limited) => {
+                const context = new OfflineAudioContext(2, 44100, 44100);
+                const out = limited ? Module.spindleAudioOutput(context) : context.destination;
+                for (const buffer of buffers) {
+                    const node = context.createBufferSource();
+                    node.buffer = buffer;
+                    node.connect(out);
+                    node.start(0);
+                }
+                const rendered = await context.startRendering();
+                let loudest = 0;
+                for (let c = 0; c < rendered.numberOfChannels; c++)
+                    for (const s of rendered.getChannelData(c))
+                        loudest = Math.max(loudest, Math.abs(s));
+                return loudest;
+            };
+            return JSON.stringify({count: buffers.length, limited: await peak(true),
+                                   plain: await peak(false)});
+        })()"""))
+        print("\n  sounds at once: peak %.3f through the limiter, %.3f without"
+              % (peaks["limited"], peaks["plain"]), file=sys.stderr, end=" ", flush=True)
+        self.assertEqual(peaks["count"], 8, peaks)
+        self.assertGreater(peaks["plain"], 1.0, "the plain sum must clip, or this shows nothing")
+        self.assertLess(peaks["limited"], 1.0, peaks)
 
     def test_3_after_a_reload_the_progress_is_there(self):
         self.open_game()

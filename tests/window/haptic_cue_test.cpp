@@ -125,6 +125,85 @@ TEST(HapticCue, ShowsForAThirdOfASecondFadingOutAfterATenth) {
     }
 }
 
+TEST(HapticMarkLook, TellsTheGamesPulsesApart) {
+    auto vibrate = [](long ms) {
+        HapticRequest r;
+        r.kind = HapticRequestKind::Vibrate;
+        r.milliseconds = ms;
+        return r;
+    };
+    auto pattern = [](std::vector<long> p) {
+        HapticRequest r;
+        r.kind = HapticRequestKind::VibratePattern;
+        r.pattern = std::move(p);
+        return r;
+    };
+    auto impact = [](int kind) {
+        HapticRequest r;
+        r.kind = HapticRequestKind::Impact;
+        r.impact = kind;
+        return r;
+    };
+    struct Case {
+        const char* what;
+        HapticRequest request;
+        int strength, taps;
+    } cases[] = {
+        {"a light tap (pick-up)", vibrate(10), 1, 1},
+        {"the default buzz (landing)", vibrate(20), 2, 1},
+        {"a long buzz (holder complete)", vibrate(45), 3, 1},
+        {"two buzzes (refused)", pattern({0, 20, 50, 20}), 2, 2},
+        {"a pattern starting with a long buzz after no pause", pattern({0, 40}), 3, 1},
+        {"a pattern of pauses only", pattern({100}), 1, 1},
+        {"impact light", impact(0), 1, 1},
+        {"impact medium", impact(1), 2, 1},
+        {"impact heavy", impact(2), 3, 1},
+    };
+    for (const Case& c : cases) {
+        const HapticMarkLook look = LookOf(c.request);
+        EXPECT_EQ(look.strength, c.strength) << c.what;
+        EXPECT_EQ(look.taps, c.taps) << c.what;
+    }
+}
+
+TEST(HapticMarkItems, MoreAndLongerStrokesForAStrongerPulse) {
+    const UiRect square{{0, 0}, {36, 36}};
+    auto strokes = [&](int strength) {
+        auto items = HapticMarkItems(square, 1.0f, strength);
+        items.erase(items.begin(), items.begin() + 5);  // the phone's outline and its dot
+        return items;
+    };
+    const auto light = strokes(1), medium = strokes(2), strong = strokes(3);
+    EXPECT_EQ(light.size(), 2u) << "one stroke either side";
+    EXPECT_EQ(medium.size(), 4u);
+    ASSERT_EQ(strong.size(), 4u);
+    for (std::size_t i = 0; i < medium.size(); ++i)
+        EXPECT_GT(strong[i].size.y, medium[i].size.y) << "stroke " << i;
+}
+
+TEST(HapticCue, APatternOfTwoTapsBlinksBeforeItFades) {
+    HapticCue cue;
+    cue.Start(1.0, {2, 2});
+    const double tap = HapticCue::kTapSeconds;
+    struct Frame {
+        double since;
+        bool shown;
+    } frames[] = {{0.0, true},
+                  {tap * 0.5, true},
+                  {tap * 1.5, false},
+                  {tap * 2.0 + 0.01, true},
+                  {tap * 2.0 + 0.2, true},
+                  {tap * 2.0 + 0.31, false}};
+    for (const Frame& f : frames) {
+        std::vector<UiDrawItem> ui;
+        cue.AppendTo(ui, {450, 800}, 1.0 + f.since);
+        EXPECT_EQ(!ui.empty(), f.shown) << f.since;
+        if (f.since < tap * 2.0) {
+            EXPECT_TRUE(cue.markRect()) << "placed for the whole cue, gaps too: " << f.since;
+        }
+    }
+}
+
 TEST(HapticCue, IsPlacedOnceAgainstTheScreenOfItsFirstFrame) {
     HapticCue cue;
     cue.Start(0.0);

@@ -1,6 +1,6 @@
-// The game's two sound effects, synthesised from a few sines: a soft button click and the
-// level-complete chime. Header-only and standard library only, so the tests can check that the
-// committed WAV files are exactly what this code writes.
+// The game's sound effects, synthesised from a few sines: a soft button click, the level-complete
+// chime, and one short cue for each kind of move. Header-only and standard library only, so the
+// tests can check that the committed WAV files are exactly what this code writes.
 #pragma once
 
 #include <algorithm>
@@ -73,6 +73,126 @@ inline std::vector<double> LevelComplete() {
     return out;
 }
 
+// The shape every move cue shares: a raised-cosine rise of `attack` seconds (soft, so no cue
+// starts with a click), an exponential fall with time constant `decay`, and a last `tail` seconds
+// faded to silence so the file ends without a step.
+inline double CueEnvelope(double t, double length, double attack, double decay,
+                          double tail = 0.01) {
+    const double rise = t < attack ? 0.5 - 0.5 * std::cos(kPi * t / attack) : 1.0;
+    const double end = std::clamp((length - t) / tail, 0.0, 1.0);
+    return rise * std::exp(-t / decay) * end;
+}
+
+inline std::vector<double> Samples(double seconds) {
+    return std::vector<double>(static_cast<std::size_t>(seconds * kSampleRate + 0.5), 0.0);
+}
+
+// 90 ms: a pure sine gliding up a fifth (G4 to D5), the ring leaving its stack.
+inline std::vector<double> PickUp() {
+    auto out = Samples(0.09);
+    double phase = 0.0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        const double freq = 392.0 * std::pow(1.5, std::min(1.0, t / 0.06));
+        phase += 2.0 * kPi * freq / kSampleRate;
+        out[i] = CueEnvelope(t, 0.09, 0.004, 0.05) * std::sin(phase);
+    }
+    Normalise(out, 0.45);
+    return out;
+}
+
+// 120 ms: a low wooden knock, a few inharmonic modes of a struck block around 180 Hz that die
+// fast, the higher ones fastest; the ring set down on the stack.
+inline std::vector<double> Land() {
+    auto out = Samples(0.12);
+    struct Mode {
+        double freq, level, decay;
+    };
+    const Mode modes[] = {{180.0, 1.0, 0.035}, {497.0, 0.45, 0.018}, {973.0, 0.2, 0.009}};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        double s = 0.0;
+        for (const Mode& m : modes)
+            s += m.level * std::exp(-t / m.decay) * std::sin(2.0 * kPi * m.freq * t);
+        out[i] = CueEnvelope(t, 0.12, 0.003, 1.0) * s;
+    }
+    Normalise(out, 0.5);
+    return out;
+}
+
+// 240 ms: two short, dull buzzes falling a fourth (E4 then B3), made of odd harmonics so they read
+// as a "no" rather than a tune.
+inline std::vector<double> Refused() {
+    auto out = Samples(0.24);
+    const double notes[] = {329.63, 246.94};
+    const double onsets[] = {0.0, 0.12};
+    for (int n = 0; n < 2; ++n) {
+        for (std::size_t i = static_cast<std::size_t>(onsets[n] * kSampleRate); i < out.size();
+             ++i) {
+            const double t = static_cast<double>(i) / kSampleRate - onsets[n];
+            if (t >= 0.12)
+                break;
+            const double w = 2.0 * kPi * notes[n] * t;
+            const double tone = std::sin(w) + 0.3 * std::sin(3.0 * w) + 0.12 * std::sin(5.0 * w);
+            out[i] += CueEnvelope(t, 0.12, 0.006, 0.06, 0.015) * tone;
+        }
+    }
+    Normalise(out, 0.45);
+    return out;
+}
+
+// 280 ms: a bright bell pair (G5 then D6, 60 ms apart), each with a ringing octave and a faint
+// inharmonic shimmer; a holder finished with one colour.
+inline std::vector<double> HolderComplete() {
+    auto out = Samples(0.28);
+    const double notes[] = {783.99, 1174.66};
+    for (int n = 0; n < 2; ++n) {
+        const double onset = n * 0.06;
+        for (std::size_t i = static_cast<std::size_t>(onset * kSampleRate); i < out.size(); ++i) {
+            const double t = static_cast<double>(i) / kSampleRate - onset;
+            const double w = 2.0 * kPi * notes[n] * t;
+            const double bell = std::sin(w) + 0.35 * std::sin(2.0 * w) * std::exp(-t / 0.05) +
+                                0.15 * std::sin(2.76 * w) * std::exp(-t / 0.03);
+            out[i] += CueEnvelope(t, 0.28 - onset, 0.005, 0.09) * bell;
+        }
+    }
+    Normalise(out, 0.5);
+    return out;
+}
+
+// 160 ms: a soft triangle-like tone that drops an octave in its first 50 ms (D6 to D5) and rests
+// there, the move running backwards.
+inline std::vector<double> Undo() {
+    auto out = Samples(0.16);
+    double phase = 0.0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        const double freq = 587.33 * std::pow(2.0, std::max(0.0, 1.0 - t / 0.05));
+        phase += 2.0 * kPi * freq / kSampleRate;
+        // Odd harmonics falling off as 1/n^2: the first steps of a triangle wave.
+        const double tone =
+            std::sin(phase) - std::sin(3.0 * phase) / 9.0 + std::sin(5.0 * phase) / 25.0;
+        out[i] = CueEnvelope(t, 0.16, 0.008, 0.09) * tone;
+    }
+    Normalise(out, 0.4);
+    return out;
+}
+
+// 260 ms: a high glassy tone (A6) with a fifth above it and a slow shimmer of tremolo, swelling in
+// over 25 ms; the game pointing something out.
+inline std::vector<double> Hint() {
+    auto out = Samples(0.26);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / kSampleRate;
+        const double w = 2.0 * kPi * 1760.0 * t;
+        const double tremolo = 1.0 - 0.25 * (0.5 - 0.5 * std::cos(2.0 * kPi * 18.0 * t));
+        const double tone = std::sin(w) + 0.3 * std::sin(1.5 * w);
+        out[i] = CueEnvelope(t, 0.26, 0.025, 0.1, 0.02) * tremolo * tone;
+    }
+    Normalise(out, 0.35);
+    return out;
+}
+
 // 16-bit signed little-endian samples, rounded and clamped to full scale.
 inline std::vector<std::int16_t> ToPcm16(const std::vector<double>& signal) {
     std::vector<std::int16_t> pcm(signal.size());
@@ -121,7 +241,13 @@ struct SoundFile {
 // Every sound the game ships, as the files to write.
 inline std::vector<SoundFile> GameSounds() {
     return {{"ButtonClick.wav", WavFile(ToPcm16(ButtonClick()))},
-            {"LevelComplete.wav", WavFile(ToPcm16(LevelComplete()))}};
+            {"LevelComplete.wav", WavFile(ToPcm16(LevelComplete()))},
+            {"PickUp.wav", WavFile(ToPcm16(PickUp()))},
+            {"Land.wav", WavFile(ToPcm16(Land()))},
+            {"Refused.wav", WavFile(ToPcm16(Refused()))},
+            {"HolderComplete.wav", WavFile(ToPcm16(HolderComplete()))},
+            {"Undo.wav", WavFile(ToPcm16(Undo()))},
+            {"Hint.wav", WavFile(ToPcm16(Hint()))}};
 }
 
 }  // namespace sounds
