@@ -30,6 +30,7 @@ void UIManager::Fields(engine::FieldVisitor& f) {
     f.Field("rewardCoin", rewardCoin);
     f.Field("nextLevelBtn", nextLevelBtn);
     f.Field("nextLevel", nextLevel);
+    f.Field("replayButton", replayButton);
     f.Field("coinText", coinText);
     f.Field("coinImage", coinImage);
     f.Field("levelTransition", levelTransition);
@@ -208,6 +209,9 @@ void UIManager::SkipLevelCallBack(bool isSuccess) {
 }
 
 void UIManager::OnBtnRestart() {
+    // The next level is already on its way: a replay now would be built over by it.
+    if (m_isNextLevelAnimationPlaying)
+        return;
     PlayClick();
     if (GameManager* game = GameManager::Instance())
         game->Restart();
@@ -230,9 +234,11 @@ engine::Coroutine UIManager::ShowResultIEnumerator(engine::Ref<engine::GameObjec
         button->SetInteractable(false);
     if (engine::GameObject* object = btn.get())
         object->SetActive(false);
+    SetShown(replayButton, false);
     co_await engine::WaitForSeconds{RESULT_BUTTON_DELAY};
     if (engine::GameObject* object = btn.get())
         object->SetActive(true);
+    SetShown(replayButton, true);
     if (engine::Button* button = nextLevelBtn.get())
         button->SetInteractable(true);
 }
