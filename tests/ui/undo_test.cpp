@@ -252,6 +252,9 @@ TEST_F(Undo, FiveUndosThenAVideoWatchedToItsEndGivesFiveMore) {
 
     // Closed before its end: nothing, and the move stays.
     ASSERT_EQ(Play(std::string(kUndo) + "wait 2\nad close\nwait 1\n"), "");
+    EXPECT_EQ(log_.Count("Displaying a rewarded video ad ..."), 1);
+    EXPECT_EQ(Undos().UndosLeft(), 0);
+    Undos().UndoVideoCallBack(false);  // a video the layer reports as failed
     EXPECT_EQ(Undos().UndosLeft(), 0);
     EXPECT_EQ(Colours(), "21|121|2");
     EXPECT_EQ(History()->size(), 1u);
