@@ -213,8 +213,14 @@ void UIManager::OnBtnRestart() {
     if (m_isNextLevelAnimationPlaying)
         return;
     PlayClick();
-    if (GameManager* game = GameManager::Instance())
+    GameManager* game = GameManager::Instance();
+    const bool replay = game && game->GetStatus() == GameStatus::LevelPassed;
+    if (game)
         game->Restart();
+    // The passed level's reward went in without a word, and the sequence that shows it is
+    // skipped by a replay: the counter shows the balance as it now is.
+    if (DiamondManager* wallet = replay ? DiamondManager::Instance() : nullptr)
+        UpdateCoin(wallet->GetDiamond());
     if (AdsManager* ads = AdsManager::instance())
         ads->ShowInterstitial(InterstitialAdPlacement::None);
 }

@@ -186,6 +186,7 @@ TEST_F(Screens, ReplayOnTheResultScreenPlaysThePassedLevelAgain) {
         EXPECT_EQ(GameManager::currentLevel, c.stored);
         EXPECT_EQ(DataManager::Level(), c.stored);
         EXPECT_EQ(Screen(), c.stored == 1 ? "main guide " : "main ");
+        EXPECT_EQ(ui().coinText->text(), "20") << "the reward stays, and shows";
     }
 }
 
