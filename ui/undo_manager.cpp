@@ -20,8 +20,8 @@
 #include "engine/resources/fields.h"
 #include "engine/runtime/engine.h"
 #include "engine/tween/tween_manager.h"
-#include "sdk/analytics/brevano_analytics.h"
 #include "sdk/facade/ads_manager.h"
+#include "sdk/facade/brevano_sauce.h"
 
 namespace {
 
@@ -183,7 +183,7 @@ void UndoManager::RunWaitingUndo() {
         return;
     }
     m_returning = engine::RefTo(ring);
-    BrevanoAnalytics::GANewDesignEvent("Undo", static_cast<float>(GameManager::currentLevel));
+    BrevanoSauce::TrackLevelEvent("Undo", GameManager::currentLevel);
 }
 
 void UndoManager::WatchReturningRing() {
