@@ -3,6 +3,8 @@
 // video that gives five more; a restart, a skip and a new level start afresh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -226,10 +228,22 @@ TEST_F(Undo, TwoPressesDuringAFlightTakeBackTwoMovesOneAfterTheOther) {
     EXPECT_EQ(Colours(), "212|121|");
     EXPECT_EQ(Undos().UndosLeft(), 3);
     EXPECT_TRUE(InTheirSlots());
-    // A third press finds nothing left: refused, nothing counted.
+    // A third press finds nothing left: refused, nothing counted, and the label shakes and
+    // comes back to rest.
+    auto labelX = [&] { return Undos().undoLabel->transform().localPosition().x; };
+    const float rest = labelX();
     ASSERT_EQ(Play(kUndo), "");
     EXPECT_TRUE(Undos().IsRefusing());
     EXPECT_EQ(Undos().UndosLeft(), 3);
+    float furthest = 0.0f;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            furthest = std::max(furthest, std::abs(labelX() - rest));
+            return !Undos().IsRefusing();
+        },
+        "the shake's end"));
+    EXPECT_GT(furthest, 3.0f);
+    EXPECT_FLOAT_EQ(labelX(), rest);
 }
 
 TEST_F(Undo, ALiftedRingGoesHomeBeforeTheUndo) {
