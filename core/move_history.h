@@ -26,7 +26,6 @@ class MoveHistory : public engine::Component {
     void Record(Holder* from, Holder* to, Torus* ring);
     std::size_t size() const { return moves_.size(); }
     bool empty() const { return moves_.empty(); }
-    const std::vector<Move>& moves() const { return moves_; }
 
     // Takes the latest move back and returns its ring, already on its old holder and on its way
     // there; none when there is nothing to take back or the board no longer shows that move.
