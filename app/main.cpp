@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
                "or with --headless; one command a line (# comments): wait SECONDS, frames N, "
                "tap H, drag H1 H2 (holders by board index from 0), touch "
                "began|moved|stationary|ended|cancelled X Y (pixels, origin bottom-left), click "
-               "PATH (press the button or switch at PATH, e.g. UI/PlayingUI/RestartButton or "
+               "PATH (press the button or switch at PATH, e.g. UI/PlayingUI/UndoButton or "
                "PanelLayer1/Skin/SkinPanel/Panel/CloseButton; siblings sharing a name are "
                "Name[N]), type PATH TEXT (tap the text input at PATH, replace its text with TEXT, "
                "the rest of the line or \"quoted\", and press return), screenshot FILE (window "

@@ -194,6 +194,15 @@ void BoardFeedback::ShowRefusing(Holder* holder) {
         Mute(holder);
 }
 
+void BoardFeedback::Settled(Holder* holder) {
+    // Not watched yet: the first look takes every holder as it stands anyway.
+    for (Watched& w : watched_)
+        if (holder && w.holder.get() == holder) {
+            w.sorted = IsSortedFull(*holder);
+            w.pending = false;
+        }
+}
+
 void BoardFeedback::Mute(Holder* holder) {
     muted_ = engine::RefTo(holder);
     for (engine::MeshRenderer* r :

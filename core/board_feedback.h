@@ -40,6 +40,8 @@ class BoardFeedback : public engine::Component {
     void Refused(Holder* holder);
     // The holder under a dragged ring that would refuse it, or nullptr: only that one is muted.
     void ShowRefusing(Holder* holder);
+    // `holder` was put back as it stood before: whatever it shows now calls for no burst.
+    void Settled(Holder* holder);
 
     bool IsShaking(const Holder* holder) const;
     const Holder* mutedHolder() const { return muted_.get(); }

@@ -62,6 +62,7 @@ void GameManager::LevelPassed(bool isSkip) {
     m_gameStatus = GameStatus::LevelPassed;
     // Analytics hear the level that was passed, the one its start was reported with.
     const int passedLevel = currentLevel;
+    m_passedLevel = passedLevel;
     // The last sane level is played again and again rather than counting past it.
     if (currentLevel < DataManager::kMaxLevel)
         currentLevel += 1;
@@ -90,7 +91,7 @@ void GameManager::NextLevel() {
 
 void GameManager::Restart() {
     if (m_gameStatus == GameStatus::LevelPassed) {
-        DataManager::Level(currentLevel - 1);
+        DataManager::Level(m_passedLevel);
     } else if (m_gameStatus == GameStatus::Playing) {
         BrevanoSauce::OnGameFinished(currentLevel, false);
     }

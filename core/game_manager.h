@@ -38,4 +38,7 @@ class GameManager : public MonoSingleton<GameManager> {
     GameStatus m_gameStatus = GameStatus::Idle;
     std::shared_ptr<const LevelBean> m_currentLevelData;
     bool _isSkipLevel = false;
+    // The level the last pass was of, which a restart on the result screen plays again (the
+    // last level of all does not advance, so it is not always the one before currentLevel).
+    int m_passedLevel = 1;
 };

@@ -11,6 +11,7 @@
 #include "core/game_manager.h"
 #include "core/holder.h"
 #include "core/level_manager.h"
+#include "core/move_history.h"
 #include "core/torus.h"
 #include "engine/input/input.h"
 #include "engine/math/smooth_damp.h"
@@ -234,7 +235,11 @@ void InputManager::AttachToHolder(Holder* touchHolder) {
             feedback->Refused(touchHolder);
         touchHolder = nullptr;
     }
+    Holder* from = held->CurrentHolder();
     held->AttachTo(touchHolder, false);
+    if (Level* board = CurrentBoard())
+        if (auto* history = board->gameObject().GetComponent<MoveHistory>())
+            history->Record(from, touchHolder, held);
     if (GameManager* game = GameManager::Instance())
         game->CheckLevelStatus();
 }

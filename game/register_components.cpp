@@ -10,6 +10,7 @@
 #include "core/input_manager.h"
 #include "core/level.h"
 #include "core/level_manager.h"
+#include "core/move_history.h"
 #include "core/torus.h"
 #include "progress/diamond_manager.h"
 #include "sdk/facade/ads_manager.h"
@@ -31,6 +32,7 @@
 #include "ui/rise_text.h"
 #include "ui/screen_scaler.h"
 #include "ui/ui_manager.h"
+#include "ui/undo_manager.h"
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<ConfigManager>();
@@ -38,9 +40,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<GameManager>();
     registry.Register<DiamondManager>();
     registry.Register<UIManager>();
+    registry.Register<UndoManager>();
     registry.Register<AudioManager>();
     registry.Register<Level>();
     registry.Register<BoardFeedback>();
+    registry.Register<MoveHistory>();
     registry.Register<Holder>();
     registry.Register<Torus>();
     registry.Register<SkinModel>();

@@ -30,6 +30,7 @@ void UIManager::Fields(engine::FieldVisitor& f) {
     f.Field("rewardCoin", rewardCoin);
     f.Field("nextLevelBtn", nextLevelBtn);
     f.Field("nextLevel", nextLevel);
+    f.Field("replayButton", replayButton);
     f.Field("coinText", coinText);
     f.Field("coinImage", coinImage);
     f.Field("levelTransition", levelTransition);
@@ -208,9 +209,18 @@ void UIManager::SkipLevelCallBack(bool isSuccess) {
 }
 
 void UIManager::OnBtnRestart() {
+    // The next level is already on its way: a replay now would be built over by it.
+    if (m_isNextLevelAnimationPlaying)
+        return;
     PlayClick();
-    if (GameManager* game = GameManager::Instance())
+    GameManager* game = GameManager::Instance();
+    const bool replay = game && game->GetStatus() == GameStatus::LevelPassed;
+    if (game)
         game->Restart();
+    // The passed level's reward went in without a word, and the sequence that shows it is
+    // skipped by a replay: the counter shows the balance as it now is.
+    if (DiamondManager* wallet = replay ? DiamondManager::Instance() : nullptr)
+        UpdateCoin(wallet->GetDiamond());
     if (AdsManager* ads = AdsManager::instance())
         ads->ShowInterstitial(InterstitialAdPlacement::None);
 }
@@ -230,9 +240,11 @@ engine::Coroutine UIManager::ShowResultIEnumerator(engine::Ref<engine::GameObjec
         button->SetInteractable(false);
     if (engine::GameObject* object = btn.get())
         object->SetActive(false);
+    SetShown(replayButton, false);
     co_await engine::WaitForSeconds{RESULT_BUTTON_DELAY};
     if (engine::GameObject* object = btn.get())
         object->SetActive(true);
+    SetShown(replayButton, true);
     if (engine::Button* button = nextLevelBtn.get())
         button->SetInteractable(true);
 }

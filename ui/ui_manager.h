@@ -32,6 +32,8 @@ class UIManager : public MonoSingleton<UIManager> {
     engine::Ref<engine::Transform> rewardCoin;
     engine::Ref<engine::Button> nextLevelBtn;
     engine::Ref<engine::GameObject> nextLevel;
+    // The result screen's REPLAY, shown with the next-level button.
+    engine::Ref<engine::GameObject> replayButton;
     engine::Ref<engine::Text> coinText;
     engine::Ref<engine::GameObject> coinImage;
     // The look only: the veil over the change of boards.

@@ -213,7 +213,7 @@ std::string ReadCommand(std::string_view line, ScenarioCommand& command) {
         command.kind = Kind::Click;
         std::string_view path = Trim(Trim(line).substr(name.size()));
         if (path.empty())
-            return "click needs the path of a button, such as UI/PlayingUI/RestartButton";
+            return "click needs the path of a button, such as UI/PlayingUI/UndoButton";
         command.text = std::string(path);
         return {};
     }

@@ -8,5 +8,5 @@
 
 // "None"; a value without a name as its number.
 std::string PlacementName(InterstitialAdPlacement placement);
-// "None", "FreeGetCoin" or "SkipLevel"; a value without a name as its number.
+// "None", "FreeGetCoin", "SkipLevel" or "Undo"; a value without a name as its number.
 std::string PlacementName(RewardVideoPlacement placement);

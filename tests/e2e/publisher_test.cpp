@@ -120,4 +120,27 @@ TEST_F(Publisher, RewardedVideosWatchedToTheEndPay) {
     }
 }
 
+TEST_F(Publisher, UndosAndTheUndoVideoAreRecordedWithTheLevel) {
+    // Five moves taken back, then the sixth press offers the video, watched to its end.
+    std::string script;
+    for (int i = 0; i < 6; ++i)
+        script += "drag 0 2\nwait 1\nclick UI/PlayingUI/UndoButton\nwait 1\n";
+    Outcome run = RunScript(script + "wait 16\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    int undos = 0;
+    bool videoShown = false, videoReported = false;
+    for (const EventLine& e : Events()) {
+        if (e.name == "Undo") {
+            EXPECT_EQ(e.service + " " + e.kind + " " + e.value, "analytics design 1");
+            ++undos;
+        }
+        videoShown |= e.service == "analytics" && e.name == "Ads:RewardedVideo:Success";
+        videoReported |= e.service == "social" && e.name == "RewardedVideo Success" &&
+                         e.parameters == "{\"Placement\":\"Undo\"}";
+    }
+    EXPECT_EQ(undos, 5);
+    EXPECT_TRUE(videoShown);
+    EXPECT_TRUE(videoReported);
+}
+
 }  // namespace

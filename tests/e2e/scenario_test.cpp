@@ -164,8 +164,7 @@ TEST_F(ScenarioRun, AMistakeStopsTheRunWithStatusTwoNamingFileAndLine) {
         {"log   # nothing to say", "log needs a text"},
         {"click", "click needs the path of a button"},
         {"click UI/NoSuchButton", "no button or switch at \"UI/NoSuchButton\""},
-        {"click UI/PlayingUI/RestartButton",
-         "\"UI/PlayingUI/RestartButton\" cannot be pressed: hidden"},
+        {"click UI/PlayingUI/UndoButton", "\"UI/PlayingUI/UndoButton\" cannot be pressed: hidden"},
         {"click UI/LevelText", "no button or switch at \"UI/LevelText\""},
         {"click PanelLayer1/Skin/SkinPanel/Panel/CloseButton",
          "no button or switch at"},  // shop not open
@@ -249,7 +248,8 @@ TEST_F(ScenarioRun, ClicksPressButtonsThroughTheScreen) {
                             "click UI/SettingsUI/Panel/AudioButton\n"
                             "click UI/SettingsUI/Panel/CloseButton\n"
                             "drag 0 2\n"
-                            "click UI/PlayingUI/RestartButton\n"
+                            "click UI/PlayingUI/UndoButton\n"
+                            "click UI/PlayingUI/RefreshButton\n"
                             "log restarted\n");
     Outcome run = RunScript(path);
     ASSERT_EQ(run.status, 0) << run.output;

@@ -37,10 +37,11 @@ constexpr int kTouches = 100'000 / kHalves;
 constexpr int kLevels = 50 / kHalves;
 // The buttons a player reaches on the screens and in the shop; the debug panel's are left out,
 // since they change the store behind the wallet's back by design.
-constexpr std::array<const char*, 12> kPlayerButtons = {
+constexpr std::array<const char*, 13> kPlayerButtons = {
     "SkinsButton",     "CloseButton",     "UnlockRandomButton", "FreeDiamondButton",
-    "SkipLevelButton", "NextLevelButton", "RestartButton",      "RefreshButton",
-    "SettingsButton",  "AudioButton",     "TapticButton",       "SkinItem"};
+    "SkipLevelButton", "NextLevelButton", "ReplayButton",       "RefreshButton",
+    "UndoButton",      "SettingsButton",  "AudioButton",        "TapticButton",
+    "SkinItem"};
 
 class Soak : public GameFixture, public ::testing::WithParamInterface<int> {
   protected:
@@ -108,7 +109,7 @@ class Soak : public GameFixture, public ::testing::WithParamInterface<int> {
             // A restart or a new skin rebuilds the whole board: pressed now and then, as players
             // do, rather than every few touches.
             const std::string& name = shown[chosen]->name();
-            if ((name == "RestartButton" || name == "RefreshButton" || name == "SkinItem") &&
+            if ((name == "ReplayButton" || name == "RefreshButton" || name == "SkinItem") &&
                 !Chance(0.2))
                 continue;
             if (auto point = qa::PressPoint(engine(), *shown[chosen])) {

@@ -401,19 +401,32 @@ TEST_F(ScreenLayout, ThePlayingButtonsStandWhereNoMainScreenButtonStood) {
                 EXPECT_FALSE(Overlap(d.rect, m.rect))
                     << d.path << " stands where " << m.path << " stood on the main screen";
         }
-        EXPECT_EQ(playing, 2) << "restart and retry";
+        EXPECT_EQ(playing, 2) << "undo and restart";
     }
 }
 
-TEST_F(ScreenLayout, TheRefreshButtonSaysItRestartsTheLevel) {
+TEST_F(ScreenLayout, EachButtonSaysWhatItDoes) {
+    const struct {
+        const char* path;
+        const char* label;
+        const char* sprite;
+    } buttons[] = {
+        {"UI/PlayingUI/UndoButton", "UNDO 5", "Textures/UI/Undo"},
+        {"UI/PlayingUI/RefreshButton", "RESTART", "Textures/UI/Restart"},
+        {"UI/LevelPassedUI/ReplayButton", "REPLAY", "Textures/UI/Retry"},
+    };
     Start({1080, 1920}, 2);
-    engine::GameObject* refresh = engine().scene().Find("UI/PlayingUI/RefreshButton");
-    ASSERT_NE(refresh, nullptr);
-    engine::Transform* label = refresh->transform().Find("Label");
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->gameObject().GetComponent<engine::Text>()->text(), "RETRY");
-    EXPECT_EQ(refresh->GetComponent<engine::Image>()->sprite(), "Textures/UI/Retry");
-    EXPECT_TRUE(engine().ui().SpriteFile("Textures/UI/Retry").has_value());
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.path);
+        engine::GameObject* button = engine().scene().Find(b.path);
+        ASSERT_NE(button, nullptr);
+        engine::Transform* label = button->transform().Find("Label");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->gameObject().GetComponent<engine::Text>()->text(), b.label);
+        EXPECT_EQ(button->GetComponent<engine::Image>()->sprite(), b.sprite);
+        EXPECT_TRUE(engine().ui().SpriteFile(b.sprite).has_value());
+    }
+    EXPECT_TRUE(engine().ui().SpriteFile("Textures/UI/UndoVideo").has_value());
 }
 
 TEST_F(ScreenLayout, TheIconBoardStandsWholeOnEverySize) {

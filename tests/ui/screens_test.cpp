@@ -162,6 +162,46 @@ TEST_F(Screens, RefreshWorksOnlyDuringPlayAndRestartAlways) {
     EXPECT_EQ(DataManager::Level(), 1) << "restart on the result replays the passed level";
 }
 
+TEST_F(Screens, ReplayOnTheResultScreenPlaysThePassedLevelAgain) {
+    const struct {
+        const char* name;
+        int stored;
+    } cases[] = {
+        {"the first level", 1},
+        {"a later one", 37},
+        // The last level of all does not count past itself.
+        {"the last level", DataManager::kMaxLevel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_.reset();
+        auto store = engine::PreferenceStore::OpenInMemory();
+        store->SetInt("Level", c.stored);
+        BootAndStart(ShippedDataRoot(), std::move(store));
+        PassLevel();
+        EXPECT_FALSE(Click("UI/LevelPassedUI/ReplayButton")) << "shown with NEXT, 1 s on";
+        engine().RunSeconds(1.1f);
+        ASSERT_TRUE(Click("UI/LevelPassedUI/ReplayButton"));
+        EXPECT_EQ(game().GetStatus(), GameStatus::Idle);
+        EXPECT_EQ(GameManager::currentLevel, c.stored);
+        EXPECT_EQ(DataManager::Level(), c.stored);
+        EXPECT_EQ(Screen(), c.stored == 1 ? "main guide " : "main ");
+        EXPECT_EQ(ui().coinText->text(), "20") << "the reward stays, and shows";
+    }
+}
+
+TEST_F(Screens, ReplayAfterNextIsTooLate) {
+    PassLevel();
+    engine().RunSeconds(1.1f);
+    ASSERT_TRUE(Click("UI/LevelPassedUI/NextLevel/NextLevelButton"));
+    ui().OnBtnRestart();  // pressed while the coins fly
+    EXPECT_EQ(DataManager::Level(), 2);
+    engine().RunSeconds(2.0f);
+    EXPECT_EQ(GameManager::currentLevel, 2) << "the next level, built once";
+    EXPECT_FALSE(ui().IsNextLevelAnimationPlaying());
+    EXPECT_EQ(Screen(), "main ");
+}
+
 TEST_F(Screens, ASkipVideoThatFailsChangesNothing) {
     ui().OnBtnSkipLevel();  // no video is ever ready yet
     EXPECT_EQ(game().GetStatus(), GameStatus::Idle);
