@@ -81,6 +81,7 @@ class GameEvents {
     // Handlers take the balance after the change (diamondEarned) or the selected skin's name.
     static inline GameEvent<int> DiamondValueChanged;
     static inline GameEvent<const std::string&> SkinChanged;
+    static inline GameEvent<> BoardChanged;
 
     static void SendDiamondValueChangedEvent(int diff) { DiamondValueChanged.Send(diff); }
     static void SendSkinChangedEvent(const std::string& skinName) { SkinChanged.Send(skinName); }

@@ -88,7 +88,8 @@ void Torus::AttachTo(Holder* holder, bool isInit) {
         if (!ring)
             return;
         engine::tween::LocalMoveY(ring->transform(), landing, DROP_TIME)
-            .SetEase(engine::Ease::OutBounce);
+            .SetEase(engine::Ease::OutBounce)
+            .OnComplete([] { GameEvents::BoardChanged.Send(); });
         if (AudioManager* audio = AudioManager::Instance())
             audio->Taptic(ImpactFeedback::Medium);
     });

@@ -18,6 +18,8 @@ std::string PlacementName(RewardVideoPlacement placement) {
             return "FreeGetCoin";
         case RewardVideoPlacement::SkipLevel:
             return "SkipLevel";
+        case RewardVideoPlacement::Hint:
+            return "Hint";
     }
     return std::to_string(static_cast<std::int32_t>(placement));
 }

@@ -4,4 +4,9 @@
 #include <cstdint>
 
 enum class InterstitialAdPlacement : std::int32_t { None = 0 };
-enum class RewardVideoPlacement : std::int32_t { None = 0, FreeGetCoin = 1, SkipLevel = 2 };
+enum class RewardVideoPlacement : std::int32_t {
+    None = 0,
+    FreeGetCoin = 1,
+    SkipLevel = 2,
+    Hint = 4,
+};

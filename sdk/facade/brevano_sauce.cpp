@@ -63,6 +63,10 @@ void BrevanoSauce::TrackCustomEvent(std::string_view eventName,
     BrevanoAnalytics::TrackFacebookCustomEvent(eventName, parameters);
 }
 
+void BrevanoSauce::TrackLevelEvent(std::string_view eventName, int levelNumber) {
+    BrevanoAnalytics::GANewDesignEvent(eventName, static_cast<float>(levelNumber));
+}
+
 void BrevanoSauce::TrackTenjinCustomEvent(std::string_view eventName) {
     BrevanoAnalytics::TrackTenjinCustomEvent(eventName);
 }

@@ -38,6 +38,8 @@ class BrevanoSauce {
     static void TrackCustomEvent(
         std::string_view eventName,
         const std::optional<engine::AppEventParameters>& parameters = std::nullopt);
+    // A design event of the game's own with the level it happened on as its value.
+    static void TrackLevelEvent(std::string_view eventName, int levelNumber);
     static void TrackTenjinCustomEvent(std::string_view eventName);
     static void RateUsApp();
     static bool IsNeedRateUsApp(int currentLevel);

@@ -401,7 +401,7 @@ TEST_F(ScreenLayout, ThePlayingButtonsStandWhereNoMainScreenButtonStood) {
                 EXPECT_FALSE(Overlap(d.rect, m.rect))
                     << d.path << " stands where " << m.path << " stood on the main screen";
         }
-        EXPECT_EQ(playing, 2) << "restart and retry";
+        EXPECT_EQ(playing, 3) << "restart, hint and retry";
     }
 }
 
