@@ -104,7 +104,7 @@ std::vector<HintPosition> PositionsAlongSolutions(const std::vector<ShippedLevel
 // The game's budgets (HintManager in Scenes/Main.json): positions stored at most, and expanded
 // per frame where the frames carry the search.
 constexpr std::size_t kHintStateBudget = 300'000;
-constexpr std::size_t kHintPositionsPerFrame = 2'000;
+constexpr std::size_t kHintPositionsPerFrame = 500;
 
 // Answers a position as the game does, in steps of a frame's budget; the steps taken.
 int AnswerInSteps(const levelkit::Board& board) {

@@ -9,7 +9,9 @@
 #include "core/level.h"
 #include "core/level_manager.h"
 #include "core/torus.h"
+#include "engine/object/scene.h"
 #include "engine/resources/fields.h"
+#include "engine/runtime/engine.h"
 #include "sdk/facade/ads_manager.h"
 #include "sdk/facade/brevano_sauce.h"
 #include "ui/guide_hand.h"
@@ -107,9 +109,14 @@ bool HintManager::stuckShown() const {
 }
 
 void HintManager::OnBoardChanged() {
-    LevelManager* levels = LevelManager::Instance();
+    // Without the singleton accessor: a settled board must not log a first lookup of its own.
+    if (!levels_)
+        levels_ = engine::RefTo(engine().scene().FindObjectOfType<LevelManager>());
+    if (!input_)
+        input_ = engine::RefTo(engine().scene().FindObjectOfType<InputManager>());
+    LevelManager* levels = levels_.get();
     Level* board = levels ? levels->CurrentLevelModel() : nullptr;
-    InputManager* input = InputManager::Instance();
+    InputManager* input = input_.get();
     if (GameManager::currentLevel != level_) {
         level_ = GameManager::currentLevel;
         hintsUsed_ = 0;

@@ -16,6 +16,8 @@
 #include "tools/solver/solver.h"
 
 class GuideHand;
+class InputManager;
+class LevelManager;
 
 // Template fields: "hand" (the hint's GuideHand), "stuckNotice", "undoButton" (what the hand
 // points at when no move is left), "videoMark" (shown on the button while the next hint costs a
@@ -31,7 +33,7 @@ class HintManager : public engine::Component {
     engine::Ref<engine::GameObject> videoMark;
     int freeHints = 1;
     int stateBudget = 300'000;
-    int positionsPerFrame = 2'000;
+    int positionsPerFrame = 500;
     bool searchOnWorker = true;
 
     void OnBtnHint();
@@ -63,6 +65,8 @@ class HintManager : public engine::Component {
     void RefreshButton();
     OffFrameSearch& search();
 
+    engine::Ref<LevelManager> levels_;
+    engine::Ref<InputManager> input_;
     std::optional<OffFrameSearch> search_;
     // The position searched last, as the solver sees it, and the level it belongs to.
     std::optional<levelkit::Board> position_;

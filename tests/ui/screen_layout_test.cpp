@@ -232,6 +232,13 @@ class ScreenLayout : public GameFixture {
                  engine().StepFixed();
                  return nullptr;
              }},
+            {"stuck", 2,
+             [this] {
+                 GameManager::Instance()->StartGame();
+                 engine().scene().Find("UI/PlayingUI/StuckNotice")->SetActive(true);
+                 engine().StepFixed();
+                 return nullptr;
+             }},
             {"result", 2,
              [this] {
                  GameManager::Instance()->StartGame();
