@@ -181,7 +181,10 @@ void HintManager::ShowStuck(bool shown) {
 void HintManager::OnBtnHint() {
     GameManager* game = GameManager::Instance();
     GuideHand* shown = hand.get();
-    if (!game || !game->IsPlaying() || hintPending_ || (shown && shown->gameObject().activeSelf()))
+    InputManager* input = input_.get();
+    // A ring in the finger is on no holder: the position the hint knows is not the one shown.
+    if (!game || !game->IsPlaying() || hintPending_ ||
+        (shown && shown->gameObject().activeSelf()) || (input && input->HeldTorus()))
         return;
     if (freeHintsLeft() > 0) {
         ++hintsUsed_;

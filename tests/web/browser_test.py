@@ -491,10 +491,11 @@ class Browser(GamePage, unittest.TestCase):
         self.after_frames(30)  # the hand on its way from the ring to the holder
         self.page.screenshot(os.path.join(SHOTS, "hint.png"))
         self.assertFalse(self.shown("UI/PlayingUI/StuckNotice"))
-        holders, source, target, _, _, moved = self.next_move()
-        self.drag(holders[source], holders[target])
+        # The solver's next move (it may pass the level: the hand goes with the playing screen).
+        board = self.board()
+        source, target = board["moves"][0]
+        self.drag(board["holders"][source], board["holders"][target])
         self.wait_until_settled()
-        self.assertEqual(self.board()["rings"], moved)
         self.wait_until_shown("UI/PlayingUI/HintHand", shown=False)
         self.assertEqual(self.errors(), [])
 
