@@ -135,8 +135,14 @@ void HintManager::OnBoardChanged() {
         return;
     }
     levelkit::Board now = ReadPosition(*board);
+    const bool sameBoard = board == board_.get();
+    board_ = engine::RefTo(board);
     if (position_ && SamePosition(*position_, now)) {
-        RefreshButton();  // a ring that went back home: what was shown still holds
+        // A ring that went back home: what was shown still holds. A level built again the same
+        // keeps the answer, but the hand's move was on the board that went.
+        if (GuideHand* shown = hand.get(); shown && !sameBoard)
+            shown->Stop();
+        RefreshButton();
         return;
     }
     position_ = now;

@@ -17,6 +17,7 @@
 
 class GuideHand;
 class InputManager;
+class Level;
 class LevelManager;
 
 // Template fields: "hand" (the hint's GuideHand), "stuckNotice", "undoButton" (what the hand
@@ -67,6 +68,7 @@ class HintManager : public engine::Component {
 
     engine::Ref<LevelManager> levels_;
     engine::Ref<InputManager> input_;
+    engine::Ref<Level> board_;  // the board the position was read from
     std::optional<OffFrameSearch> search_;
     // The position searched last, as the solver sees it, and the level it belongs to.
     std::optional<levelkit::Board> position_;

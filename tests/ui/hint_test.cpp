@@ -240,6 +240,18 @@ TEST_F(Hint, OnALostPositionTheHintSaysSoAndPointsAtUndo) {
     EXPECT_EQ(Designs("Hint").size(), 1u);
 }
 
+TEST_F(Hint, ARestartTakesTheHandAwayAndKeepsTheAnswerOfTheSamePosition) {
+    StartOnShippedLevel(7);
+    PressHint();
+    ASSERT_TRUE(handShown());
+    UIManager::Instance()->OnBtnRefresh();
+    engine().StepFixed();
+    EXPECT_FALSE(handShown()) << "the hand stayed for a board that is gone";
+    EXPECT_FALSE(hints_->searching()) << "the same position searched again";
+    ASSERT_TRUE(hints_->answer().has_value());
+    EXPECT_EQ(hints_->answer()->moves.size(), ShortestLength(qa::ReadBoard()));
+}
+
 TEST_F(Hint, TheSecondHintOfALevelCostsAVideoWatchedToItsEnd) {
     StartOnShippedLevel(5);
     engine::AdMediationStandIn& ads = engine().adMediation();
