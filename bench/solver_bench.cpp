@@ -1,6 +1,8 @@
-// Solver cost on the shipped level sheet: every level in turn, and the one needing most search.
+// Solver cost on the shipped level sheet: every level in turn, the one needing most search, and
+// the hint's search from every position along every level's shortest solution.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -78,5 +80,86 @@ void BM_SolveHardestLevel(benchmark::State& state) {
     state.counters["positions"] = static_cast<double>(most);
 }
 BENCHMARK(BM_SolveHardestLevel)->Unit(benchmark::kMicrosecond);
+
+// Every position along each level's shortest solution, the start included, as the hint meets them.
+struct HintPosition {
+    std::string level;
+    int step;
+    levelkit::Board board;
+};
+
+std::vector<HintPosition> PositionsAlongSolutions(const std::vector<ShippedLevel>& levels) {
+    std::vector<HintPosition> positions;
+    for (const auto& level : levels) {
+        levelkit::Board board = level.board;
+        const auto solution = levelkit::Solve(board);
+        for (std::size_t step = 0; step < solution.moves.size(); ++step) {
+            positions.push_back({level.number, static_cast<int>(step), board});
+            levelkit::Apply(board, solution.moves[step]);
+        }
+    }
+    return positions;
+}
+
+// The game's budgets (HintManager in Scenes/Main.json): positions stored at most, and expanded
+// per frame where the frames carry the search.
+constexpr std::size_t kHintStateBudget = 300'000;
+constexpr std::size_t kHintPositionsPerFrame = 500;
+
+// Answers a position as the game does, in steps of a frame's budget; the steps taken.
+int AnswerInSteps(const levelkit::Board& board) {
+    levelkit::SolveJob job(board, kHintStateBudget);
+    int steps = 0;
+    while (!job.Step(kHintPositionsPerFrame))
+        ++steps;
+    benchmark::DoNotOptimize(job.answer()->moves.data());
+    return steps + 1;
+}
+
+// The hint's slowest answer on the sheet: the position along any level's solution whose search
+// stores most positions, found when the benchmark starts, then timed. The counters tell where it
+// is and how many frames the browser spreads it over (and the most any position takes).
+void BM_HintSlowestPositionOnTheSheet(benchmark::State& state) {
+    const auto positions = PositionsAlongSolutions(LoadShippedLevels());
+    if (positions.empty()) {
+        state.SkipWithError("no shipped levels");
+        return;
+    }
+    const HintPosition* slowest = nullptr;
+    std::size_t most = 0;
+    int mostFrames = 0;
+    for (const auto& position : positions) {
+        const std::size_t stored = levelkit::Solve(position.board, kHintStateBudget).statesExplored;
+        mostFrames = std::max(mostFrames, AnswerInSteps(position.board));
+        if (!slowest || stored > most) {
+            slowest = &position;
+            most = stored;
+        }
+    }
+    int frames = 0;
+    for (auto _ : state)
+        frames = AnswerInSteps(slowest->board);
+    state.SetLabel("level " + slowest->level + " after " + std::to_string(slowest->step) +
+                   " moves");
+    state.counters["positions"] = static_cast<double>(positions.size());
+    state.counters["stored"] = static_cast<double>(most);
+    state.counters["frames"] = frames;
+    state.counters["most_frames"] = mostFrames;
+}
+BENCHMARK(BM_HintSlowestPositionOnTheSheet)->Unit(benchmark::kMillisecond);
+
+// The hint's search from every position along every level's solution, one after another.
+void BM_HintEveryPositionOnTheSheet(benchmark::State& state) {
+    const auto positions = PositionsAlongSolutions(LoadShippedLevels());
+    if (positions.empty()) {
+        state.SkipWithError("no shipped levels");
+        return;
+    }
+    for (auto _ : state)
+        for (const auto& position : positions)
+            AnswerInSteps(position.board);
+    state.counters["positions"] = static_cast<double>(positions.size());
+}
+BENCHMARK(BM_HintEveryPositionOnTheSheet)->Unit(benchmark::kMillisecond);
 
 }  // namespace

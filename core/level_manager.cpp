@@ -5,6 +5,7 @@
 
 #include "core/camera_manager.h"
 #include "core/config_manager.h"
+#include "core/game_events.h"
 #include "core/level_data.h"
 #include "core/torus.h"
 #include "engine/resources/fields.h"
@@ -221,6 +222,8 @@ void LevelManager::CreateLevel(int level) {
         model->Init(_currentLevelBean);
     if (CameraManager* cameras = CameraManager::Instance())
         cameras->FrameBoard(model);
+    if (model)
+        GameEvents::BoardChanged.Send();
 }
 
 void LevelManager::CreateIconLevel() {

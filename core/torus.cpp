@@ -89,7 +89,8 @@ void Torus::AttachTo(Holder* holder, bool isInit) {
         if (!ring)
             return;
         engine::tween::LocalMoveY(ring->transform(), landing, DROP_TIME)
-            .SetEase(engine::Ease::OutBounce);
+            .SetEase(engine::Ease::OutBounce)
+            .OnComplete([] { GameEvents::BoardChanged.Send(); });
         // Heard and felt as the bounce first meets the stack. Kept on the ring rather than its
         // transform, whose tweens are its movements; a ring picked up before then never lands.
         engine::tween::To(

@@ -27,10 +27,12 @@
 #include "ui/debug_manager.h"
 #include "ui/dotween_move_event.h"
 #include "ui/guide_hand.h"
+#include "ui/hint_manager.h"
 #include "ui/level_transition.h"
 #include "ui/panel_manager.h"
 #include "ui/rise_text.h"
 #include "ui/screen_scaler.h"
+#include "ui/stuck_notice.h"
 #include "ui/ui_manager.h"
 #include "ui/undo_manager.h"
 
@@ -68,4 +70,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<DOTweenMoveEvent>();
     registry.Register<GuideHand>();
     registry.Register<LevelTransition>();
+    registry.Register<HintManager>();
+    registry.Register<StuckNotice>();
 }

@@ -24,6 +24,7 @@ void GuideHand::Fields(engine::FieldVisitor& f) {
     f.Field("holdTime", holdTime);
     f.Field("restTime", restTime);
     f.Field("pressScale", pressScale);
+    f.Field("guidesLevel", guidesLevel);
 }
 
 void GuideHand::OnEnable() {
@@ -43,11 +44,32 @@ bool GuideHand::FindMove() {
         bean_ = bean;
         board_ = engine::RefTo(board);
         // The guide teaches on its own level only; a search on a late board would cost a frame.
-        move_ = bean->Level() == GameConfig::GUIDE_LEVEL
+        move_ = guidesLevel && bean->Level() == GameConfig::GUIDE_LEVEL
                     ? FirstMoveOfShortestSolution(bean->Holders())
                     : std::nullopt;
     }
     return move_.has_value();
+}
+
+void GuideHand::Demonstrate(RingMove move) {
+    FindMove();  // takes in the board on screen, so the move is dropped with it
+    move_ = move;
+    target_.reset();
+    clock_ = 0.0f;
+    gameObject().SetActive(true);
+}
+
+void GuideHand::PointAt(engine::RectTransform& target) {
+    target_ = engine::RefTo(&target);
+    clock_ = 0.0f;
+    gameObject().SetActive(true);
+}
+
+void GuideHand::Stop() {
+    move_.reset();
+    target_.reset();
+    bean_.reset();  // a new Demonstrate looks at the board afresh
+    gameObject().SetActive(false);
 }
 
 std::optional<glm::vec2> GuideHand::CanvasPointOf(int index, bool landing) const {
@@ -76,10 +98,15 @@ std::optional<glm::vec2> GuideHand::CanvasPointOf(int index, bool landing) const
 void GuideHand::Update() {
     auto* image = gameObject().GetComponent<engine::Image>();
     auto* rect = gameObject().GetComponent<engine::RectTransform>();
-    if (!rect || !FindMove())
+    if (!rect)
         return;
-    auto from = CanvasPointOf(move_->from, false);
-    auto to = CanvasPointOf(move_->to, true);
+    std::optional<glm::vec2> from, to;
+    if (engine::RectTransform* button = target_.get()) {
+        from = to = button->CanvasRect().center();
+    } else if (FindMove()) {
+        from = CanvasPointOf(move_->from, false);
+        to = CanvasPointOf(move_->to, true);
+    }
     if (!from || !to)
         return;
     const float cycle = pressTime + travelTime + holdTime + restTime;

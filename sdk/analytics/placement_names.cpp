@@ -20,6 +20,8 @@ std::string PlacementName(RewardVideoPlacement placement) {
             return "SkipLevel";
         case RewardVideoPlacement::Undo:
             return "Undo";
+        case RewardVideoPlacement::Hint:
+            return "Hint";
     }
     return std::to_string(static_cast<std::int32_t>(placement));
 }

@@ -9,4 +9,5 @@ enum class RewardVideoPlacement : std::int32_t {
     FreeGetCoin = 1,
     SkipLevel = 2,
     Undo = 3,
+    Hint = 4,
 };

@@ -223,9 +223,13 @@ class BoardFraming : public GameFixture {
             for (const engine::Transform* t = g->transform().parent(); t; t = t->parent())
                 path = t->gameObject().name() + "/" + path;
             // The result screen, the settings dialog and the veil between levels cover the
-            // board on purpose.
+            // board on purpose, and so do the hands showing a move; the stuck notice's halos
+            // stand wherever its buttons are.
             if (path.rfind("UI/LevelPassedUI", 0) == 0 || path.rfind("UI/SettingsUI", 0) == 0 ||
                 path == "UI/LevelTransition" || path == "UI/GuideUI/Hand" ||
+                path == "UI/PlayingUI/HintHand" ||
+                (path.rfind("UI/PlayingUI/StuckNotice/", 0) == 0 &&
+                 path.compare(path.size() - 4, 4, "Halo") == 0) ||
                 (!guide && path.rfind("UI/GuideUI", 0) == 0))
                 continue;
             if (const auto* text = dynamic_cast<const engine::Text*>(g);

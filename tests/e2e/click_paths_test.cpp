@@ -68,7 +68,7 @@ const std::vector<OpenScreen>& Screens() {
           "UI/SettingsUI/Panel/TapticButton", "UI/SettingsUI/Panel/CloseButton"}},
         {"playing",
          "drag 0 2\nwait 1\n",
-         {"UI/PlayingUI/UndoButton", "UI/PlayingUI/RefreshButton"}},
+         {"UI/PlayingUI/UndoButton", "UI/PlayingUI/HintButton", "UI/PlayingUI/RefreshButton"}},
         {"result",
          ReadScenario("first_level.txt") + "wait 1.5\n",
          {"UI/LevelPassedUI/NextLevel/NextLevelButton", "UI/LevelPassedUI/ReplayButton"}},

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <queue>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -393,6 +395,73 @@ TEST(Solve, MatchesPlainSearchOnRandomSmallBoards) {
     // Both outcomes must be well represented for the comparison to mean anything.
     EXPECT_GT(solvable, 50);
     EXPECT_GT(unsolvable, 50);
+}
+
+// ---- The search in parts ----
+
+// Runs a job to its end in steps of `positions`, counting the steps.
+std::pair<Solution, int> StepToTheEnd(const Board& board, std::size_t positions,
+                                      std::size_t budget = levelkit::kDefaultStateBudget) {
+    levelkit::SolveJob job(board, budget);
+    int steps = 0;
+    while (!job.done()) {
+        job.Step(positions);
+        ++steps;
+    }
+    return {*job.answer(), steps};
+}
+
+void ExpectSameAnswer(const Solution& parts, const Solution& whole) {
+    EXPECT_EQ(parts.status, whole.status);
+    EXPECT_EQ(parts.statesExplored, whole.statesExplored);
+    ASSERT_EQ(parts.moves.size(), whole.moves.size());
+    for (std::size_t i = 0; i < parts.moves.size(); ++i) {
+        EXPECT_EQ(parts.moves[i].from, whole.moves[i].from) << "move " << i;
+        EXPECT_EQ(parts.moves[i].to, whole.moves[i].to) << "move " << i;
+    }
+}
+
+TEST(SolveJob, InPartsOfAnySizeGivesSolvesAnswer) {
+    const std::vector<std::pair<const char*, Board>> cases = {
+        {"already solved", MakeBoard({2, 2}, {{1, 1}, {}})},
+        {"two crossed pairs", MakeBoard({2, 2, 2}, {{1, 2}, {2, 1}, {}})},
+        {"no free space", MakeBoard({2, 2}, {{1, 2}, {2, 1}})},
+        {"mixed capacities", MakeBoard({3, 3, 3, 1}, {{1, 2, 2}, {2, 1, 1}, {}, {}})},
+        {"five holders of four",
+         MakeBoard({4, 4, 4, 4, 4}, {{2, 1, 2, 3}, {3, 1, 3, 3}, {2, 1, 2, 1}, {}, {}})},
+        {"beyond the limits",
+         MakeBoard(std::vector<int>(10, 4), std::vector<std::vector<int>>(10))},
+    };
+    for (const auto& [what, board] : cases) {
+        SCOPED_TRACE(what);
+        const Solution whole = levelkit::Solve(board);
+        for (std::size_t positions : {std::size_t{1}, std::size_t{7}, std::size_t{100'000}})
+            ExpectSameAnswer(StepToTheEnd(board, positions).first, whole);
+    }
+    const Board capped = cases[4].second;
+    ExpectSameAnswer(StepToTheEnd(capped, 3, 20).first, levelkit::Solve(capped, 20));
+}
+
+TEST(SolveJob, EachStepExpandsNoMoreThanItIsGiven) {
+    // Five holders of four: a search of many positions, so the steps are counted, not guessed.
+    const Board board =
+        MakeBoard({4, 4, 4, 4, 4}, {{2, 1, 2, 3}, {3, 1, 3, 3}, {2, 1, 2, 1}, {}, {}});
+    const auto [answer, singleSteps] = StepToTheEnd(board, 1);
+    ASSERT_EQ(answer.status, Status::Solved);
+    ASSERT_GT(singleSteps, 20) << "the board needs a real search";
+    // A step of ten positions does the work of ten single ones; the last may do less.
+    EXPECT_EQ(StepToTheEnd(board, 10).second, (singleSteps + 9) / 10);
+
+    levelkit::SolveJob idle(board);
+    for (int frame = 0; frame < 50; ++frame)
+        EXPECT_FALSE(idle.Step(0)) << "a step of nothing moved the search on";
+    EXPECT_FALSE(idle.done());
+    EXPECT_TRUE(idle.Step(std::numeric_limits<std::size_t>::max()));
+    ExpectSameAnswer(*idle.answer(), answer);
+}
+
+TEST(SolveJob, RejectsABoardWithoutACapacityPerHolder) {
+    EXPECT_THROW(levelkit::SolveJob(MakeBoard({2}, {{1}, {}})), std::invalid_argument);
 }
 
 // ---- The shipped sheet ----

@@ -232,6 +232,13 @@ class ScreenLayout : public GameFixture {
                  engine().StepFixed();
                  return nullptr;
              }},
+            {"stuck", 2,
+             [this] {
+                 GameManager::Instance()->StartGame();
+                 engine().scene().Find("UI/PlayingUI/StuckNotice")->SetActive(true);
+                 engine().StepFixed();
+                 return nullptr;
+             }},
             {"result", 2,
              [this] {
                  GameManager::Instance()->StartGame();
@@ -401,7 +408,7 @@ TEST_F(ScreenLayout, ThePlayingButtonsStandWhereNoMainScreenButtonStood) {
                 EXPECT_FALSE(Overlap(d.rect, m.rect))
                     << d.path << " stands where " << m.path << " stood on the main screen";
         }
-        EXPECT_EQ(playing, 2) << "undo and restart";
+        EXPECT_EQ(playing, 3) << "undo, hint and restart";
     }
 }
 

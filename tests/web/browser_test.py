@@ -542,6 +542,25 @@ class Browser(GamePage, unittest.TestCase):
         self.assertEqual(self.board()["rings"], moved)
         self.assertEqual(self.errors(), [])
 
+    def test_9_the_hint_comes_in_the_frames_and_goes_with_the_move(self):
+        # The browser has no worker: the frames carry the search, a share at each.
+        holders, source, target, _, _, moved = self.next_move()
+        self.drag(holders[source], holders[target])
+        self.wait_until_settled()
+        self.assertFalse(self.shown("UI/PlayingUI/HintHand"))
+        self.tap(self.press_point("UI/PlayingUI/HintButton"))
+        self.wait_until_shown("UI/PlayingUI/HintHand")
+        self.after_frames(30)  # the hand on its way from the ring to the holder
+        self.page.screenshot(os.path.join(SHOTS, "hint.png"))
+        self.assertFalse(self.shown("UI/PlayingUI/StuckNotice"))
+        # The solver's next move (it may pass the level: the hand goes with the playing screen).
+        board = self.board()
+        source, target = board["moves"][0]
+        self.drag(board["holders"][source], board["holders"][target])
+        self.wait_until_settled()
+        self.wait_until_shown("UI/PlayingUI/HintHand", shown=False)
+        self.assertEqual(self.errors(), [])
+
 
 class ResizedPage(GamePage, unittest.TestCase):
     """The page changing size in the middle of a level (a phone's address bar showing and hiding,

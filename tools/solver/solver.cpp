@@ -6,8 +6,10 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <span>
 #include <stdexcept>
+#include <utility>
 
 #include "core/board_limits.h"
 #include "core/move_rule.h"
@@ -104,6 +106,10 @@ class Search {
     }
 
     Solution Run();
+    // Run in parts: Begin answers at once for a board that needs no search, else Step expands
+    // up to `expansions` more positions and answers once the search has decided.
+    std::optional<Solution> Begin();
+    std::optional<Solution> Step(std::size_t expansions);
 
   private:
     void BuildLayout();
@@ -134,6 +140,7 @@ class Search {
     void Grow();
 
     std::vector<Move> Reconstruct(std::uint32_t goal);
+    void Push(std::uint32_t state, int f);
 
     const Board& board_;
     std::size_t limit_;
@@ -156,6 +163,12 @@ class Search {
     std::vector<bool> closed_;
     std::vector<std::uint32_t> table_;  // open addressing; 0 = free, else index + 1
     std::size_t stored_ = 0;
+
+    // Where a stepped search stands: the open buckets by f and the one being taken from.
+    std::vector<std::vector<std::uint32_t>> open_;
+    std::size_t bucket_ = 0;
+    Position pos_, child_;
+    std::vector<std::uint64_t> wordBuf_;
 
     std::vector<Cell> scratchCells_;
     std::vector<int> scratchCount_, scratchPerm_, order_;
@@ -375,46 +388,56 @@ std::vector<Move> Search::Reconstruct(std::uint32_t goal) {
     return moves;
 }
 
-Solution Search::Run() {
+std::optional<Solution> Search::Begin() {
     if (IsSolved(board_))
-        return {Solution::Status::Solved, {}, 1};
+        return Solution{Solution::Status::Solved, {}, 1};
     if (positions_ > std::numeric_limits<std::uint16_t>::max() ||
         colourIndex_.size() >= std::numeric_limits<Cell>::max()) {
-        return {Solution::Status::TooLarge, {}, 0};
+        return Solution{Solution::Status::TooLarge, {}, 0};
     }
-    const std::size_t limit =
-        std::min<std::size_t>(limit_, std::numeric_limits<std::uint32_t>::max() - 1);
+    limit_ = std::min<std::size_t>(limit_, std::numeric_limits<std::uint32_t>::max() - 1);
 
-    Position pos, child;
+    Position& pos = pos_;
     std::vector<int> perm;
     FromBoard(board_, pos, perm);
     Canonicalise(pos, nullptr);
-    std::vector<std::uint64_t> words(static_cast<std::size_t>(words_));
-    Encode(pos, words.data());
+    wordBuf_.assign(static_cast<std::size_t>(words_), 0);
+    Encode(pos, wordBuf_.data());
     bool isNew = false;
-    const std::uint32_t start = Intern(words.data(), isNew);
+    const std::uint32_t start = Intern(wordBuf_.data(), isNew);
+    Push(start, Heuristic(pos));
+    return std::nullopt;
+}
 
-    // Buckets by f = depth + heuristic; with a consistent heuristic f never drops along a path,
-    // so the first goal taken out is a shortest one. Last in, first out within a bucket dives
-    // towards the goal.
-    std::vector<std::vector<std::uint32_t>> open;
-    auto push = [&](std::uint32_t s, int f) {
-        if (static_cast<std::size_t>(f) >= open.size())
-            open.resize(static_cast<std::size_t>(f) + 1);
-        open[static_cast<std::size_t>(f)].push_back(s);
-    };
-    push(start, Heuristic(pos));
+// Buckets by f = depth + heuristic; with a consistent heuristic f never drops along a path, so
+// the first goal taken out is a shortest one. Last in, first out within a bucket dives towards
+// the goal.
+void Search::Push(std::uint32_t s, int f) {
+    if (static_cast<std::size_t>(f) >= open_.size())
+        open_.resize(static_cast<std::size_t>(f) + 1);
+    open_[static_cast<std::size_t>(f)].push_back(s);
+}
 
-    for (std::size_t f = 0; f < open.size(); ++f) {
-        while (!open[f].empty()) {
-            const std::uint32_t s = open[f].back();
-            open[f].pop_back();
+std::optional<Solution> Search::Step(std::size_t expansions) {
+    Position& pos = pos_;
+    Position& child = child_;
+    std::vector<std::uint64_t>& words = wordBuf_;
+    const std::size_t limit = limit_;
+    bool isNew = false;
+    auto push = [this](std::uint32_t s, int f) { Push(s, f); };
+
+    for (std::size_t& f = bucket_; f < open_.size(); ++f) {
+        while (!open_[f].empty()) {
+            if (expansions-- == 0)
+                return std::nullopt;
+            const std::uint32_t s = open_[f].back();
+            open_[f].pop_back();
             if (closed_[s])
                 continue;
             closed_[s] = true;
             Decode(s, pos);
             if (Solved(pos))
-                return {Solution::Status::Solved, Reconstruct(s), stored_};
+                return Solution{Solution::Status::Solved, Reconstruct(s), stored_};
             const std::uint32_t depth = depth_[s];
 
             for (int from = 0; from < positions_; ++from) {
@@ -451,7 +474,7 @@ Solution Search::Run() {
                     if (!isNew && (closed_[c] || depth_[c] <= depth + 1))
                         continue;
                     if (isNew && stored_ > limit)
-                        return {Solution::Status::BudgetExhausted, {}, stored_};
+                        return Solution{Solution::Status::BudgetExhausted, {}, stored_};
                     parent_[c] = s;
                     moveFrom_[c] = static_cast<std::uint16_t>(from);
                     moveTo_[c] = static_cast<std::uint16_t>(to);
@@ -461,7 +484,16 @@ Solution Search::Run() {
             }
         }
     }
-    return {Solution::Status::Unsolvable, {}, stored_};
+    return Solution{Solution::Status::Unsolvable, {}, stored_};
+}
+
+Solution Search::Run() {
+    if (auto early = Begin())
+        return *early;
+    std::optional<Solution> answer;
+    while (!(answer = Step(std::numeric_limits<std::size_t>::max()))) {
+    }
+    return *answer;
 }
 
 }  // namespace
@@ -493,6 +525,35 @@ Solution Solve(const Board& board, std::size_t stateBudget) {
     if (!FitsLimits(board))
         return {Solution::Status::TooLarge, {}, 0};
     return Search(board, stateBudget).Run();
+}
+
+struct SolveJob::State {
+    explicit State(Board b, std::size_t budget) : board(std::move(b)), search(board, budget) {}
+    Board board;  // the search refers to it
+    Search search;
+};
+
+SolveJob::SolveJob(Board board, std::size_t stateBudget) {
+    if (board.capacity.size() != board.rings.size())
+        throw std::invalid_argument("board needs one capacity per holder");
+    if (!FitsLimits(board)) {
+        answer_ = Solution{Solution::Status::TooLarge, {}, 0};
+        return;
+    }
+    state_ = std::make_unique<State>(std::move(board), stateBudget);
+    answer_ = state_->search.Begin();
+}
+
+SolveJob::~SolveJob() = default;
+SolveJob::SolveJob(SolveJob&&) noexcept = default;
+SolveJob& SolveJob::operator=(SolveJob&&) noexcept = default;
+
+bool SolveJob::Step(std::size_t positions) {
+    if (!answer_ && state_)
+        answer_ = state_->search.Step(positions);
+    if (answer_)
+        state_.reset();  // the positions it stored are no longer needed
+    return answer_.has_value();
 }
 
 std::vector<std::string> Validate(const std::vector<std::vector<int>>& slots, int colourCount) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,27 @@ bool FitsLimits(const Board& board, std::string* why = nullptr);
 // for a board beyond FitsLimits. Throws std::invalid_argument when the board has not exactly one
 // capacity per holder.
 Solution Solve(const Board& board, std::size_t stateBudget = kDefaultStateBudget);
+
+// The same search in parts, for a caller that must not wait for it: each Step expands at most
+// `positions` more positions and tells whether the answer is in; the answer is Solve's. Throws
+// as Solve does.
+class SolveJob {
+  public:
+    explicit SolveJob(Board board, std::size_t stateBudget = kDefaultStateBudget);
+    ~SolveJob();
+    SolveJob(SolveJob&&) noexcept;
+    SolveJob& operator=(SolveJob&&) noexcept;
+
+    bool Step(std::size_t positions);
+    bool done() const { return answer_.has_value(); }
+    // Set once done.
+    const std::optional<Solution>& answer() const { return answer_; }
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+    std::optional<Solution> answer_;
+};
 
 // Problems with level data a designer should hear about, one readable line each: holders of
 // unequal lengths, a 0 below a ring, a colour id below 0 (read as an empty slot) or above
