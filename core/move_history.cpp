@@ -80,9 +80,11 @@ void MoveHistory::FlyBack(Torus& ring, Holder& home) {
             if (!flying)
                 return;
             engine::tween::Move(flying->transform(), over, glide).OnComplete([self, landing, drop] {
-                if (Torus* falling = self.get())
+                if (Torus* falling = self.get()) {
                     engine::tween::LocalMoveY(falling->transform(), landing, drop)
                         .SetEase(engine::Ease::OutBounce);
+                    falling->CueLanding(drop);
+                }
             });
         });
 }

@@ -91,17 +91,20 @@ void Torus::AttachTo(Holder* holder, bool isInit) {
         engine::tween::LocalMoveY(ring->transform(), landing, DROP_TIME)
             .SetEase(engine::Ease::OutBounce)
             .OnComplete([] { GameEvents::BoardChanged.Send(); });
-        // Heard and felt as the bounce first meets the stack. Kept on the ring rather than its
-        // transform, whose tweens are its movements; a ring picked up before then never lands.
-        engine::tween::To(
-            ring, ring->transform().life(), [](float) {}, 0.0f, 1.0f,
-            DROP_TIME * engine::kOutBounceFirstContact)
-            .SetEase(engine::Ease::Linear)
-            .OnComplete([] {
-                if (AudioManager* audio = AudioManager::Instance())
-                    audio->Cue(MoveCue::Land);
-            });
+        ring->CueLanding(DROP_TIME);
     });
+}
+
+void Torus::CueLanding(float dropTime) {
+    // Kept on the ring rather than its transform, whose tweens are its movements.
+    engine::tween::To(
+        this, transform().life(), [](float) {}, 0.0f, 1.0f,
+        dropTime * engine::kOutBounceFirstContact)
+        .SetEase(engine::Ease::Linear)
+        .OnComplete([] {
+            if (AudioManager* audio = AudioManager::Instance())
+                audio->Cue(MoveCue::Land);
+        });
 }
 
 void Torus::SetHintState(int torusId) {

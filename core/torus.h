@@ -26,6 +26,9 @@ class Torus : public engine::Component {
     void Init(int torusId);
     void AttachTo(Holder* holder, bool isInit = false);
     void HoldDrag();
+    // The landing's sound and pulse, as a drop of `dropTime` first meets the stack; a ring taken
+    // up before then never lands.
+    void CueLanding(float dropTime);
     void SetHintState(int torusId);
     void OnSkinChanged(const std::string& skinName);
 

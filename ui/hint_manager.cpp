@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/audio_manager.h"
 #include "core/game_events.h"
 #include "core/game_manager.h"
 #include "core/holder.h"
@@ -239,6 +240,8 @@ void HintManager::DeliverHint() {
             RefreshButton();
             return;
     }
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->Cue(MoveCue::Hint);
     BrevanoSauce::TrackLevelEvent("Hint", GameManager::currentLevel);
 }
 

@@ -110,9 +110,10 @@ void UndoManager::OnBtnUndo() {
         Refuse();
         return;
     }
-    if (AudioManager* audio = AudioManager::Instance())
-        audio->PlayOneShot(AudioClips::BUTTON_CLICK());
     if (m_undosLeft <= 0) {
+        // The undo itself is heard by its own cue; an offer of the video is a plain press.
+        if (AudioManager* audio = AudioManager::Instance())
+            audio->PlayOneShot(AudioClips::BUTTON_CLICK());
         if (AdsManager* ads = AdsManager::instance()) {
             auto self = engine::RefTo(this);
             ads->ShowVideo(RewardVideoPlacement::Undo, [self](bool isSuccess) {
@@ -183,6 +184,8 @@ void UndoManager::RunWaitingUndo() {
         return;
     }
     m_returning = engine::RefTo(ring);
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->Cue(MoveCue::Undo);
     BrevanoSauce::TrackLevelEvent("Undo", GameManager::currentLevel);
 }
 
@@ -202,6 +205,8 @@ void UndoManager::WatchReturningRing() {
 
 void UndoManager::Refuse() {
     m_shakeLeft = shakeTime;
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->Cue(MoveCue::Refused);
 }
 
 void UndoManager::Shake() {

@@ -18,6 +18,8 @@
 #include "core/level_manager.h"
 #include "core/torus.h"
 #include "engine/tween/tween_manager.h"
+#include "ui/hint_manager.h"
+#include "ui/undo_manager.h"
 
 namespace {
 
@@ -306,3 +308,42 @@ TEST_F(CuesInPlay, TheLandingIsHeardAsTheDropFirstMeetsTheStackAndNotForARingTak
 }
 
 }  // namespace
+
+// Pressed with nothing to take back, UNDO is refused as a drop is; an undo sounds its own cue and
+// its ring lands as any other; a hint is heard and not felt.
+TEST_F(CuesInPlay, UndoAndHintSoundTheirOwnCuesAndAnEmptyUndoSoundsARefusal) {
+    auto* undo = engine().scene().FindObjectOfType<UndoManager>();
+    auto* hints = engine().scene().FindObjectOfType<HintManager>();
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(hints, nullptr);
+    hints->searchOnWorker = false;
+    engine().StepFixed();
+    heard().ClearPlays();
+    engine().androidVibrator().ClearRequests();
+
+    undo->OnBtnUndo();
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"Audio/Refused"}));
+    EXPECT_EQ(FeltSoFar(), (std::vector<std::string>{"pattern 0 20 50 20"}));
+
+    Press(At(1));
+    DragTo(At(1), At(0));  // the one move there is: holder 0 is completed
+    qa::WaitForAnimations(engine(), 3.0f);
+    ASSERT_EQ(holder(0).TorusCount(), 3);
+    heard().ClearPlays();
+    undo->OnBtnUndo();
+    engine().StepFixed();
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"Audio/Undo"}));
+    qa::WaitForAnimations(engine(), 3.0f);
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"Audio/Undo", "Audio/Land"}));
+    EXPECT_EQ(holder(0).TorusCount(), 2);
+
+    for (int frame = 0; frame < 600 && hints->searching(); ++frame)
+        engine().StepFixed();
+    ASSERT_FALSE(hints->searching()) << "the hint's search did not answer in 600 frames";
+    heard().ClearPlays();
+    engine().androidVibrator().ClearRequests();
+    hints->OnBtnHint();
+    engine().StepFixed();
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"Audio/Hint"}));
+    EXPECT_TRUE(FeltSoFar().empty()) << "a hint is heard only";
+}

@@ -203,7 +203,7 @@ TEST_F(Hint, TheNoticeShowsOnProvedDeadEndsAndNothingWhenTheBudgetCannotDecide) 
         EXPECT_EQ(stuck.front().value, 1.0) << "the level rides along";
         // UNDO (the left button) and RESTART each have a halo on them.
         const std::vector<std::pair<std::string, std::string>> drawnOut = {
-            {"UI/PlayingUI/RestartButton", "UI/PlayingUI/StuckNotice/UndoHalo"},
+            {"UI/PlayingUI/UndoButton", "UI/PlayingUI/StuckNotice/UndoHalo"},
             {"UI/PlayingUI/RefreshButton", "UI/PlayingUI/StuckNotice/RestartHalo"}};
         for (const auto& [buttonPath, haloPath] : drawnOut) {
             engine::GameObject* button = engine().scene().Find(buttonPath);

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/qa/scenario.h"
+#include "app/qa/scenario_parser.h"
+#include "app/qa/scenario_player.h"
 #include "core/board_feedback.h"
 #include "core/game_events.h"
 #include "core/game_manager.h"
