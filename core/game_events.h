@@ -81,6 +81,8 @@ class GameEvents {
     // Handlers take the balance after the change (diamondEarned) or the selected skin's name.
     static inline GameEvent<int> DiamondValueChanged;
     static inline GameEvent<const std::string&> SkinChanged;
+    // The colour-blind symbols switched on (true) or off.
+    static inline GameEvent<bool> SymbolsChanged;
 
     static void SendDiamondValueChangedEvent(int diff) { DiamondValueChanged.Send(diff); }
     static void SendSkinChangedEvent(const std::string& skinName) { SkinChanged.Send(skinName); }

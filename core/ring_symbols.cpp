@@ -1,0 +1,96 @@
+#include "core/ring_symbols.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+
+#include "core/game_events.h"
+#include "engine/log/printable.h"
+#include "engine/render/emblem_mesh.h"
+#include "engine/resources/fields.h"
+#include "engine/runtime/engine.h"
+
+namespace {
+
+// WCAG relative luminance, and the contrast ratio between two of them.
+float Luminance(const engine::Color& c) {
+    auto linear = [](float v) {
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+float Contrast(float a, float b) {
+    return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
+}
+
+}  // namespace
+
+void RingSymbols::Fields(engine::FieldVisitor& f) {
+    f.Field("symbols", symbols);
+    f.Field("lightInk", lightInk);
+    f.Field("darkInk", darkInk);
+    f.Field("size", size);
+    f.Field("elevation", elevation);
+    f.Field("lift", lift);
+}
+
+bool RingSymbols::IsOn() {
+    engine::Engine* running = engine::Engine::TryCurrent();
+    return running && running->prefs().GetInt(kSymbolsKey, 0) == 1;
+}
+
+void RingSymbols::SetOn(bool on) {
+    engine().prefs().SetInt(kSymbolsKey, on ? 1 : 0);
+    GameEvents::SymbolsChanged.Send(on);
+}
+
+engine::Color RingSymbols::InkFor(const engine::Color& colour) const {
+    const float ring = Luminance(colour);
+    return Contrast(ring, Luminance(lightInk)) >= Contrast(ring, Luminance(darkInk)) ? lightInk
+                                                                                     : darkInk;
+}
+
+std::shared_ptr<engine::Mesh> RingSymbols::SymbolMesh(int torusId, const engine::MeshRenderer& skin,
+                                                      glm::vec3 towardsCamera) {
+    if (torusId < 1 || torusId > static_cast<int>(symbols.size()) || !skin.mesh())
+        return nullptr;
+    const std::string& symbol = symbols[static_cast<std::size_t>(torusId - 1)];
+    const engine::MeshShape& shape = skin.shape();
+    // Round the ring's axis, in whole degrees so that every ring of a board shares its mesh; a
+    // ring of beads takes the bead nearest the camera.
+    float degrees = glm::degrees(std::atan2(towardsCamera.z, towardsCamera.x));
+    if (shape.beads > 0) {
+        const float step = 360.0f / static_cast<float>(shape.beads);
+        degrees = std::round(degrees / step) * step;
+    }
+    const int key = static_cast<int>(std::lround(degrees));
+    std::erase_if(m_cache, [](const Entry& e) { return e.mesh.expired() || e.surface.expired(); });
+    for (const Entry& e : m_cache)
+        if (e.surface.lock() == skin.mesh() && e.symbol == symbol && e.degrees == key)
+            return e.mesh.lock();
+
+    const auto triangles = engine::EmblemTriangles(symbol);
+    if (!triangles) {
+        engine::log::Error("RingSymbols: unknown symbol \"" + engine::Excerpt(symbol) + "\"");
+        return nullptr;
+    }
+    const float angle = glm::radians(static_cast<float>(key));
+    const glm::vec3 front{std::cos(angle), 0.0f, std::sin(angle)};
+    const glm::vec3 up{0.0f, 1.0f, 0.0f};
+    const float rise = glm::radians(elevation);
+    engine::EmblemPlacement placement;
+    placement.centre = front * shape.radius;
+    placement.out = std::cos(rise) * front + std::sin(rise) * up;
+    placement.right = glm::normalize(glm::cross(up, front));
+    // Read upright: the symbol's top points away from the camera, as the screen's does.
+    placement.up = glm::normalize(glm::cross(placement.out, placement.right));
+    placement.size = size * shape.tubeRadius;
+    placement.lift = lift;
+    placement.standOff = 2.0f * shape.tubeRadius;
+    auto mesh =
+        std::make_shared<engine::Mesh>(engine::DrapeEmblem(*triangles, *skin.mesh(), placement));
+    if (mesh->indices.empty())
+        return nullptr;
+    m_cache.push_back({skin.mesh(), symbol, key, mesh});
+    return mesh;
+}

@@ -1,0 +1,48 @@
+// The colour-blind switch and the symbol of each ring colour. While the switch is on, every ring
+// carries its colour's symbol on the front of its upper face, where the camera reads it on every
+// ring of a stack; rings of one colour and skin share one generated symbol mesh.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/mono_singleton.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+class RingSymbols : public MonoSingleton<RingSymbols> {
+    ENGINE_COMPONENT(RingSymbols)
+  public:
+    static constexpr const char* kSymbolsKey = "Symbols";  // int, 1 shown, 0 hidden (default)
+
+    std::vector<std::string> symbols;  // emblem name of colour id k at entry k - 1
+    engine::Color lightInk{1.0f, 1.0f, 1.0f, 1.0f};
+    engine::Color darkInk{0.12f, 0.16f, 0.22f, 1.0f};
+    float size = 1.7f;        // side of the symbol's square, in tube radii of the skin
+    float elevation = 45.0f;  // degrees from the ring's outer rim up towards its top
+    float lift = 0.004f;      // off the surface, in ring units
+
+    // The stored switch; off for a new player.
+    static bool IsOn();
+    // Stores the switch and tells every ring.
+    void SetOn(bool on);
+
+    // The emblem of `torusId` on the ring shown by `skin`, facing `towardsCamera` (a direction in
+    // the skin renderer's own space); nullptr for an id without a symbol or a mesh it misses.
+    std::shared_ptr<engine::Mesh> SymbolMesh(int torusId, const engine::MeshRenderer& skin,
+                                             glm::vec3 towardsCamera);
+    // The ink that stands out most on a ring of `colour`.
+    engine::Color InkFor(const engine::Color& colour) const;
+
+    void Fields(engine::FieldVisitor& f) override;
+
+  private:
+    struct Entry {
+        std::weak_ptr<engine::Mesh> surface;
+        std::string symbol;
+        int degrees = 0;
+        std::weak_ptr<engine::Mesh> mesh;
+    };
+    std::vector<Entry> m_cache;
+};

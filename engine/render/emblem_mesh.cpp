@@ -1,0 +1,216 @@
+#include "engine/render/emblem_mesh.h"
+
+#include <array>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+#include <limits>
+#include <string>
+
+namespace engine {
+namespace {
+
+using Triangles = std::vector<glm::vec2>;
+
+glm::vec2 Polar(float radius, float degrees) {
+    const float a = glm::radians(degrees);
+    return {radius * std::sin(a), radius * std::cos(a)};  // 0 degrees points up
+}
+
+void Add(Triangles& out, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+    out.insert(out.end(), {a, b, c});
+}
+
+// A convex polygon as a fan round its first point.
+void Convex(Triangles& out, std::initializer_list<glm::vec2> points) {
+    const glm::vec2* p = points.begin();
+    for (std::size_t i = 1; i + 1 < points.size(); ++i)
+        Add(out, p[0], p[i], p[i + 1]);
+}
+
+void Disc(Triangles& out, glm::vec2 centre, float radius, int sides) {
+    for (int i = 0; i < sides; ++i)
+        Add(out, centre, centre + Polar(radius, 360.0f * i / sides),
+            centre + Polar(radius, 360.0f * (i + 1) / sides));
+}
+
+void Bar(Triangles& out, glm::vec2 centre, glm::vec2 half, float degrees) {
+    const float a = glm::radians(degrees);
+    const glm::vec2 x{std::cos(a), std::sin(a)}, y{-x.y, x.x};
+    const glm::vec2 hx = x * half.x, hy = y * half.y;
+    Convex(out, {centre - hx - hy, centre + hx - hy, centre + hx + hy, centre - hx + hy});
+}
+
+Triangles Make(std::string_view name) {
+    Triangles t;
+    if (name == "dot") {
+        Disc(t, {0.0f, 0.0f}, 0.46f, 28);
+    } else if (name == "ring") {
+        constexpr int sides = 28;
+        for (int i = 0; i < sides; ++i) {
+            const float a = 360.0f * i / sides, b = 360.0f * (i + 1) / sides;
+            Convex(t, {Polar(0.26f, a), Polar(0.5f, a), Polar(0.5f, b), Polar(0.26f, b)});
+        }
+    } else if (name == "triangle") {
+        Convex(t, {{0.0f, 0.5f}, {-0.52f, -0.42f}, {0.52f, -0.42f}});
+    } else if (name == "square") {
+        Convex(t, {{-0.4f, -0.4f}, {0.4f, -0.4f}, {0.4f, 0.4f}, {-0.4f, 0.4f}});
+    } else if (name == "diamond") {
+        Convex(t, {{0.0f, 0.54f}, {-0.44f, 0.0f}, {0.0f, -0.54f}, {0.44f, 0.0f}});
+    } else if (name == "plus") {
+        Bar(t, {0.0f, 0.0f}, {0.5f, 0.16f}, 0.0f);
+        Bar(t, {0.0f, 0.34f}, {0.16f, 0.18f}, 0.0f);
+        Bar(t, {0.0f, -0.34f}, {0.16f, 0.18f}, 0.0f);
+    } else if (name == "cross") {
+        Bar(t, {0.0f, 0.0f}, {0.62f, 0.14f}, 45.0f);
+        Bar(t, {0.2121f, -0.2121f}, {0.14f, 0.24f}, 45.0f);
+        Bar(t, {-0.2121f, 0.2121f}, {0.14f, 0.24f}, 45.0f);
+    } else if (name == "bars") {
+        Bar(t, {-0.2f, 0.0f}, {0.12f, 0.48f}, 0.0f);
+        Bar(t, {0.2f, 0.0f}, {0.12f, 0.48f}, 0.0f);
+    } else if (name == "star") {
+        // Five points round a pentagon: each point a triangle on one of the pentagon's sides.
+        std::array<glm::vec2, 5> inner{}, outer{};
+        for (int i = 0; i < 5; ++i) {
+            inner[i] = Polar(0.21f, 36.0f + 72.0f * i);
+            outer[i] = Polar(0.54f, 72.0f * i);
+        }
+        for (int i = 0; i < 5; ++i) {
+            Add(t, {0.0f, -0.03f}, inner[i] + glm::vec2(0.0f, -0.03f),
+                inner[(i + 1) % 5] + glm::vec2(0.0f, -0.03f));
+            Add(t, outer[(i + 1) % 5] + glm::vec2(0.0f, -0.03f),
+                inner[(i + 1) % 5] + glm::vec2(0.0f, -0.03f), inner[i] + glm::vec2(0.0f, -0.03f));
+        }
+    } else if (name == "heart") {
+        // Two round lobes over a point.
+        Disc(t, {-0.2f, 0.16f}, 0.25f, 20);
+        Disc(t, {0.2f, 0.16f}, 0.25f, 20);
+        Convex(t, {{0.0f, -0.5f}, {0.42f, 0.02f}, {0.0f, 0.2f}, {-0.42f, 0.02f}});
+    }
+    return t;
+}
+
+constexpr std::array<std::string_view, 10> kNames{"dot",  "ring",  "triangle", "square", "diamond",
+                                                  "plus", "cross", "bars",     "star",   "heart"};
+
+struct Hit {
+    float distance = std::numeric_limits<float>::infinity();
+    glm::vec3 normal{0.0f};
+};
+
+// Möller and Trumbore's ray and triangle test, with the normal interpolated at the hit.
+void Intersect(const Mesh& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+               glm::vec3 origin, glm::vec3 direction, Hit& best) {
+    const glm::vec3 p0 = mesh.positions[a], e1 = mesh.positions[b] - p0,
+                    e2 = mesh.positions[c] - p0;
+    const glm::vec3 h = glm::cross(direction, e2);
+    const float det = glm::dot(e1, h);
+    if (std::abs(det) < 1e-9f)
+        return;
+    const glm::vec3 s = origin - p0;
+    const float u = glm::dot(s, h) / det;
+    if (u < 0.0f || u > 1.0f)
+        return;
+    const glm::vec3 q = glm::cross(s, e1);
+    const float v = glm::dot(direction, q) / det;
+    if (v < 0.0f || u + v > 1.0f)
+        return;
+    const float distance = glm::dot(e2, q) / det;
+    if (distance <= 0.0f || distance >= best.distance)
+        return;
+    best.distance = distance;
+    best.normal = (1.0f - u - v) * mesh.normals[a] + u * mesh.normals[b] + v * mesh.normals[c];
+}
+
+// The triangles of `surface` near enough to the placement to be met.
+std::vector<std::uint32_t> Nearby(const Mesh& surface, const EmblemPlacement& p) {
+    const float reach = p.size + p.standOff;
+    std::vector<std::uint32_t> near;
+    for (std::size_t i = 0; i + 2 < surface.indices.size(); i += 3) {
+        const std::uint32_t a = surface.indices[i], b = surface.indices[i + 1],
+                            c = surface.indices[i + 2];
+        const glm::vec3 middle =
+            (surface.positions[a] + surface.positions[b] + surface.positions[c]) / 3.0f;
+        const glm::vec3 d = middle - p.centre;
+        // Within the emblem's square across, and on the outward side of the centre.
+        const float across = glm::length(d - glm::dot(d, p.out) * p.out);
+        if (across < p.size * 0.9f + 0.05f && glm::dot(d, p.out) < reach)
+            near.insert(near.end(), {a, b, c});
+    }
+    return near;
+}
+
+Hit Cast(const Mesh& surface, const std::vector<std::uint32_t>& near, glm::vec3 origin,
+         glm::vec3 direction) {
+    Hit best;
+    for (std::size_t i = 0; i + 2 < near.size(); i += 3)
+        Intersect(surface, near[i], near[i + 1], near[i + 2], origin, direction, best);
+    return best;
+}
+
+Triangles Subdivide(const Triangles& triangles) {
+    Triangles out;
+    out.reserve(triangles.size() * 4);
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const glm::vec2 a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
+        const glm::vec2 ab = (a + b) * 0.5f, bc = (b + c) * 0.5f, ca = (c + a) * 0.5f;
+        Add(out, a, ab, ca);
+        Add(out, ab, b, bc);
+        Add(out, ca, bc, c);
+        Add(out, ab, bc, ca);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::span<const std::string_view> EmblemNames() {
+    return kNames;
+}
+
+std::optional<std::vector<glm::vec2>> EmblemTriangles(std::string_view name) {
+    for (std::string_view known : kNames)
+        if (known == name)
+            return Make(name);
+    return std::nullopt;
+}
+
+Mesh DrapeEmblem(const std::vector<glm::vec2>& triangles, const Mesh& surface,
+                 const EmblemPlacement& placement, int subdivisions) {
+    const EmblemPlacement& p = placement;
+    const std::vector<std::uint32_t> near = Nearby(surface, p);
+    const Hit middle = Cast(surface, near, p.centre + p.out * p.standOff, -p.out);
+    Mesh mesh;
+    if (!std::isfinite(middle.distance))
+        return mesh;
+    Triangles flat = triangles;
+    for (int i = 0; i < subdivisions; ++i)
+        flat = Subdivide(flat);
+    const float fallback = middle.distance;
+    mesh.positions.reserve(flat.size());
+    mesh.normals.reserve(flat.size());
+    for (glm::vec2 point : flat) {
+        const glm::vec3 origin =
+            p.centre + p.size * (point.x * p.right + point.y * p.up) + p.out * p.standOff;
+        const Hit hit = Cast(surface, near, origin, -p.out);
+        // A point past the surface's edge may meet its far side: that is no landing either.
+        const bool met = std::isfinite(hit.distance) &&
+                         std::abs(hit.distance - fallback) < p.size * 0.75f &&
+                         glm::dot(hit.normal, hit.normal) > 1e-12f;
+        const glm::vec3 normal = glm::normalize(met ? hit.normal : middle.normal);
+        const float distance = met ? hit.distance : fallback;
+        mesh.positions.push_back(origin - p.out * distance + normal * p.lift);
+        mesh.normals.push_back(normal);
+    }
+    for (std::size_t i = 0; i + 2 < mesh.positions.size(); i += 3) {
+        auto a = static_cast<std::uint32_t>(i);
+        std::uint32_t b = a + 1, c = a + 2;
+        const glm::vec3 face = glm::cross(mesh.positions[b] - mesh.positions[a],
+                                          mesh.positions[c] - mesh.positions[a]);
+        if (glm::dot(face, mesh.normals[a] + mesh.normals[b] + mesh.normals[c]) < 0.0f)
+            std::swap(b, c);
+        mesh.indices.insert(mesh.indices.end(), {a, b, c});
+    }
+    return mesh;
+}
+
+}  // namespace engine
