@@ -32,12 +32,9 @@ void RingSymbol::Refresh() {
     engine::Camera* camera = engine::Camera::main(engine().scene());
     if (!symbols || !camera)
         return;
-    // The camera's side of the ring, level with the ground, in the skin model's own space.
-    glm::vec3 towards = -camera->forward();
-    towards.y = 0.0f;
-    if (glm::dot(towards, towards) < 1e-8f)
-        towards = {0.0f, 0.0f, -1.0f};
-    towards = glm::inverse(skin->transform().rotation()) * glm::normalize(towards);
+    // Towards the camera, in the skin model's own space: every ring of the board takes the
+    // camera's own direction rather than its line to the ring, so that they share their mesh.
+    const glm::vec3 towards = glm::inverse(skin->transform().rotation()) * -camera->forward();
     auto mesh = symbols->SymbolMesh(ring->TorusId(), *skin, towards);
     if (!mesh)
         return;

@@ -50,34 +50,12 @@ engine::Color RingSymbols::InkFor(const engine::Color& colour) const {
                                                                                      : darkInk;
 }
 
-std::shared_ptr<engine::Mesh> RingSymbols::SymbolMesh(int torusId, const engine::MeshRenderer& skin,
-                                                      glm::vec3 towardsCamera) {
-    if (torusId < 1 || torusId > static_cast<int>(symbols.size()) || !skin.mesh())
-        return nullptr;
-    const std::string& symbol = symbols[static_cast<std::size_t>(torusId - 1)];
-    const engine::MeshShape& shape = skin.shape();
-    // Round the ring's axis, in whole degrees so that every ring of a board shares its mesh; a
-    // ring of beads takes the bead nearest the camera.
-    float degrees = glm::degrees(std::atan2(towardsCamera.z, towardsCamera.x));
-    if (shape.beads > 0) {
-        const float step = 360.0f / static_cast<float>(shape.beads);
-        degrees = std::round(degrees / step) * step;
-    }
-    const int key = static_cast<int>(std::lround(degrees));
-    std::erase_if(m_cache, [](const Entry& e) { return e.mesh.expired() || e.surface.expired(); });
-    for (const Entry& e : m_cache)
-        if (e.surface.lock() == skin.mesh() && e.symbol == symbol && e.degrees == key)
-            return e.mesh.lock();
-
-    const auto triangles = engine::EmblemTriangles(symbol);
-    if (!triangles) {
-        engine::log::Error("RingSymbols: unknown symbol \"" + engine::Excerpt(symbol) + "\"");
-        return nullptr;
-    }
-    const float angle = glm::radians(static_cast<float>(key));
+engine::EmblemPlacement RingSymbols::Placement(const engine::MeshShape& shape, float degrees,
+                                               float rising) const {
+    const float angle = glm::radians(degrees);
     const glm::vec3 front{std::cos(angle), 0.0f, std::sin(angle)};
     const glm::vec3 up{0.0f, 1.0f, 0.0f};
-    const float rise = glm::radians(elevation);
+    const float rise = glm::radians(rising);
     engine::EmblemPlacement placement;
     placement.centre = front * shape.radius;
     placement.out = std::cos(rise) * front + std::sin(rise) * up;
@@ -87,10 +65,65 @@ std::shared_ptr<engine::Mesh> RingSymbols::SymbolMesh(int torusId, const engine:
     placement.size = size * shape.tubeRadius;
     placement.lift = lift;
     placement.standOff = 2.0f * shape.tubeRadius;
-    auto mesh =
-        std::make_shared<engine::Mesh>(engine::DrapeEmblem(*triangles, *skin.mesh(), placement));
+    return placement;
+}
+
+engine::EmblemPlacement RingSymbols::BestPlacement(const engine::MeshRenderer& skin, int yaw,
+                                                   int pitch) {
+    std::erase_if(m_spots, [](const Spot& s) { return s.surface.expired(); });
+    for (const Spot& spot : m_spots)
+        if (spot.surface.lock() == skin.mesh() && spot.yaw == yaw && spot.pitch == pitch)
+            return spot.placement;
+    // Near the front and up the upper face, where the skin's surface faces the camera best and
+    // lies flattest: a bead rather than the gap between two, the face of a twisted band rather
+    // than its edge, the top of a square tube rather than its corner. A round tube keeps the
+    // front at the preferred elevation.
+    const float yawRadians = glm::radians(static_cast<float>(yaw));
+    const float pitchRadians = glm::radians(static_cast<float>(pitch));
+    const glm::vec3 view{std::cos(pitchRadians) * std::cos(yawRadians), std::sin(pitchRadians),
+                         std::cos(pitchRadians) * std::sin(yawRadians)};
+    float best = -1e9f;
+    engine::EmblemPlacement chosen = Placement(skin.shape(), static_cast<float>(yaw), elevation);
+    for (int rise = 50; rise <= 90; rise += 10)
+        for (int offset = -40; offset <= 40; offset += 5) {
+            const auto placement =
+                Placement(skin.shape(), static_cast<float>(yaw + offset), static_cast<float>(rise));
+            const engine::EmblemFit fit = engine::FitEmblem(*skin.mesh(), placement, view);
+            const float score = fit.facing + fit.flatness - (fit.landed ? 0.0f : 2.0f) -
+                                0.004f * static_cast<float>(std::abs(offset)) -
+                                0.003f * std::abs(static_cast<float>(rise) - elevation);
+            if (score > best)
+                best = score, chosen = placement;
+        }
+    m_spots.push_back({skin.mesh(), yaw, pitch, chosen});
+    return chosen;
+}
+
+std::shared_ptr<engine::Mesh> RingSymbols::SymbolMesh(int torusId, const engine::MeshRenderer& skin,
+                                                      glm::vec3 towardsCamera) {
+    if (torusId < 1 || torusId > static_cast<int>(symbols.size()) || !skin.mesh())
+        return nullptr;
+    const std::string& symbol = symbols[static_cast<std::size_t>(torusId - 1)];
+    // In whole degrees, so that every ring of a board shares its mesh.
+    const int yaw =
+        static_cast<int>(std::lround(glm::degrees(std::atan2(towardsCamera.z, towardsCamera.x))));
+    const int pitch = static_cast<int>(
+        std::lround(glm::degrees(std::asin(std::clamp(towardsCamera.y, -1.0f, 1.0f)))));
+    std::erase_if(m_cache, [](const Entry& e) { return e.mesh.expired() || e.surface.expired(); });
+    for (const Entry& e : m_cache)
+        if (e.surface.lock() == skin.mesh() && e.symbol == symbol && e.yaw == yaw &&
+            e.pitch == pitch)
+            return e.mesh.lock();
+
+    const auto triangles = engine::EmblemTriangles(symbol);
+    if (!triangles) {
+        engine::log::Error("RingSymbols: unknown symbol \"" + engine::Excerpt(symbol) + "\"");
+        return nullptr;
+    }
+    auto mesh = std::make_shared<engine::Mesh>(
+        engine::DrapeEmblem(*triangles, *skin.mesh(), BestPlacement(skin, yaw, pitch)));
     if (mesh->indices.empty())
         return nullptr;
-    m_cache.push_back({skin.mesh(), symbol, key, mesh});
+    m_cache.push_back({skin.mesh(), symbol, yaw, pitch, mesh});
     return mesh;
 }

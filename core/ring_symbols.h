@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/mono_singleton.h"
+#include "engine/render/emblem_mesh.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
@@ -19,8 +20,8 @@ class RingSymbols : public MonoSingleton<RingSymbols> {
     std::vector<std::string> symbols;  // emblem name of colour id k at entry k - 1
     engine::Color lightInk{1.0f, 1.0f, 1.0f, 1.0f};
     engine::Color darkInk{0.12f, 0.16f, 0.22f, 1.0f};
-    float size = 1.7f;        // side of the symbol's square, in tube radii of the skin
-    float elevation = 45.0f;  // degrees from the ring's outer rim up towards its top
+    float size = 1.6f;        // side of the symbol's square, in tube radii of the skin
+    float elevation = 50.0f;  // preferred degrees from the ring's outer rim up towards its top
     float lift = 0.004f;      // off the surface, in ring units
 
     // The stored switch; off for a new player.
@@ -28,8 +29,9 @@ class RingSymbols : public MonoSingleton<RingSymbols> {
     // Stores the switch and tells every ring.
     void SetOn(bool on);
 
-    // The emblem of `torusId` on the ring shown by `skin`, facing `towardsCamera` (a direction in
-    // the skin renderer's own space); nullptr for an id without a symbol or a mesh it misses.
+    // The emblem of `torusId` on the ring shown by `skin`, on the side of `towardsCamera` (a unit
+    // direction in the skin renderer's own space); nullptr for an id without a symbol or a mesh
+    // it misses.
     std::shared_ptr<engine::Mesh> SymbolMesh(int torusId, const engine::MeshRenderer& skin,
                                              glm::vec3 towardsCamera);
     // The ink that stands out most on a ring of `colour`.
@@ -38,11 +40,23 @@ class RingSymbols : public MonoSingleton<RingSymbols> {
     void Fields(engine::FieldVisitor& f) override;
 
   private:
+    // Where a symbol goes at `degrees` round the ring's axis, `rising` degrees up from its rim.
+    engine::EmblemPlacement Placement(const engine::MeshShape& shape, float degrees,
+                                      float rising) const;
+    // The place on that skin that shows a symbol best to a camera in that direction.
+    engine::EmblemPlacement BestPlacement(const engine::MeshRenderer& skin, int yaw, int pitch);
+
     struct Entry {
         std::weak_ptr<engine::Mesh> surface;
         std::string symbol;
-        int degrees = 0;
+        int yaw = 0, pitch = 0;
         std::weak_ptr<engine::Mesh> mesh;
     };
     std::vector<Entry> m_cache;
+    struct Spot {
+        std::weak_ptr<engine::Mesh> surface;
+        int yaw = 0, pitch = 0;
+        engine::EmblemPlacement placement;
+    };
+    std::vector<Spot> m_spots;
 };

@@ -161,7 +161,43 @@ Triangles Subdivide(const Triangles& triangles) {
     return out;
 }
 
+// Whether a point's ray landed on the surface near the middle's landing: past the surface's edge
+// it may meet the far side instead, which is no landing either.
+bool Landed(const Hit& hit, float middle, float size) {
+    return std::isfinite(hit.distance) && std::abs(hit.distance - middle) < size * 0.75f &&
+           glm::dot(hit.normal, hit.normal) > 1e-12f;
+}
+
 }  // namespace
+
+EmblemFit FitEmblem(const Mesh& surface, const EmblemPlacement& p, glm::vec3 view) {
+    EmblemFit fit;
+    const std::vector<std::uint32_t> near = Nearby(surface, p);
+    const Hit middle = Cast(surface, near, p.centre + p.out * p.standOff, -p.out);
+    if (!std::isfinite(middle.distance) || glm::dot(middle.normal, middle.normal) < 1e-12f)
+        return fit;
+    const glm::vec3 centreNormal = glm::normalize(middle.normal);
+    fit.landed = true;
+    fit.flatness = 1.0f;
+    float facing = glm::dot(centreNormal, view);
+    const glm::vec2 corners[] = {
+        {0.35f, 0.35f}, {-0.35f, 0.35f}, {0.35f, -0.35f}, {-0.35f, -0.35f}};
+    for (glm::vec2 q : corners) {
+        const glm::vec3 origin =
+            p.centre + p.size * (q.x * p.right + q.y * p.up) + p.out * p.standOff;
+        const Hit hit = Cast(surface, near, origin, -p.out);
+        if (!Landed(hit, middle.distance, p.size)) {
+            fit.landed = false;
+            facing -= 1.0f;
+            continue;
+        }
+        const glm::vec3 normal = glm::normalize(hit.normal);
+        facing += glm::dot(normal, view);
+        fit.flatness = std::min(fit.flatness, glm::dot(normal, centreNormal));
+    }
+    fit.facing = facing / 5.0f;
+    return fit;
+}
 
 std::span<const std::string_view> EmblemNames() {
     return kNames;
@@ -185,20 +221,25 @@ Mesh DrapeEmblem(const std::vector<glm::vec2>& triangles, const Mesh& surface,
     Triangles flat = triangles;
     for (int i = 0; i < subdivisions; ++i)
         flat = Subdivide(flat);
-    const float fallback = middle.distance;
+    // A point past the surface's edge sinks to the deepest landing of the others, behind the
+    // surface rather than floating in front of it: the emblem looks cut at the edge.
+    std::vector<glm::vec3> origins;
+    std::vector<Hit> hits;
+    float deepest = middle.distance;
+    for (glm::vec2 point : flat) {
+        origins.push_back(p.centre + p.size * (point.x * p.right + point.y * p.up) +
+                          p.out * p.standOff);
+        hits.push_back(Cast(surface, near, origins.back(), -p.out));
+        if (Landed(hits.back(), middle.distance, p.size))
+            deepest = std::max(deepest, hits.back().distance);
+    }
     mesh.positions.reserve(flat.size());
     mesh.normals.reserve(flat.size());
-    for (glm::vec2 point : flat) {
-        const glm::vec3 origin =
-            p.centre + p.size * (point.x * p.right + point.y * p.up) + p.out * p.standOff;
-        const Hit hit = Cast(surface, near, origin, -p.out);
-        // A point past the surface's edge may meet its far side: that is no landing either.
-        const bool met = std::isfinite(hit.distance) &&
-                         std::abs(hit.distance - fallback) < p.size * 0.75f &&
-                         glm::dot(hit.normal, hit.normal) > 1e-12f;
-        const glm::vec3 normal = glm::normalize(met ? hit.normal : middle.normal);
-        const float distance = met ? hit.distance : fallback;
-        mesh.positions.push_back(origin - p.out * distance + normal * p.lift);
+    for (std::size_t i = 0; i < flat.size(); ++i) {
+        const bool met = Landed(hits[i], middle.distance, p.size);
+        const glm::vec3 normal = glm::normalize(met ? hits[i].normal : middle.normal);
+        const float distance = met ? hits[i].distance : deepest;
+        mesh.positions.push_back(origins[i] - p.out * distance + normal * p.lift);
         mesh.normals.push_back(normal);
     }
     for (std::size_t i = 0; i + 2 < mesh.positions.size(); i += 3) {

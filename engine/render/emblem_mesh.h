@@ -31,9 +31,20 @@ struct EmblemPlacement {
     float standOff = 1.0f;
 };
 
+// How well the surface under the emblem's middle and corners takes it: `facing`, the mean cosine
+// between its normals there and `view` (a unit direction towards the eye); `flatness`, the least
+// cosine between the middle's normal and a corner's (low where it folds over an edge); `landed`,
+// whether all five points met it.
+struct EmblemFit {
+    float facing = -1.0f;
+    float flatness = -1.0f;
+    bool landed = false;
+};
+EmblemFit FitEmblem(const Mesh& surface, const EmblemPlacement& placement, glm::vec3 view);
+
 // The emblem laid on `surface`, its triangles split `subdivisions` times into four so that it
-// bends with the surface. A point whose ray meets nothing stays on the plane through the centre's
-// landing point; an emblem whose centre meets nothing gives an empty mesh.
+// bends with the surface. A point whose ray meets nothing sinks behind the surface, to the deepest
+// landing of the others; an emblem whose middle meets nothing gives an empty mesh.
 Mesh DrapeEmblem(const std::vector<glm::vec2>& triangles, const Mesh& surface,
                  const EmblemPlacement& placement, int subdivisions = 2);
 

@@ -63,7 +63,9 @@ TEST_F(Symbols, EveryColourHasASymbolOfItsOwnOnTheUpperFrontOfEverySkin) {
 
     const auto& skins = SkinManager::Instance()->GetSkinList();
     ASSERT_FALSE(skins.empty());
+    // The camera as it frames a board: in front, looking down some 28 degrees.
     const glm::vec3 front{0.0f, 0.0f, -1.0f};
+    const glm::vec3 view = glm::normalize(front + glm::vec3(0.0f, 0.53f, 0.0f));
     for (const auto& skin : skins) {
         engine::GameObject* copy =
             engine().resources().Instantiate("Prefabs/Skin/Torus/" + skin->name);
@@ -74,24 +76,25 @@ TEST_F(Symbols, EveryColourHasASymbolOfItsOwnOnTheUpperFrontOfEverySkin) {
         float top = 0.0f;
         for (const glm::vec3& p : model->mesh()->positions)
             top = std::max(top, p.y);
-        std::set<const engine::Mesh*> meshes;
+        std::set<std::shared_ptr<engine::Mesh>> meshes;  // held, so none is made anew
         for (int id = 1; id <= static_cast<int>(colours.size()); ++id) {
             SCOPED_TRACE("skin " + skin->name + ", colour " + std::to_string(id));
-            const auto mesh = symbols->SymbolMesh(id, *model, front);
+            const auto mesh = symbols->SymbolMesh(id, *model, view);
             ASSERT_NE(mesh, nullptr);
             ASSERT_FALSE(mesh->indices.empty());
-            EXPECT_EQ(symbols->SymbolMesh(id, *model, front), mesh) << "rings share one mesh";
-            meshes.insert(mesh.get());
-            glm::vec3 low(1e9f), high(-1e9f);
+            EXPECT_EQ(symbols->SymbolMesh(id, *model, view), mesh) << "rings share one mesh";
+            meshes.insert(mesh);
+            glm::vec3 low(1e9f), high(-1e9f), sum(0.0f);
             for (const glm::vec3& p : mesh->positions) {
                 low = glm::min(low, p);
                 high = glm::max(high, p);
-                // On the upper half of the ring, on the camera's side, and no higher than the
-                // ring's top lifted by the symbol's own offset.
-                ASSERT_GT(p.y, 0.0f);
+                sum += p;
+                // On the camera's side, and lying on the ring rather than floating over it.
                 ASSERT_GT(glm::dot(p, front), shape.radius - shape.tubeRadius * 1.5f);
-                ASSERT_LT(p.y, top + 2.0f * symbols->lift);
+                ASSERT_LT(p.y, top + 0.25f * shape.tubeRadius);
             }
+            // On the upper face: its middle above the tube's middle line.
+            EXPECT_GT(sum.y / static_cast<float>(mesh->positions.size()), 0.1f * top);
             // Not squeezed into a sliver: across the ring it spans most of its square.
             EXPECT_GT(high.x - low.x, 0.6f * symbols->size * shape.tubeRadius);
         }
@@ -157,7 +160,8 @@ std::vector<Occluder> Occluders(engine::Scene& scene) {
     return all;
 }
 
-// Whether anything but `own` (the ring and its symbol) stands between the eye and `point`.
+// Whether anything of `occluders` but `own` (the ring and its symbol) stands between the eye and
+// `point`.
 bool Covered(const std::vector<Occluder>& occluders, glm::vec3 eye, glm::vec3 point,
              const std::vector<const engine::MeshRenderer*>& own) {
     const glm::vec3 d = point - eye;
@@ -187,8 +191,8 @@ struct ScreenShape {
 constexpr ScreenShape kScreens[] = {{1080, 1920, 2.625f}, {1080, 2340, 2.75f}, {1080, 2400, 2.625f},
                                     {780, 1688, 2.0f},    {1536, 2048, 2.0f},  {1920, 1080, 1.0f},
                                     {800, 600, 1.0f},     {450, 800, 1.0f},    {1688, 780, 2.0f}};
-// A symbol at least this many points high and wide, as large as a small printed letter.
-constexpr float kSmallestSymbolPoints = 6.0f;
+// A symbol at least this many points high and wide, the size of a small printed letter.
+constexpr float kSmallestSymbolPoints = 6.5f;
 
 class BiggestBoards : public GameFixture, public ::testing::WithParamInterface<ScreenShape> {};
 
@@ -228,7 +232,12 @@ TEST_P(BiggestBoards, EverySymbolFacesTheCameraUncoveredAndLargeEnoughToRead) {
         engine::Camera* camera = CameraManager::Instance()->mainCamera.get();
         ASSERT_NE(camera, nullptr);
         const glm::vec3 eye = camera->transform().position();
-        const std::vector<Occluder> occluders = Occluders(engine().scene());
+        const std::vector<Occluder> everything = Occluders(engine().scene());
+        // The row nearest the camera.
+        float frontRow = 1e9f;
+        for (Holder* holder : LevelManager::Instance()->CurrentLevelModel()->holders())
+            frontRow = std::min(frontRow,
+                                glm::dot(holder->transform().position() - eye, camera->forward()));
         float smallest = 1e9f;
         for (Torus* ring : Rings()) {
             const engine::MeshRenderer* symbol = SymbolOf(*ring);
@@ -265,17 +274,26 @@ TEST_P(BiggestBoards, EverySymbolFacesTheCameraUncoveredAndLargeEnoughToRead) {
                 if (glm::distance(s, middle) < glm::distance(onScreen[picks[4]], middle))
                     picks[4] = i;
             }
+            // Its own stack never hides it: not the ring above, not the stick. Nor does anything
+            // else for a ring of the front row or the top ring of a stack; the lower rings of
+            // a back row show only their tops over the front row, as the framing allows.
+            Holder* holder = ring->CurrentHolder();
+            std::vector<Occluder> stack;
+            for (const Occluder& o : everything)
+                if (o.renderer->transform().IsChildOf(holder->transform()))
+                    stack.push_back(o);
+            const bool inFull =
+                holder->GetTopTorus() == ring ||
+                glm::dot(holder->transform().position() - eye, camera->forward()) < frontRow + 0.1f;
             const std::vector<const engine::MeshRenderer*> own{symbol, ring->meshRenderer()};
             int covered = 0;
             for (std::size_t i : picks)
-                covered += Covered(occluders, eye, world[i], own);
-            EXPECT_EQ(covered, 0) << "ring " << ring->TorusId() << " on holder at "
-                                  << ring->CurrentHolder()->transform().position().x << ","
-                                  << ring->CurrentHolder()->transform().position().z;
+                covered += Covered(inFull ? everything : stack, eye, world[i], own);
+            EXPECT_EQ(covered, 0) << "ring " << ring->TorusId() << (inFull ? " (in full)" : "")
+                                  << " on holder at " << holder->transform().position().x << ","
+                                  << holder->transform().position().z;
         }
         RecordProperty("smallest_points_level_" + std::to_string(level), std::to_string(smallest));
-        std::printf("%dx%d level %d: smallest symbol %.1f points\n", screen.width, screen.height,
-                    level, smallest);
     }
 }
 

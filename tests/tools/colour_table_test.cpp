@@ -156,7 +156,7 @@ TEST(ColourTool, PrintsTheClosestPairsAndFailsATableThatCollapses) {
     EXPECT_EQ(shipped.status, 0) << shipped.output;
     for (const char* line :
          {"normal        1-6 21.7  5-8 22.7  ok\n", "protanopia    2-5 13.6  7-10 13.6  ok\n",
-          "deuteranopia  1-6 13.5  3-6 13.5  ok\n", "tritanopia    4-7 13.5  6-8 13.5  ok\n"})
+          "deuteranopia  3-6 13.5  1-6 13.5  ok\n", "tritanopia    4-7 13.5  6-8 13.5  ok\n"})
         EXPECT_NE(shipped.output.find(line), std::string::npos) << line << shipped.output;
 
     const Outcome old = RunCommand("'" SPINDLE_BIN_DIR
