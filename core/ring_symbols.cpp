@@ -5,6 +5,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "core/game_events.h"
+#include "core/ring_symbol.h"
 #include "engine/log/printable.h"
 #include "engine/render/emblem_mesh.h"
 #include "engine/resources/fields.h"
@@ -34,6 +35,32 @@ void RingSymbols::Fields(engine::FieldVisitor& f) {
     f.Field("lift", lift);
 }
 
+RingSymbols::Direction RingSymbols::DirectionOf(glm::vec3 towardsCamera) {
+    // In whole degrees, so that every ring of a board shares its mesh.
+    return {
+        static_cast<int>(std::lround(glm::degrees(std::atan2(towardsCamera.z, towardsCamera.x)))),
+        static_cast<int>(
+            std::lround(glm::degrees(std::asin(std::clamp(towardsCamera.y, -1.0f, 1.0f)))))};
+}
+
+void RingSymbols::Update() {
+    if (!m_camera)
+        m_camera = engine::RefTo(engine::Camera::main(engine().scene()));
+    engine::Camera* camera = m_camera.get();
+    if (!camera)
+        return;
+    const Direction now = DirectionOf(-camera->forward());
+    const bool settled = m_seen == now;
+    m_seen = now;
+    if (!settled || m_laid == now)
+        return;
+    m_laid = now;
+    if (!IsOn())
+        return;
+    for (RingSymbol* symbol : engine().scene().FindObjectsOfType<RingSymbol>())
+        symbol->Refresh();
+}
+
 bool RingSymbols::IsOn() {
     engine::Engine* running = engine::Engine::TryCurrent();
     return running && running->prefs().GetInt(kSymbolsKey, 0) == 1;
@@ -51,17 +78,21 @@ engine::Color RingSymbols::InkFor(const engine::Color& colour) const {
 }
 
 engine::EmblemPlacement RingSymbols::Placement(const engine::MeshShape& shape, float degrees,
-                                               float rising) const {
+                                               float rising, glm::vec3 view) const {
     const float angle = glm::radians(degrees);
     const glm::vec3 front{std::cos(angle), 0.0f, std::sin(angle)};
     const glm::vec3 up{0.0f, 1.0f, 0.0f};
     const float rise = glm::radians(rising);
+    // Aimed at the tube's surface that far up from its outer rim, and cast from the camera's
+    // side, as a projector by the camera would throw it: the camera sees the symbol's true shape
+    // however the skin's surface curves.
     engine::EmblemPlacement placement;
-    placement.centre = front * shape.radius;
-    placement.out = std::cos(rise) * front + std::sin(rise) * up;
-    placement.right = glm::normalize(glm::cross(up, front));
-    // Read upright: the symbol's top points away from the camera, as the screen's does.
-    placement.up = glm::normalize(glm::cross(placement.out, placement.right));
+    placement.centre =
+        front * shape.radius + shape.tubeRadius * (std::cos(rise) * front + std::sin(rise) * up);
+    placement.out = view;
+    placement.right = glm::normalize(glm::cross(up, view));
+    // Read upright: the symbol's top points up the screen.
+    placement.up = glm::normalize(glm::cross(view, placement.right));
     placement.size = size * shape.tubeRadius;
     placement.lift = lift;
     placement.standOff = 2.0f * shape.tubeRadius;
@@ -83,11 +114,12 @@ engine::EmblemPlacement RingSymbols::BestPlacement(const engine::MeshRenderer& s
     const glm::vec3 view{std::cos(pitchRadians) * std::cos(yawRadians), std::sin(pitchRadians),
                          std::cos(pitchRadians) * std::sin(yawRadians)};
     float best = -1e9f;
-    engine::EmblemPlacement chosen = Placement(skin.shape(), static_cast<float>(yaw), elevation);
-    for (int rise = 50; rise <= 90; rise += 10)
-        for (int offset = -40; offset <= 40; offset += 5) {
-            const auto placement =
-                Placement(skin.shape(), static_cast<float>(yaw + offset), static_cast<float>(rise));
+    engine::EmblemPlacement chosen =
+        Placement(skin.shape(), static_cast<float>(yaw), elevation, view);
+    for (int rise = 30; rise <= 90; rise += 10)
+        for (int offset = -40; offset <= 40; offset += 10) {
+            const auto placement = Placement(skin.shape(), static_cast<float>(yaw + offset),
+                                             static_cast<float>(rise), view);
             const engine::EmblemFit fit = engine::FitEmblem(*skin.mesh(), placement, view);
             const float score = fit.facing + fit.flatness - (fit.landed ? 0.0f : 2.0f) -
                                 0.004f * static_cast<float>(std::abs(offset)) -
@@ -104,11 +136,7 @@ std::shared_ptr<engine::Mesh> RingSymbols::SymbolMesh(int torusId, const engine:
     if (torusId < 1 || torusId > static_cast<int>(symbols.size()) || !skin.mesh())
         return nullptr;
     const std::string& symbol = symbols[static_cast<std::size_t>(torusId - 1)];
-    // In whole degrees, so that every ring of a board shares its mesh.
-    const int yaw =
-        static_cast<int>(std::lround(glm::degrees(std::atan2(towardsCamera.z, towardsCamera.x))));
-    const int pitch = static_cast<int>(
-        std::lround(glm::degrees(std::asin(std::clamp(towardsCamera.y, -1.0f, 1.0f)))));
+    const auto [yaw, pitch] = DirectionOf(towardsCamera);
     std::erase_if(m_cache, [](const Entry& e) { return e.mesh.expired() || e.surface.expired(); });
     for (const Entry& e : m_cache)
         if (e.surface.lock() == skin.mesh() && e.symbol == symbol && e.yaw == yaw &&

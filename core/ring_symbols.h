@@ -4,10 +4,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/mono_singleton.h"
+#include "engine/render/camera.h"
 #include "engine/render/emblem_mesh.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -39,10 +41,24 @@ class RingSymbols : public MonoSingleton<RingSymbols> {
 
     void Fields(engine::FieldVisitor& f) override;
 
+  protected:
+    // Lays the symbols again once the camera has settled in a new direction (the framing of a
+    // new board, a turned screen), so they keep facing it.
+    void Update() override;
+
   private:
-    // Where a symbol goes at `degrees` round the ring's axis, `rising` degrees up from its rim.
-    engine::EmblemPlacement Placement(const engine::MeshShape& shape, float degrees,
-                                      float rising) const;
+    struct Direction {
+        int yaw = 0, pitch = 0;
+        bool operator==(const Direction&) const = default;
+    };
+    static Direction DirectionOf(glm::vec3 towardsCamera);
+    engine::Ref<engine::Camera> m_camera;
+    std::optional<Direction> m_seen, m_laid;
+
+    // Where a symbol goes at `degrees` round the ring's axis, `rising` degrees up from its rim,
+    // for a camera in the direction `view`.
+    engine::EmblemPlacement Placement(const engine::MeshShape& shape, float degrees, float rising,
+                                      glm::vec3 view) const;
     // The place on that skin that shows a symbol best to a camera in that direction.
     engine::EmblemPlacement BestPlacement(const engine::MeshRenderer& skin, int yaw, int pitch);
 

@@ -108,11 +108,13 @@ void Intersect(const Mesh& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t
         return;
     const glm::vec3 s = origin - p0;
     const float u = glm::dot(s, h) / det;
-    if (u < 0.0f || u > 1.0f)
+    // A hair of slack on the edges: a ray along the edge of two triangles meets one of them.
+    constexpr float slack = 1e-5f;
+    if (u < -slack || u > 1.0f + slack)
         return;
     const glm::vec3 q = glm::cross(s, e1);
     const float v = glm::dot(direction, q) / det;
-    if (v < 0.0f || u + v > 1.0f)
+    if (v < -slack || u + v > 1.0f + slack)
         return;
     const float distance = glm::dot(e2, q) / det;
     if (distance <= 0.0f || distance >= best.distance)
@@ -180,8 +182,7 @@ EmblemFit FitEmblem(const Mesh& surface, const EmblemPlacement& p, glm::vec3 vie
     fit.landed = true;
     fit.flatness = 1.0f;
     float facing = glm::dot(centreNormal, view);
-    const glm::vec2 corners[] = {
-        {0.35f, 0.35f}, {-0.35f, 0.35f}, {0.35f, -0.35f}, {-0.35f, -0.35f}};
+    const glm::vec2 corners[] = {{0.5f, 0.5f}, {-0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}};
     for (glm::vec2 q : corners) {
         const glm::vec3 origin =
             p.centre + p.size * (q.x * p.right + q.y * p.up) + p.out * p.standOff;
@@ -221,33 +222,30 @@ Mesh DrapeEmblem(const std::vector<glm::vec2>& triangles, const Mesh& surface,
     Triangles flat = triangles;
     for (int i = 0; i < subdivisions; ++i)
         flat = Subdivide(flat);
-    // A point past the surface's edge sinks to the deepest landing of the others, behind the
-    // surface rather than floating in front of it: the emblem looks cut at the edge.
-    std::vector<glm::vec3> origins;
-    std::vector<Hit> hits;
-    float deepest = middle.distance;
-    for (glm::vec2 point : flat) {
-        origins.push_back(p.centre + p.size * (point.x * p.right + point.y * p.up) +
-                          p.out * p.standOff);
-        hits.push_back(Cast(surface, near, origins.back(), -p.out));
-        if (Landed(hits.back(), middle.distance, p.size))
-            deepest = std::max(deepest, hits.back().distance);
-    }
-    mesh.positions.reserve(flat.size());
-    mesh.normals.reserve(flat.size());
-    for (std::size_t i = 0; i < flat.size(); ++i) {
-        const bool met = Landed(hits[i], middle.distance, p.size);
-        const glm::vec3 normal = glm::normalize(met ? hits[i].normal : middle.normal);
-        const float distance = met ? hits[i].distance : deepest;
-        mesh.positions.push_back(origins[i] - p.out * distance + normal * p.lift);
-        mesh.normals.push_back(normal);
-    }
-    for (std::size_t i = 0; i + 2 < mesh.positions.size(); i += 3) {
-        auto a = static_cast<std::uint32_t>(i);
+    // A triangle with a point past the surface's edge is left out: the emblem is cut there,
+    // as a sticker would be trimmed, rather than hanging in the air.
+    for (std::size_t i = 0; i + 2 < flat.size(); i += 3) {
+        glm::vec3 at[3], normal[3];
+        bool met = true;
+        for (std::size_t k = 0; k < 3 && met; ++k) {
+            const glm::vec2 point = flat[i + k];
+            const glm::vec3 origin =
+                p.centre + p.size * (point.x * p.right + point.y * p.up) + p.out * p.standOff;
+            const Hit hit = Cast(surface, near, origin, -p.out);
+            met = Landed(hit, middle.distance, p.size);
+            if (met) {
+                normal[k] = glm::normalize(hit.normal);
+                at[k] = origin - p.out * hit.distance + normal[k] * p.lift;
+            }
+        }
+        if (!met)
+            continue;
+        const auto a = static_cast<std::uint32_t>(mesh.positions.size());
         std::uint32_t b = a + 1, c = a + 2;
-        const glm::vec3 face = glm::cross(mesh.positions[b] - mesh.positions[a],
-                                          mesh.positions[c] - mesh.positions[a]);
-        if (glm::dot(face, mesh.normals[a] + mesh.normals[b] + mesh.normals[c]) < 0.0f)
+        mesh.positions.insert(mesh.positions.end(), {at[0], at[1], at[2]});
+        mesh.normals.insert(mesh.normals.end(), {normal[0], normal[1], normal[2]});
+        const glm::vec3 face = glm::cross(at[1] - at[0], at[2] - at[0]);
+        if (glm::dot(face, normal[0] + normal[1] + normal[2]) < 0.0f)
             std::swap(b, c);
         mesh.indices.insert(mesh.indices.end(), {a, b, c});
     }

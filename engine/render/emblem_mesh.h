@@ -43,9 +43,9 @@ struct EmblemFit {
 EmblemFit FitEmblem(const Mesh& surface, const EmblemPlacement& placement, glm::vec3 view);
 
 // The emblem laid on `surface`, its triangles split `subdivisions` times into four so that it
-// bends with the surface. A point whose ray meets nothing sinks behind the surface, to the deepest
-// landing of the others; an emblem whose middle meets nothing gives an empty mesh.
+// bends with the surface. Triangles past the surface's edge are left out; an emblem whose middle
+// meets nothing gives an empty mesh.
 Mesh DrapeEmblem(const std::vector<glm::vec2>& triangles, const Mesh& surface,
-                 const EmblemPlacement& placement, int subdivisions = 2);
+                 const EmblemPlacement& placement, int subdivisions = 3);
 
 }  // namespace engine
