@@ -113,20 +113,27 @@ engine::EmblemPlacement RingSymbols::BestPlacement(const engine::MeshRenderer& s
     const float pitchRadians = glm::radians(static_cast<float>(pitch));
     const glm::vec3 view{std::cos(pitchRadians) * std::cos(yawRadians), std::sin(pitchRadians),
                          std::cos(pitchRadians) * std::sin(yawRadians)};
-    float best = -1e9f;
     engine::EmblemPlacement chosen =
         Placement(skin.shape(), static_cast<float>(yaw), elevation, view);
-    for (int rise = 30; rise <= 90; rise += 10)
-        for (int offset = -40; offset <= 40; offset += 10) {
-            const auto placement = Placement(skin.shape(), static_cast<float>(yaw + offset),
-                                             static_cast<float>(rise), view);
-            const engine::EmblemFit fit = engine::FitEmblem(*skin.mesh(), placement, view);
-            const float score = fit.facing + fit.flatness - (fit.landed ? 0.0f : 2.0f) -
-                                0.004f * static_cast<float>(std::abs(offset)) -
-                                0.003f * std::abs(static_cast<float>(rise) - elevation);
-            if (score > best)
-                best = score, chosen = placement;
-        }
+    // A symbol wider than what it lies on (a small bead) is made smaller until it fits whole.
+    for (float scale : {1.0f, 0.85f, 0.7f}) {
+        float best = -1e9f;
+        bool whole = false;
+        for (int rise = 30; rise <= 90; rise += 10)
+            for (int offset = -40; offset <= 40; offset += 10) {
+                auto placement = Placement(skin.shape(), static_cast<float>(yaw + offset),
+                                           static_cast<float>(rise), view);
+                placement.size *= scale;
+                const engine::EmblemFit fit = engine::FitEmblem(*skin.mesh(), placement, view);
+                const float score = fit.facing + fit.flatness - (fit.landed ? 0.0f : 2.0f) -
+                                    0.004f * static_cast<float>(std::abs(offset)) -
+                                    0.003f * std::abs(static_cast<float>(rise) - elevation);
+                if (score > best)
+                    best = score, chosen = placement, whole = fit.landed;
+            }
+        if (whole)
+            break;
+    }
     m_spots.push_back({skin.mesh(), yaw, pitch, chosen});
     return chosen;
 }
