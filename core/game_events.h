@@ -1,4 +1,5 @@
-// The process-wide hub of the game's two broadcasts: the diamond balance and the ring skin.
+// The process-wide hub of the game's broadcasts: the diamond balance, the ring skin, a settled
+// board and the colour-blind symbols.
 // A subscriber list is replaced whole by compare-and-swap, so a send walks the list as it stood
 // when the send began, whatever its handlers subscribe or unsubscribe.
 #pragma once
@@ -81,7 +82,10 @@ class GameEvents {
     // Handlers take the balance after the change (diamondEarned) or the selected skin's name.
     static inline GameEvent<int> DiamondValueChanged;
     static inline GameEvent<const std::string&> SkinChanged;
+    // The board's position settled after a change: a ring landed, an undo landed, a level built.
     static inline GameEvent<> BoardChanged;
+    // The colour-blind symbols switched on (true) or off.
+    static inline GameEvent<bool> SymbolsChanged;
 
     static void SendDiamondValueChangedEvent(int diff) { DiamondValueChanged.Send(diff); }
     static void SendSkinChangedEvent(const std::string& skinName) { SkinChanged.Send(skinName); }

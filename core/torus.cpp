@@ -6,6 +6,7 @@
 #include "core/config_manager.h"
 #include "core/game_events.h"
 #include "core/holder.h"
+#include "core/ring_symbol.h"
 #include "engine/log/printable.h"
 #include "engine/resources/fields.h"
 #include "engine/runtime/engine.h"
@@ -31,6 +32,8 @@ void Torus::Init(int torusId) {
     if (engine::MeshRenderer* renderer = _meshRenderer.get())
         if (ConfigManager* config = ConfigManager::Instance())
             renderer->material().color = config->GetTorusColorById(torusId);
+    if (RingSymbol* symbol = gameObject().GetComponent<RingSymbol>())
+        symbol->Refresh();
 }
 
 void Torus::OnSkinChanged(const std::string& skinName) {
@@ -56,6 +59,8 @@ void Torus::OnSkinChanged(const std::string& skinName) {
     if (engine::MeshRenderer* renderer = _meshRenderer.get())
         if (ConfigManager* config = ConfigManager::Instance())
             renderer->material().color = config->GetTorusColorById(_torusId);
+    if (RingSymbol* symbol = gameObject().GetComponent<RingSymbol>())
+        symbol->Refresh();
 }
 
 void Torus::HoldDrag() {

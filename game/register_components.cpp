@@ -11,6 +11,8 @@
 #include "core/level.h"
 #include "core/level_manager.h"
 #include "core/move_history.h"
+#include "core/ring_symbol.h"
+#include "core/ring_symbols.h"
 #include "core/torus.h"
 #include "progress/diamond_manager.h"
 #include "sdk/facade/ads_manager.h"
@@ -39,6 +41,8 @@
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<ConfigManager>();
     registry.Register<LevelManager>();
+    registry.Register<RingSymbols>();
+    registry.Register<RingSymbol>();
     registry.Register<GameManager>();
     registry.Register<DiamondManager>();
     registry.Register<UIManager>();

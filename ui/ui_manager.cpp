@@ -5,6 +5,7 @@
 #include "core/game_config.h"
 #include "core/game_events.h"
 #include "core/game_manager.h"
+#include "core/ring_symbols.h"
 #include "engine/render/animation.h"
 #include "engine/resources/fields.h"
 #include "engine/tween/ui_tweens.h"
@@ -26,6 +27,7 @@ void UIManager::Fields(engine::FieldVisitor& f) {
     f.Field("settingsUI", settingsUI);
     f.Field("tapticImage", tapticImage);
     f.Field("audioImage", audioImage);
+    f.Field("symbolsImage", symbolsImage);
     f.Field("guideUI", guideUI);
     f.Field("rewardCoin", rewardCoin);
     f.Field("nextLevelBtn", nextLevelBtn);
@@ -41,6 +43,7 @@ bool UIManager::Invoke(std::string_view method) {
         {"OnBtnSettings", &UIManager::OnBtnSettings},
         {"OnBtnTaptic", &UIManager::OnBtnTaptic},
         {"OnBtnAudio", &UIManager::OnBtnAudio},
+        {"OnBtnSymbols", &UIManager::OnBtnSymbols},
         {"OnBtnCloseSettings", &UIManager::OnBtnCloseSettings},
         {"OnBtnSkin", &UIManager::OnBtnSkin},
         {"OnBtnSkipLevel", &UIManager::OnBtnSkipLevel},
@@ -167,12 +170,21 @@ void UIManager::OnBtnAudio() {
     PlayClick();
 }
 
+void UIManager::OnBtnSymbols() {
+    if (RingSymbols* symbols = RingSymbols::Instance())
+        symbols->SetOn(!RingSymbols::IsOn());
+    UpdateSettingsUI();
+    PlayClick();
+}
+
 void UIManager::OnBtnCloseSettings() {
     PlayClick();
     ShowSettings(false);
 }
 
 void UIManager::UpdateSettingsUI() {
+    if (engine::Image* image = symbolsImage.get())
+        image->SetSprite(RingSymbols::IsOn() ? "Textures/UI/SymbolsOn" : "Textures/UI/SymbolsOff");
     AudioManager* audio = AudioManager::Instance();
     if (!audio)
         return;

@@ -28,6 +28,7 @@ class UIManager : public MonoSingleton<UIManager> {
     engine::Ref<engine::GameObject> settingsUI;
     engine::Ref<engine::Image> tapticImage;
     engine::Ref<engine::Image> audioImage;
+    engine::Ref<engine::Image> symbolsImage;  // the colour-blind symbols switch
     engine::Ref<engine::GameObject> guideUI;
     engine::Ref<engine::Transform> rewardCoin;
     engine::Ref<engine::Button> nextLevelBtn;
@@ -52,6 +53,7 @@ class UIManager : public MonoSingleton<UIManager> {
     void ShowSettings(bool isShow);
     void OnBtnTaptic();
     void OnBtnAudio();
+    void OnBtnSymbols();
     void OnBtnCloseSettings();
     void UpdateSettingsUI();
     void OnBtnSkin();

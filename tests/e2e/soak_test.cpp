@@ -37,11 +37,10 @@ constexpr int kTouches = 100'000 / kHalves;
 constexpr int kLevels = 50 / kHalves;
 // The buttons a player reaches on the screens and in the shop; the debug panel's are left out,
 // since they change the store behind the wallet's back by design.
-constexpr std::array<const char*, 13> kPlayerButtons = {
-    "SkinsButton",     "CloseButton",     "UnlockRandomButton", "FreeDiamondButton",
-    "SkipLevelButton", "NextLevelButton", "ReplayButton",       "RefreshButton",
-    "UndoButton",      "SettingsButton",  "AudioButton",        "TapticButton",
-    "SkinItem"};
+constexpr std::array<const char*, 15> kPlayerButtons = {
+    "SkinsButton",     "CloseButton",  "UnlockRandomButton", "FreeDiamondButton", "SkipLevelButton",
+    "NextLevelButton", "ReplayButton", "RefreshButton",      "UndoButton",        "HintButton",
+    "SettingsButton",  "AudioButton",  "TapticButton",       "SymbolsButton",     "SkinItem"};
 
 class Soak : public GameFixture, public ::testing::WithParamInterface<int> {
   protected:

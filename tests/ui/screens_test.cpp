@@ -7,7 +7,12 @@
 #include "core/camera_manager.h"
 #include "core/game_events.h"
 #include "core/game_manager.h"
+#include "core/holder.h"
+#include "core/level.h"
 #include "core/level_manager.h"
+#include "core/ring_symbol.h"
+#include "core/ring_symbols.h"
+#include "core/torus.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/render/animation.h"
 #include "engine/ui/tween_animation.h"
@@ -138,6 +143,58 @@ TEST_F(Screens, SoundAndVibrationTogglesFlipTheStoreAndAreHeardOrFeltOnlyWhenSwi
 
     ASSERT_TRUE(Click("UI/SettingsUI/Panel/CloseButton"));
     EXPECT_EQ(Screen(), "main guide ");
+}
+
+// How many rings of the board carry a symbol, and how many there are.
+std::pair<int, int> RingsWithSymbols() {
+    int with = 0, all = 0;
+    for (Holder* holder : LevelManager::Instance()->CurrentLevelModel()->holders())
+        for (Torus* ring : holder->Rings()) {
+            ++all;
+            const RingSymbol* symbol = ring->gameObject().GetComponent<RingSymbol>();
+            with += symbol && symbol->symbol();
+        }
+    return {with, all};
+}
+
+TEST_F(Screens, SymbolsSwitchIsOffForANewPlayerAndPutsASymbolOnEveryRing) {
+    ASSERT_TRUE(Click("UI/MainUI/SettingsButton"));
+    EXPECT_EQ(ui().symbolsImage->sprite(), "Textures/UI/SymbolsOff");
+    EXPECT_FALSE(prefs().HasKey(RingSymbols::kSymbolsKey)) << "nothing stored before a choice";
+    auto [with, all] = RingsWithSymbols();
+    ASSERT_GT(all, 0);
+    EXPECT_EQ(with, 0);
+
+    const int clicks = Clicks();
+    ASSERT_TRUE(Click("UI/SettingsUI/Panel/SymbolsButton"));
+    EXPECT_EQ(prefs().GetInt(RingSymbols::kSymbolsKey, -1), 1);
+    EXPECT_EQ(ui().symbolsImage->sprite(), "Textures/UI/SymbolsOn");
+    EXPECT_EQ(Clicks(), clicks + 1);
+    std::tie(with, all) = RingsWithSymbols();
+    EXPECT_EQ(with, all);
+
+    // Kept for the next board, and for the next launch.
+    LevelManager::Instance()->CreateLevel(2);
+    engine().StepFixed();
+    std::tie(with, all) = RingsWithSymbols();
+    EXPECT_EQ(with, all);
+    ASSERT_TRUE(Click("UI/SettingsUI/Panel/SymbolsButton"));
+    EXPECT_EQ(prefs().GetInt(RingSymbols::kSymbolsKey, -1), 0);
+    EXPECT_EQ(ui().symbolsImage->sprite(), "Textures/UI/SymbolsOff");
+    engine().StepFixed();
+    std::tie(with, all) = RingsWithSymbols();
+    EXPECT_EQ(with, 0);
+}
+
+TEST_F(Screens, StoredSymbolsShowFromTheFirstFrame) {
+    auto store = engine::PreferenceStore::OpenInMemory();
+    store->SetInt(RingSymbols::kSymbolsKey, 1);
+    engine_.reset();
+    BootAndStart(ShippedDataRoot(), std::move(store));
+    auto [with, all] = RingsWithSymbols();
+    ASSERT_GT(all, 0);
+    EXPECT_EQ(with, all);
+    EXPECT_EQ(ui().symbolsImage->sprite(), "Textures/UI/SymbolsOn");
 }
 
 TEST_F(Screens, RefreshWorksOnlyDuringPlayAndRestartAlways) {
