@@ -5,7 +5,7 @@
 #include "core/ring_symbols.h"
 #include "core/torus.h"
 #include "engine/render/camera.h"
-#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/runtime/engine.h"
 
 void RingSymbol::Awake() {

@@ -12,7 +12,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/emblem_mesh.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/mesh_shapes.h"
 
 class RingSymbols : public MonoSingleton<RingSymbols> {
     ENGINE_COMPONENT(RingSymbols)
