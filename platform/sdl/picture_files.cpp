@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "engine/log/log.h"
-#include "engine/resources/file_names.h"
 #include "engine/log/printable.h"
+#include "engine/resources/file_names.h"
 #include "engine/resources/resources.h"
 
 namespace engine {
