@@ -10,13 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "sdk/facade/ad_placements.h"
 #include "sdk/ads/ad_show_reports.h"
 #include "sdk/ads/ad_unit_type.h"
 #include "sdk/ads/banner_ad.h"
 #include "sdk/ads/interstitial_ad.h"
 #include "sdk/ads/interstitial_ad_display_conditions.h"
 #include "sdk/ads/rewarded_video_ad.h"
+#include "sdk/facade/ad_placements.h"
 
 class BrevanoSettings;
 

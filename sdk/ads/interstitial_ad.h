@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "sdk/facade/ad_placements.h"
 #include "sdk/ads/ad_event_subscription.h"
 #include "sdk/ads/callback_chain.h"
+#include "sdk/facade/ad_placements.h"
 
 class InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
   public:

@@ -12,8 +12,8 @@
 
 #include "engine/services/game_analytics.h"
 #include "engine/services/social_sdk.h"
-#include "sdk/facade/ad_placements.h"
 #include "sdk/ads/ad_unit_type.h"
+#include "sdk/facade/ad_placements.h"
 
 class BrevanoSettings;
 

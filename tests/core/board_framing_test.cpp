@@ -442,6 +442,43 @@ TEST_F(BoardFraming, ALargerBoardWidensTheViewAndTwoRowsLookDownMore) {
     EXPECT_EQ(camera->fieldOfView(), nine.fieldOfView);
 }
 
+// The pose itself, for a small board, a large one and one of two rows on a 1080x1920 screen: the
+// properties above hold for many poses, so a change to the margins, the headroom or a back row's
+// steepening shows only here. A deliberate change to the framing or to the HUD it keeps clear of
+// updates these figures (a failure prints the new ones).
+TEST_F(BoardFraming, ThePoseOfThreeBoardsAtFullHdIsPinned) {
+    TempDataRoot synthetic;
+    synthetic.WriteSheet("LevelDesign", SyntheticSheet());
+    BootOn({1080, 1920}, synthetic.path());
+    const struct {
+        const char* name;
+        int holders;
+        int capacity;
+        float distance;
+        float pitch;        // degrees
+        float fieldOfView;  // degrees
+    } boards[] = {
+        {"small", 3, 3, 24.0f, 24.0f, 16.574f},
+        {"large", 4, 5, 24.0f, 24.0f, 22.423f},
+        {"two rows", 9, 5, 24.0f, 28.584f, 29.746f},
+    };
+    for (const auto& b : boards) {
+        SCOPED_TRACE(b.name);
+        LevelManager::Instance()->CreateLevel(SyntheticLevel(b.holders, b.capacity));
+        engine().StepFixed();
+        const FramedPose pose = CameraManager::Instance()
+                                    ->mainCamera->gameObject()
+                                    .GetComponent<CameraFraming>()
+                                    ->pose();
+        const std::string now = "now " + std::to_string(pose.distance) + ", " +
+                                std::to_string(pose.pitch) + ", " +
+                                std::to_string(pose.fieldOfView);
+        EXPECT_NEAR(pose.distance, b.distance, 1e-3f) << now;
+        EXPECT_NEAR(pose.pitch, b.pitch, 0.01f) << now;
+        EXPECT_NEAR(pose.fieldOfView, b.fieldOfView, 0.01f) << now;
+    }
+}
+
 // The move-out and move-in clips play along the framed view: out backs away from the board by a
 // fifth of the framing distance over 0.6 s, in returns to the framed pose.
 TEST_F(BoardFraming, TheCameraClipsMoveAlongTheFramedView) {

@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/time.h"
+#include "engine/services/services_config.h"
 
 namespace engine {
 namespace {
@@ -163,6 +164,40 @@ TEST_F(Mediation, InTheWindowAWatchedVideoRewardsAtItsEndAndStaysUntilClosed) {
     Run(0.1);
     EXPECT_GT(WhenHeard("RewardedVideoRewarded(FreeGetCoin)"), 0.0);
     EXPECT_GT(WhenHeard("RewardedVideoClosed"), WhenHeard("RewardedVideoRewarded(FreeGetCoin)"));
+}
+
+// The reward comes once the configured length has passed and not a frame earlier: the shipped
+// length, and a shorter and a longer one, so that no fixed length passes for the configured one.
+TEST_F(Mediation, ARewardedVideoRewardsAtItsConfiguredLengthAndNotBefore) {
+    const ServicesConfig shipped = LoadServicesConfig(SPINDLE_DATA_DIR "/Services.json");
+    ASSERT_GT(shipped.rewardedVideo.seconds, 1.0);
+    constexpr double kFrame = 1.0 / 60.0;
+    for (double length : {shipped.rewardedVideo.seconds, 4.0, 31.0}) {
+        SCOPED_TRACE(std::to_string(length) + " s");
+        ServicesConfig config = shipped;
+        config.rewardedVideo.seconds = length;
+        heard_.clear();
+        Make(config);
+        mediation_->Init("k");
+        Run(config.rewardedVideo.loadSeconds + 0.1);
+        ASSERT_TRUE(mediation_->IsRewardedVideoAvailable());
+        const double shown = time_.unscaledTime;
+        mediation_->ShowRewardedVideo("FreeGetCoin");
+        // Up to the last frame before the end: still on screen, unrewarded.
+        while (time_.unscaledTime + kFrame < shown + length - 1e-6)
+            Run(kFrame);
+        ASSERT_TRUE(mediation_->screen());
+        EXPECT_FALSE(mediation_->screen()->rewarded);
+        EXPECT_GT(mediation_->screen()->secondsLeft, 0.0);
+        EXPECT_EQ(WhenHeard("RewardedVideoEnded"), -1.0);
+        EXPECT_EQ(WhenHeard("RewardedVideoRewarded(FreeGetCoin)"), -1.0);
+        Run(2 * kFrame);
+        const double rewarded = WhenHeard("RewardedVideoRewarded(FreeGetCoin)");
+        ASSERT_GT(rewarded, 0.0) << "no reward a frame after the end";
+        EXPECT_GE(rewarded - shown, length - 1e-6);
+        EXPECT_LT(rewarded - shown, length + kFrame + 1e-6);
+        EXPECT_EQ(WhenHeard("RewardedVideoEnded"), rewarded);
+    }
 }
 
 TEST_F(Mediation, ACappedPlacementRefusesToShowAndOthersStillDo) {

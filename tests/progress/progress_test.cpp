@@ -105,6 +105,50 @@ TEST_F(StoredProgress, WritesOutsideTheSaneRangeStoreTheNearestWithAWarning) {
     EXPECT_EQ(log_.CountContaining("DataManager: \"Level\" cannot be 0"), 1);
 }
 
+// Every bound at its value and one step past it, written and read back. The figures are spelled
+// out rather than taken from the bounds, so a bound moved by one shows.
+TEST_F(StoredProgress, EachBoundHoldsAtItsValueAndOneStepPastIt) {
+    const std::function<void(int)> level = [](int v) { DataManager::Level(v); };
+    const std::function<void(int)> balance = [](int v) { DataManager::DiamondAmount(v); };
+    const std::function<void(int)> given = [](int v) { DataManager::GivingDiamond(v); };
+    const std::function<void(int)> bought = [](int v) { DataManager::BuyDiamond(v); };
+    const struct {
+        const char* key;
+        const std::function<void(int)>& write;
+        std::function<int()> read;
+        int value;
+        int kept;
+    } cases[] = {
+        {"Level", level, [] { return DataManager::Level(); }, 1, 1},
+        {"Level", level, [] { return DataManager::Level(); }, 0, 1},
+        {"Level", level, [] { return DataManager::Level(); }, INT_MAX - 1, INT_MAX - 1},
+        {"Level", level, [] { return DataManager::Level(); }, INT_MAX, INT_MAX - 1},
+        // The counters' bounds are the int's own: nothing lies past them.
+        {"Diamond_Amount", balance, [] { return DataManager::DiamondAmount(); }, INT_MIN, INT_MIN},
+        {"Diamond_Amount", balance, [] { return DataManager::DiamondAmount(); }, INT_MAX, INT_MAX},
+        {"Giving_Diamond_Amount", given, [] { return DataManager::GivingDiamond(); }, INT_MIN,
+         INT_MIN},
+        {"Giving_Diamond_Amount", given, [] { return DataManager::GivingDiamond(); }, INT_MAX,
+         INT_MAX},
+        {"Buy_Diamond_Amount", bought, [] { return DataManager::BuyDiamond(); }, INT_MIN, INT_MIN},
+        {"Buy_Diamond_Amount", bought, [] { return DataManager::BuyDiamond(); }, INT_MAX, INT_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.value));
+        const int warnings = c.value == c.kept ? 0 : 1;
+        log_.Clear();
+        c.write(c.value);
+        EXPECT_EQ(prefs().GetInt(c.key, 99), c.kept) << "written";
+        EXPECT_EQ(c.read(), c.kept);
+        EXPECT_EQ(log_.CountContaining("DataManager: \"" + std::string(c.key) + "\" cannot be"),
+                  warnings);
+        prefs().SetInt(c.key, c.value);
+        log_.Clear();
+        EXPECT_EQ(c.read(), c.kept) << "read from a file that holds it";
+        EXPECT_EQ(log_.CountContaining("'" + std::string(c.key) + "' holds"), warnings);
+    }
+}
+
 // The stored level a damaged file gave once overflowed when the next level was computed.
 TEST_F(StoredProgress, TheLargestStoredLevelStillBuildsABoardAndPassesWithoutOverflow) {
     engine_.reset();
@@ -200,6 +244,57 @@ TEST_F(Wallet, CountersStopAtTheThirtyTwoBitLimitsInsteadOfWrapping) {
     EXPECT_EQ(wallet().GetDiamond(), INT_MIN);
     EXPECT_EQ(log_.CountContaining("DiamondManager: the balance would underflow"), 1);
     EXPECT_EQ(log_.CountContaining("DataManager:"), 0) << "nothing out of range is written";
+}
+
+// Each counter's sum reaches its limit as a plain sum and stops there one step past it, with one
+// warning naming the counter.
+TEST_F(Wallet, EachCounterReachesItsLimitExactlyAndStopsThereOneStepPastIt) {
+    const struct {
+        const char* what;
+        const char* key;
+        int start;
+        int change;  // added, or spent when negative and `spend`
+        bool spend;
+        bool isBuy;
+        int expected;
+        const char* warning;  // empty: none
+    } cases[] = {
+        {"balance to the top", "Diamond_Amount", INT_MAX - 5, 5, false, false, INT_MAX, ""},
+        {"balance past the top", "Diamond_Amount", INT_MAX - 5, 6, false, false, INT_MAX,
+         "the balance would overflow"},
+        {"balance to the bottom", "Diamond_Amount", INT_MIN + 5, 5, true, false, INT_MIN, ""},
+        {"balance past the bottom", "Diamond_Amount", INT_MIN + 5, 6, true, false, INT_MIN,
+         "the balance would underflow"},
+        {"free total to the top", "Giving_Diamond_Amount", INT_MAX - 5, 5, false, false, INT_MAX,
+         ""},
+        {"free total past the top", "Giving_Diamond_Amount", INT_MAX - 5, 6, false, false, INT_MAX,
+         "the free total would overflow"},
+        {"free total to the bottom", "Giving_Diamond_Amount", INT_MIN + 5, -5, false, false,
+         INT_MIN, ""},
+        {"free total past the bottom", "Giving_Diamond_Amount", INT_MIN + 5, -6, false, false,
+         INT_MIN, "the free total would underflow"},
+        {"bought total to the top", "Buy_Diamond_Amount", INT_MAX - 5, 5, false, true, INT_MAX, ""},
+        {"bought total past the top", "Buy_Diamond_Amount", INT_MAX - 5, 6, false, true, INT_MAX,
+         "the bought total would overflow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto store = engine::PreferenceStore::OpenInMemory();
+        store->SetInt(c.key, c.start);
+        BootAndStart(ShippedDataRoot(), std::move(store));
+        log_.Clear();
+        if (c.spend)
+            wallet().SpendDiamond(c.change);
+        else
+            wallet().AddDiamond(c.change, c.isBuy, false);
+        EXPECT_EQ(prefs().GetInt(c.key), c.expected);
+        EXPECT_EQ(log_.CountContaining("would overflow") + log_.CountContaining("would underflow"),
+                  *c.warning ? 1 : 0);
+        if (*c.warning) {
+            EXPECT_EQ(log_.CountContaining(std::string("DiamondManager: ") + c.warning), 1);
+        }
+        EXPECT_EQ(log_.CountContaining("DataManager:"), 0) << "nothing out of range is written";
+    }
 }
 
 // A store on a disk that fills up while the game runs.

@@ -165,8 +165,8 @@ TEST_F(UiEffects, WorldPositionsMapToTheScreenAndIntoACanvas) {
     glm::vec2 local = Vector3Extension::ToScreenPositionCaseScreenSpaceCamera(world, *canvas);
     // The canvas covers the safe area, above the banner's strip.
     const engine::ScreenRect area = engine().safeArea();
-    glm::vec2 expected = (screen - glm::vec2(area.x, area.y)) / canvas->scaleFactor() -
-                         canvas->size() * 0.5f;
+    glm::vec2 expected =
+        (screen - glm::vec2(area.x, area.y)) / canvas->scaleFactor() - canvas->size() * 0.5f;
     EXPECT_NEAR(local.x, expected.x, 1e-3f);
     EXPECT_NEAR(local.y, expected.y, 1e-3f);
     glm::vec3 behind = camera->transform().position() - camera->forward() * 5.0f;

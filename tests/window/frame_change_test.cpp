@@ -5,6 +5,7 @@
 #include "platform/gles/frame_change.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -259,9 +260,10 @@ TEST_F(PictureWindow, AScaleTweenRasterisesThePictureAFewTimesAndEndsSharp) {
     const long long sharpened = ui().pictureRasterisations() - atRest - during;
     EXPECT_LE(sharpened, 1);
     // ...the same pixels a frame drawn from scratch shows.
+    // Named by the process, as another pass may run this test at the same time.
     auto shot = [&](const char* name) {
-        const auto file =
-            std::filesystem::temp_directory_path() / (std::string("frame-change-") + name + ".png");
+        const auto file = std::filesystem::temp_directory_path() /
+                          ("frame-change-" + std::to_string(::getpid()) + "-" + name + ".png");
         EXPECT_TRUE(frontend->SaveScreenshot(file));
         std::ifstream in(file, std::ios::binary);
         std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

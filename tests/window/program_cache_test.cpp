@@ -4,6 +4,7 @@
 #include "platform/gles/program_cache.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -48,8 +49,9 @@ class KeptPrograms : public ::testing::Test {
         frontend_ = OpenMainScene(*game_, kSize, why);
         ASSERT_TRUE(frontend_) << why;
         game_->RunFrames(30);
+        // The process id keeps passes that run side by side (release, sanitizers) apart.
         dir_ = fs::temp_directory_path() /
-               ("spindle-programs-" +
+               ("spindle-programs-" + std::to_string(::getpid()) + "-" +
                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
