@@ -10,7 +10,7 @@
 
 #include "engine/log/log.h"
 #include "engine/sheet/csv_sheet.h"
-#include "tools/solver/solver.h"
+#include "puzzle/solver.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "core/move_rule.h"
+#include "puzzle/move_rule.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "core/game_config.h"
-#include "core/move_rule.h"
 #include "core/torus.h"
 #include "engine/log/log.h"
 #include "engine/object/game_object.h"
 #include "engine/resources/fields.h"
 #include "engine/runtime/engine.h"
+#include "puzzle/move_rule.h"
 
 void Holder::Fields(engine::FieldVisitor& f) {
     f.Field("torusParent", torusParent);

@@ -1,6 +1,6 @@
 // One peg of the board: a column of stick segments with a stack of rings. Knows its capacity,
 // builds its sticks and starting rings, and answers the stacking and sorted rules of
-// core/move_rule.h for its own rings.
+// puzzle/move_rule.h for its own rings.
 #pragma once
 
 #include <glm/glm.hpp>

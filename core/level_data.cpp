@@ -1,7 +1,7 @@
 #include "core/level_data.h"
 
-#include "core/board_limits.h"
 #include "engine/resources/json_reader.h"
+#include "puzzle/board_limits.h"
 
 std::optional<HolderList> HoldersFromJson(const nlohmann::json& value, std::string& error) {
     if (!value.is_array()) {

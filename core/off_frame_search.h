@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "core/worker_threads.h"
-#include "tools/solver/solver.h"
+#include "puzzle/solver.h"
 
 class OffFrameSearch {
   public:

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/board_limits.h"
 #include "core/config_manager.h"
 #include "core/level_manager.h"
+#include "puzzle/board_limits.h"
 
 namespace fuzz {
 

@@ -1,9 +1,9 @@
 // The Data cell of a LevelDesign row: a JSON array of holders, each an array of colour ids.
 #include <cstdlib>
 
-#include "core/board_limits.h"
 #include "core/level_data.h"
 #include "fuzz/fuzz_sandbox.h"
+#include "puzzle/board_limits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string error;

@@ -13,7 +13,7 @@
 #include "engine/object/component.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/graphic.h"
-#include "tools/solver/solver.h"
+#include "puzzle/solver.h"
 
 class GuideHand;
 class InputManager;

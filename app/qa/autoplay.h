@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/runtime/engine.h"
-#include "tools/solver/solver.h"
+#include "puzzle/solver.h"
 
 namespace qa {
 

@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "core/board_limits.h"
 #include "core/camera_manager.h"
 #include "core/config_manager.h"
 #include "core/game_events.h"
@@ -12,6 +11,7 @@
 #include "engine/object/game_object.h"
 #include "engine/render/animation.h"
 #include "engine/render/mesh_renderer.h"
+#include "puzzle/board_limits.h"
 #include "support/game_fixture.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "core/torus.h"
 #include "engine/object/game_object.h"
 #include "progress/data_manager.h"
+#include "puzzle/solver.h"
 #include "support/game_fixture.h"
-#include "tools/solver/solver.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The one stacking and sorted rule, for the colour types its users store: the game's and the
 // level kit's int ids and the solver's packed 16-bit cells.
-#include "core/move_rule.h"
+#include "puzzle/move_rule.h"
 
 #include <gtest/gtest.h>
 

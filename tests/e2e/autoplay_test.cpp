@@ -12,8 +12,8 @@
 #include "core/level_data.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/sheet/csv_sheet.h"
+#include "puzzle/solver.h"
 #include "support/spindle_process.h"
-#include "tools/solver/solver.h"
 
 namespace {
 

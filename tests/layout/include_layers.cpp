@@ -15,28 +15,29 @@ const std::vector<Layer>& Layers() {
     // siblings over one renderer and neither includes the other.
     static const std::vector<Layer> layers = {
         {"engine", ""},
+        {"puzzle", ""},
         {"platform/gles", "engine"},
         {"platform/sdl", "engine platform/gles"},
         {"platform/web", "engine platform/gles"},
-        {"core", "engine progress ui skins audio sdk"},
-        {"progress", "engine core ui skins audio sdk"},
-        {"ui", "engine core progress skins audio sdk"},
-        {"skins", "engine core progress ui audio sdk"},
-        {"audio", "engine core progress ui skins sdk"},
-        {"sdk", "engine core progress ui skins audio"},
-        {"game", "engine core progress ui skins audio sdk"},
-        {"tools", "engine core progress ui skins audio sdk"},
+        {"core", "engine puzzle progress ui skins audio sdk"},
+        {"progress", "engine puzzle core ui skins audio sdk"},
+        {"ui", "engine puzzle core progress skins audio sdk"},
+        {"skins", "engine puzzle core progress ui audio sdk"},
+        {"audio", "engine puzzle core progress ui skins sdk"},
+        {"sdk", "engine puzzle core progress ui skins audio"},
+        {"game", "engine puzzle core progress ui skins audio sdk"},
+        {"tools", "engine puzzle core progress ui skins audio sdk"},
         {"app",
-         "engine platform/gles platform/sdl platform/web core progress ui skins audio sdk "
+         "engine puzzle platform/gles platform/sdl platform/web core progress ui skins audio sdk "
          "game tools"},
         {"tests",
-         "engine platform/gles platform/sdl platform/web core progress ui skins audio "
+         "engine puzzle platform/gles platform/sdl platform/web core progress ui skins audio "
          "sdk game tools app"},
         {"fuzz",
-         "engine platform/gles platform/sdl platform/web core progress ui skins audio "
+         "engine puzzle platform/gles platform/sdl platform/web core progress ui skins audio "
          "sdk game tools app tests"},
         {"bench",
-         "engine platform/gles platform/sdl platform/web core progress ui skins audio "
+         "engine puzzle platform/gles platform/sdl platform/web core progress ui skins audio "
          "sdk game tools app tests"},
     };
     return layers;

@@ -7,7 +7,7 @@
 #include "core/level_manager.h"
 #include "engine/log/log.h"
 #include "game/game_bootstrap.h"
-#include "tools/solver/solver.h"
+#include "puzzle/solver.h"
 #include "ui/guide_hand.h"
 
 namespace {

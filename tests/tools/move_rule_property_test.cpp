@@ -14,7 +14,7 @@
 #include "engine/log/log.h"
 #include "engine/object/game_object.h"
 #include "game/game_bootstrap.h"
-#include "tools/solver/solver.h"
+#include "puzzle/solver.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The level solver: the stacking rules, shortest solutions checked against a plain search, and
 // the shipped level sheet.
-#include "tools/solver/solver.h"
+#include "puzzle/solver.h"
 
 #include <gtest/gtest.h>
 

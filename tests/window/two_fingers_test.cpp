@@ -12,7 +12,7 @@
 #include "core/holder.h"
 #include "engine/log/log.h"
 #include "engine/prefs/preference_store.h"
-#include "tools/solver/solver.h"
+#include "puzzle/solver.h"
 #include "window/game_window.h"
 
 namespace engine {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "puzzle/solver.h"
 #include "tools/levels/generate.h"
-#include "tools/solver/solver.h"
 
 namespace levelkit {
 

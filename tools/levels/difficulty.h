@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "core/level_data.h"
-#include "tools/solver/solver.h"
+#include "puzzle/solver.h"
 
 namespace levelkit {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "core/level_data.h"
+#include "puzzle/solver.h"
 #include "tools/levels/progress_bar.h"
-#include "tools/solver/solver.h"
 
 namespace levelkit {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "puzzle/solver.h"
 #include "tools/levels/progress_bar.h"
-#include "tools/solver/solver.h"
 
 namespace levelkit {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "puzzle/solver.h"
 #include "tools/levels/difficulty.h"
 #include "tools/levels/level_sheet.h"
-#include "tools/solver/solver.h"
 
 namespace levelkit {
 

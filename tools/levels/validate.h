@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "puzzle/solver.h"
 #include "tools/levels/level_sheet.h"
 #include "tools/levels/progress_bar.h"
-#include "tools/solver/solver.h"
 
 namespace levelkit {
 

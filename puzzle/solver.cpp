@@ -1,4 +1,4 @@
-#include "tools/solver/solver.h"
+#include "puzzle/solver.h"
 
 #include <algorithm>
 #include <bit>
@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/board_limits.h"
-#include "core/move_rule.h"
+#include "puzzle/board_limits.h"
+#include "puzzle/move_rule.h"
 
 namespace levelkit {
 

@@ -36,7 +36,7 @@ struct Solution {
 // and the ring falls to the slot below; Validate reports such gaps.
 Board BoardFromSlots(const std::vector<std::vector<int>>& slots);
 
-// The game's move rule (core/move_rule.h) on a board. Whether a ring of `colour` may be put on
+// The game's move rule (puzzle/move_rule.h) on a board. Whether a ring of `colour` may be put on
 // `holder`: always on an empty holder (even one of capacity 0), never on a full one, otherwise
 // only on a ring of the same colour. False for a holder index that does not exist.
 bool CanAdd(const Board& board, int holder, int colour);
