@@ -117,7 +117,7 @@ bool PreferenceStore::FlushEnded(const std::optional<std::string>& error, std::s
 }
 
 void PreferenceStore::Delivered() {
-    // Whoever takes the messages writes here again (Take); that commit carries none.
+    // Whoever takes the messages may write here again; that commit carries none.
     if (!outboxListener_ || delivering_)
         return;
     delivering_ = true;
@@ -149,8 +149,9 @@ bool PreferenceStore::Take(const std::vector<std::string>& tags) {
         return Refuse("take from the outbox", "the store is read-only");
     if (tags.empty())
         return true;
+    // Nothing is lost if the removal never reaches the file: the taker knows the messages again.
     taken_.insert(tags.begin(), tags.end());
-    return Flush();
+    return true;
 }
 
 PreferenceStore::Transaction::Transaction(PreferenceStore& store) : store_(store) {
