@@ -111,11 +111,12 @@ class PreferenceStore {
     // The messages on disk that nobody has taken yet, oldest first. Posted ones still in memory
     // are not among them: their writes might never reach the file.
     std::vector<OutboxMessage> Outbox() const;
-    // Removes the messages with these tags once they are safe elsewhere. The removal costs no
-    // disk sync of its own: it travels with the next commit (a write, a post, the store's
-    // closing), and they are left out of Outbox() meanwhile. A kill before then leaves them in
-    // the file, so whoever takes them must know them again by their tags. False only when the
-    // store is read-only.
+    // Removes the messages with these tags once they are safe elsewhere. On the desktop the
+    // removal costs no disk sync of its own: it travels with the next commit (a write, a post,
+    // the store's closing), and they are left out of Outbox() meanwhile; a kill before then
+    // leaves them in the file, so whoever takes them must know them again by their tags. The
+    // browser's store writes it at once. False when the store is read-only (or, in the browser,
+    // refused the write).
     bool Take(const std::vector<std::string>& tags);
     // A Take of this tag has not reached the file yet.
     bool Taking(std::string_view tag) const { return taken_.find(tag) != taken_.end(); }

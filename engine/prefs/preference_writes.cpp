@@ -149,9 +149,14 @@ bool PreferenceStore::Take(const std::vector<std::string>& tags) {
         return Refuse("take from the outbox", "the store is read-only");
     if (tags.empty())
         return true;
-    // Nothing is lost if the removal never reaches the file: the taker knows the messages again.
     taken_.insert(tags.begin(), tags.end());
+#ifdef __EMSCRIPTEN__
+    // The browser's storage has no disk sync to save: the removal is written at once.
+    return Flush();
+#else
+    // Nothing is lost if the removal never reaches the file: the taker knows the messages again.
     return true;
+#endif
 }
 
 PreferenceStore::Transaction::Transaction(PreferenceStore& store) : store_(store) {
