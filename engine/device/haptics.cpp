@@ -25,7 +25,11 @@ const char* ImpactName(int kind) {
 
 void HapticRecorder::Add(HapticRequest request, const std::string& line) {
     request.time = time_.unscaledTime;
+    // The older half goes in one step, so a request costs the same however long the run.
+    if (requests_.size() >= 2 * kKeptRequests)
+        requests_.erase(requests_.begin(), requests_.begin() + kKeptRequests);
     requests_.push_back(std::move(request));
+    ++requestCount_;
     log::Info(line);
     if (listener_)
         listener_(requests_.back());

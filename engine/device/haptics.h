@@ -1,9 +1,10 @@
 // Stand-ins for the phones' haptics, which this build has no device for: the Android vibrator
-// service and the iOS impact feedback plug-in. Each engine owns one of each; they keep every
-// request in order (for tests and developers to read) and log one line per request; the window
+// service and the iOS impact feedback plug-in. Each engine owns one of each; they keep the latest
+// requests in order (for tests and developers to read) and log one line per request; the window
 // build listens to show a small vibration mark on screen.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,11 +26,17 @@ struct HapticRequest {
 
 using HapticListener = std::function<void(const HapticRequest&)>;
 
-// The requests of one device service, stamped with the engine's unscaled time.
+// The requests of one device service, stamped with the engine's unscaled time. Only the latest
+// ones are kept, so a game that runs for hours holds no more than a short one.
 class HapticRecorder {
   public:
+    // At least this many of the latest requests are kept, oldest first; at most twice as many.
+    static constexpr std::size_t kKeptRequests = 256;
+
     explicit HapticRecorder(const Time& time) : time_(time) {}
     const std::vector<HapticRequest>& requests() const { return requests_; }
+    // Every request of the run, the forgotten ones too.
+    std::size_t requestCount() const { return requestCount_; }
     void ClearRequests() { requests_.clear(); }
     // Called after each request is recorded; an empty function removes it.
     void SetListener(HapticListener listener) { listener_ = std::move(listener); }
@@ -40,6 +47,7 @@ class HapticRecorder {
   private:
     const Time& time_;
     std::vector<HapticRequest> requests_;
+    std::size_t requestCount_ = 0;
     HapticListener listener_;
 };
 

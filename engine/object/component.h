@@ -41,6 +41,8 @@ class Component : public Object {
     bool isActiveAndEnabled() const;
     // Destroy has been asked for; the component goes at the end of the frame.
     bool isDestroying() const { return destroying_; }
+    // Rises with each component added to the scene: a lower one is older.
+    std::uint64_t creationOrder() const { return creationOrder_; }
 
     template <class T>
     T* GetComponent() const;
@@ -76,6 +78,7 @@ class Component : public Object {
     friend class Scene;
 
     GameObject* owner_ = nullptr;
+    std::uint64_t creationOrder_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet

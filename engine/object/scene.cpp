@@ -21,6 +21,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
 }
 
 void Scene::Register(Component& c) {
+    c.creationOrder_ = nextCreationOrder_++;
     components_.push_back(&c);
 }
 

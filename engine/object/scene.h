@@ -2,12 +2,14 @@
 // end of the frame, so that nothing disappears while the frame walks the objects.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/object/game_object.h"
+#include "engine/physics/collider_list.h"
 
 namespace engine {
 
@@ -57,6 +59,9 @@ class Scene {
     GameObject* Find(std::string_view path) const;
     std::vector<GameObject*> roots() const;
     std::size_t objectCount() const { return objects_.size(); }
+    // The box colliders that have woken in this scene, for ray casts.
+    ColliderList& colliders() { return colliders_; }
+    const ColliderList& colliders() const { return colliders_; }
 
     // Frame phases, called by the engine in this order.
     void NotifyScreenSizeChanged();
@@ -79,6 +84,8 @@ class Scene {
 
     Engine& engine_;
     std::string name_;
+    // Before the objects, so that a collider still alive when they go can leave it.
+    ColliderList colliders_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order; removals only in RemoveDead
     std::vector<Ref<Component>> pendingStart_;
@@ -86,6 +93,7 @@ class Scene {
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<Ref<Component>> pendingWake_;
     int buildDepth_ = 0;
+    std::uint64_t nextCreationOrder_ = 1;
 };
 
 }  // namespace engine

@@ -3,9 +3,27 @@
 #include <cmath>
 
 #include "engine/object/game_object.h"
+#include "engine/object/scene.h"
 #include "engine/resources/fields.h"
 
 namespace engine {
+
+BoxCollider::~BoxCollider() {
+    // One deleted without its destruction pass must not leave a dangling entry.
+    if (listedIn_)
+        listedIn_->colliders().Remove(*this);
+}
+
+void BoxCollider::Awake() {
+    listedIn_ = &gameObject().scene();
+    listedIn_->colliders().Add(*this);
+}
+
+void BoxCollider::OnDestroy() {
+    if (listedIn_)
+        listedIn_->colliders().Remove(*this);
+    listedIn_ = nullptr;
+}
 
 void BoxCollider::Fields(FieldVisitor& f) {
     f.Field("center", center_);

@@ -14,6 +14,8 @@ namespace engine {
 class BoxCollider : public Component {
     ENGINE_COMPONENT(BoxCollider)
   public:
+    ~BoxCollider() override;
+
     const glm::vec3& center() const { return center_; }
     const glm::vec3& size() const { return size_; }
     void SetCenter(const glm::vec3& center) { center_ = center; }
@@ -27,9 +29,16 @@ class BoxCollider : public Component {
 
     void Fields(FieldVisitor& f) override;
 
+  protected:
+    // Listed for the scene's ray casts from its waking to its destruction.
+    void Awake() override;
+    void OnDestroy() override;
+
   private:
     glm::vec3 center_{0.0f};
     glm::vec3 size_{1.0f};
+    // The scene whose cast list holds this collider, from its waking to its destruction.
+    Scene* listedIn_ = nullptr;
 };
 
 }  // namespace engine

@@ -15,7 +15,9 @@ glm::vec3 Ray::GetPoint(float distance) const {
 
 std::optional<RaycastHit> Raycast(Scene& scene, const Ray& ray, float maxDistance, int layerMask) {
     std::optional<RaycastHit> nearest;
-    for (BoxCollider* collider : scene.FindObjectsOfType<BoxCollider>()) {
+    // Oldest first, and only a strictly nearer hit replaces one: ties go to the older collider.
+    for (BoxCollider* collider : scene.colliders().colliders()) {
+        // Also leaves out a collider or object being destroyed.
         if (!collider->isActiveAndEnabled())
             continue;
         if ((layerMask & Layers::Mask(collider->gameObject().layer())) == 0)

@@ -111,9 +111,15 @@ class PreferenceStore {
     // The messages on disk that nobody has taken yet, oldest first. Posted ones still in memory
     // are not among them: their writes might never reach the file.
     std::vector<OutboxMessage> Outbox() const;
-    // Removes the messages with these tags once they are safe elsewhere; true when the removal is
-    // on disk. Until then they are left out of Outbox().
+    // Removes the messages with these tags once they are safe elsewhere. On the desktop the
+    // removal costs no disk sync of its own: it travels with the next commit (a write, a post,
+    // the store's closing), and they are left out of Outbox() meanwhile; a kill before then
+    // leaves them in the file, so whoever takes them must know them again by their tags. The
+    // browser's store writes it at once. False when the store is read-only (or, in the browser,
+    // refused the write).
     bool Take(const std::vector<std::string>& tags);
+    // A Take of this tag has not reached the file yet.
+    bool Taking(std::string_view tag) const { return taken_.find(tag) != taken_.end(); }
     // Called after each commit that brought posted messages to the file; empty for none. Its
     // owner must clear it before it goes.
     void SetOutboxListener(std::function<void()> listener) {
@@ -124,7 +130,8 @@ class PreferenceStore {
     // True once any write of this store's life failed to reach its file, even if a retry saved
     // it later; also for every write to an in-memory stand-in for a file that could not be used.
     bool HadWriteFailure() const { return hadWriteFailure_; }
-    // Writes that are only in memory: held back by a Transaction or refused by the file.
+    // Writes that are only in memory: held back by a Transaction, refused by the file, or takes
+    // waiting for the next commit.
     bool HasUnsavedChanges() const {
         return deleteAllPending_ || !unsaved_.empty() || !posted_.empty() || !taken_.empty();
     }

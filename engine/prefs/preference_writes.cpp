@@ -117,7 +117,7 @@ bool PreferenceStore::FlushEnded(const std::optional<std::string>& error, std::s
 }
 
 void PreferenceStore::Delivered() {
-    // Whoever takes the messages writes here again (Take); that commit carries none.
+    // Whoever takes the messages may write here again; that commit carries none.
     if (!outboxListener_ || delivering_)
         return;
     delivering_ = true;
@@ -150,7 +150,13 @@ bool PreferenceStore::Take(const std::vector<std::string>& tags) {
     if (tags.empty())
         return true;
     taken_.insert(tags.begin(), tags.end());
+#ifdef __EMSCRIPTEN__
+    // The browser's storage has no disk sync to save: the removal is written at once.
     return Flush();
+#else
+    // Nothing is lost if the removal never reaches the file: the taker knows the messages again.
+    return true;
+#endif
 }
 
 PreferenceStore::Transaction::Transaction(PreferenceStore& store) : store_(store) {

@@ -102,12 +102,16 @@ Inspection Inspect(sqlite3* db) {
     return {};
 }
 
-// Makes a usable file ready for durable writes; the first write lock also tells a locked file.
+// Makes a usable file ready for writes; the first write lock also tells a locked file.
 std::optional<std::string> Configure(sqlite3* db, bool fileBacked) {
-    // Each event is then one append and one fsync of the log.
+    // Each event is then one append to the log, which a kill keeps; the log is synced only by a
+    // checkpoint (SyncFile, and closing), as nothing the player earned waits on it and what the
+    // outbox brought stays there until then.
     if (fileBacked) {
         if (auto error = sqlite_file::MakeDurable(db))
             return error;
+        if (Exec(db, "PRAGMA synchronous=NORMAL") != SQLITE_OK)
+            return sqlite3_errmsg(db);
     }
     if (Exec(db, "BEGIN IMMEDIATE") != SQLITE_OK)
         return sqlite3_errmsg(db);
@@ -173,8 +177,7 @@ EventStore::EventStore(sqlite3* db, fs::path path, std::string label)
 }
 
 EventStore::~EventStore() {
-    if (outbox_)
-        outbox_->SetOutboxListener({});
+    LetOutboxGo();
     if (!prunable_.empty() && !readOnly_)
         RecordDelivery({});
     if (!unsaved_.empty() && !readOnly_)
@@ -241,7 +244,6 @@ bool EventStore::Flush() {
         if (rc != SQLITE_DONE)
             return refuse(error);
     }
-    // With synchronous=FULL the commit is on disk when it returns.
     if (together && Exec(db_, "COMMIT") != SQLITE_OK)
         return refuse(sqlite_file::WriteError(db_));
     return FlushEnded(std::nullopt);
@@ -289,7 +291,6 @@ std::optional<std::string> EventStore::RecordDelivery(
         if (!error)
             step(stmts[kMarkDelivered], tag);
     }
-    // With synchronous=FULL the commit is on disk when it returns.
     if (!error && Exec(db_, "COMMIT") != SQLITE_OK)
         fail();
     if (error && !sqlite3_get_autocommit(db_))
@@ -299,6 +300,22 @@ std::optional<std::string> EventStore::RecordDelivery(
     if (!error)
         prunable_.clear();
     return error;
+}
+
+bool EventStore::SyncFile() {
+    if (!db_)
+        return false;
+    if (path_.empty())
+        return true;  // in memory: nothing to lose to a power cut that the run would survive
+    // With synchronous=NORMAL a checkpoint syncs the log, copies it into the file and syncs
+    // that; with a reader in the way only part may go in, and then the rest may not be synced.
+    int logFrames = 0;
+    int copied = 0;
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) !=
+        SQLITE_OK)
+        return false;
+    // A file that SQLite keeps without a log (-1) synced each commit itself.
+    return logFrames == copied;
 }
 
 std::vector<StoredEvent> EventStore::Events() const {

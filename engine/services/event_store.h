@@ -1,11 +1,14 @@
 // The local record of what the analytics and social stand-ins were sent: one SQLite file (beside
-// the preference file by default), each event committed durably before Add returns. An event sent
-// while the preference store holds a transaction open travels in that store's outbox instead and
-// is recorded here once the transaction is on disk, so that a level's pass and its events reach
-// the disk as one unit: after a kill at any moment each is recorded once, with its pass. A damaged
-// file is moved aside as the preference store's is; a file that cannot be used (locked,
-// read-only, the preference file) gives an in-memory store for the run. The game goes on either
-// way.
+// the preference file by default), each event committed before Add returns, so that a kill keeps
+// it. Nothing the player earned is kept here, so the file is synced to the disk every so many
+// events and at closing rather than at each one. An event sent while the preference store holds
+// a transaction open travels in that store's outbox instead and is recorded here once the
+// transaction is on disk, so that a level's pass and its events reach the disk as one unit: after
+// a kill at any moment each is recorded once, with its pass. The outbox lets those go only once
+// this file has been synced, so a power cut in between leaves them there to be recorded again,
+// once. A damaged file is moved aside as the preference store's is; a file that cannot be used
+// (locked, read-only, the preference file) gives an in-memory store for the run. The game goes on
+// either way.
 #pragma once
 
 #include <filesystem>
@@ -53,8 +56,9 @@ class EventStore {
     // Records `event` stamped now. `parameters` must be an object (null for none).
     bool Add(std::string_view service, std::string_view kind, std::string_view name,
              std::optional<double> value, const nlohmann::ordered_json& parameters = nullptr);
-    // Records `event` as given. On disk when it returns true; when the file refuses it one line
-    // says so, it stays in memory and the next Add retries it first.
+    // Records `event` as given. In the file when it returns true (synced with the next sync);
+    // when the file refuses it one line says so, it stays in memory and the next Add retries it
+    // first.
     bool Add(StoredEvent event);
     // Every event, oldest first, the unsaved ones last.
     std::vector<StoredEvent> Events() const;
@@ -64,9 +68,11 @@ class EventStore {
     // recorded now. `prefs` must outlive this store.
     void UseOutbox(PreferenceStore& prefs);
     // Records the events waiting in the outbox, each exactly once even when an earlier delivery
-    // was cut short by a kill, and then takes them out of it. False when this file refused them:
-    // they stay in the outbox, and the next delivery tries again.
+    // was cut short by a kill, and takes them out of it once they are synced here. False when
+    // this file refused them: they stay in the outbox, and the next delivery tries again.
     bool Deliver();
+    // Recorded outbox messages that wait for a sync of this file before the outbox lets them go.
+    std::size_t unsyncedDeliveries() const { return unsynced_.size(); }
 
     bool HadWriteFailure() const { return hadWriteFailure_; }
     // Empty for an in-memory store.
@@ -81,6 +87,16 @@ class EventStore {
     // of messages the outbox no longer holds (prunable_), in one commit; the error if it failed.
     std::optional<std::string> RecordDelivery(
         const std::vector<std::pair<std::string, StoredEvent>>& messages);
+    // Brings everything recorded in this file to the disk; whether it is all there.
+    bool SyncFile();
+    // Syncs this file, and the outbox lets go of the messages recorded here.
+    void TakeSynced();
+    // TakeSynced once enough waits for a sync.
+    void SyncNowAndThen();
+    // Marks of messages whose removal from the outbox reached its file may go (prunable_).
+    void ReleaseTaken();
+    // At closing: the last recorded messages synced, taken and their marks forgotten.
+    void LetOutboxGo();
     // How a write ended: one line for the first of a row of failures and one when writes work
     // again. Whether it succeeded.
     bool Recorded(const std::optional<std::string>& error);
@@ -99,6 +115,19 @@ class EventStore {
     PreferenceStore* outbox_ = nullptr;
     // Tags of delivered messages that the outbox no longer holds: their marks can go.
     std::vector<std::string> prunable_;
+    // Tags of messages recorded without a sync, still in the outbox, and of messages the outbox
+    // is taking but has not yet removed in its file.
+    std::vector<std::string> unsynced_;
+    std::vector<std::string> taking_;
+    // Events added directly since the last sync.
+    std::size_t unsyncedEvents_ = 0;
+#ifdef __EMSCRIPTEN__
+    // The browser's storage has no disk sync to save: messages are taken at once.
+    static constexpr std::size_t kUnsyncedMessages = 1;
+#else
+    // Events and outbox messages between two syncs of this file: about sixty levels' worth.
+    static constexpr std::size_t kUnsyncedMessages = 256;
+#endif
     bool failing_ = false;
     bool hadWriteFailure_ = false;
     bool readOnly_ = false;

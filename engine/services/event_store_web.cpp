@@ -57,8 +57,7 @@ EventStore::EventStore(sqlite3*, fs::path path, std::string label)
     : path_(std::move(path)), label_(std::move(label)) {}
 
 EventStore::~EventStore() {
-    if (outbox_)
-        outbox_->SetOutboxListener({});
+    LetOutboxGo();
     if (!prunable_.empty() && !readOnly_)
         RecordDelivery({});
     if (!unsaved_.empty() && !readOnly_)
@@ -162,6 +161,11 @@ std::optional<std::string> EventStore::RecordDelivery(
     delivered_ = std::move(delivered);
     prunable_.clear();
     return std::nullopt;
+}
+
+bool EventStore::SyncFile() {
+    // The browser's storage has nothing to sync.
+    return true;
 }
 
 std::vector<StoredEvent> EventStore::Events() const {

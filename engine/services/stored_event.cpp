@@ -1,5 +1,6 @@
 // What both builds' event stores share: the time stamp, the printed line and the JSON text of an
 // event, taking an event in to be stored, and the delivery of the preference store's outbox.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -139,10 +140,52 @@ void EventStore::UseOutbox(PreferenceStore& prefs) {
     Deliver();
 }
 
+void EventStore::ReleaseTaken() {
+    std::erase_if(taking_, [&](const std::string& tag) {
+        if (outbox_->Taking(tag))
+            return false;
+        prunable_.push_back(tag);
+        return true;
+    });
+}
+
+void EventStore::TakeSynced() {
+    if (unsynced_.empty() && unsyncedEvents_ == 0)
+        return;
+    if (!SyncFile())
+        return;
+    unsyncedEvents_ = 0;
+    if (!outbox_ || unsynced_.empty())
+        return;
+    if (outbox_->Take(unsynced_))
+        taking_.insert(taking_.end(), unsynced_.begin(), unsynced_.end());
+    unsynced_.clear();
+}
+
+void EventStore::LetOutboxGo() {
+    if (!outbox_)
+        return;
+    outbox_->SetOutboxListener({});
+    if (readOnly_)
+        return;
+    TakeSynced();
+    // An empty transaction commits what waits: the takes reach the preference file now, so
+    // that their marks here can go before this file closes.
+    { PreferenceStore::Transaction takes(*outbox_); }
+    ReleaseTaken();
+    if (!prunable_.empty())
+        RecordDelivery({});
+}
+
 bool EventStore::Deliver() {
     if (!outbox_ || readOnly_)
         return true;
-    const std::vector<PreferenceStore::OutboxMessage> messages = outbox_->Outbox();
+    ReleaseTaken();
+    std::vector<PreferenceStore::OutboxMessage> messages = outbox_->Outbox();
+    // Those recorded already wait only for the sync.
+    std::erase_if(messages, [&](const PreferenceStore::OutboxMessage& message) {
+        return std::find(unsynced_.begin(), unsynced_.end(), message.tag) != unsynced_.end();
+    });
     if (messages.empty())
         return true;
     std::vector<std::pair<std::string, StoredEvent>> events;
@@ -160,10 +203,15 @@ bool EventStore::Deliver() {
     }
     if (!Recorded(RecordDelivery(events)))
         return false;
-    // Once the outbox has let them go for good, their marks here are no longer needed.
-    if (outbox_->Take(tags))
-        prunable_.insert(prunable_.end(), tags.begin(), tags.end());
+    unsynced_.insert(unsynced_.end(), tags.begin(), tags.end());
+    SyncNowAndThen();
     return true;
+}
+
+void EventStore::SyncNowAndThen() {
+    // In memory there is no disk to wait for.
+    if (unsynced_.size() + unsyncedEvents_ >= kUnsyncedMessages || path_.empty())
+        TakeSynced();
 }
 
 bool EventStore::Add(std::string_view service, std::string_view kind, std::string_view name,
@@ -193,7 +241,12 @@ bool EventStore::Add(StoredEvent event) {
     if (failing_)
         Deliver();
     unsaved_.push_back(std::move(event));
-    return Flush();
+    const std::size_t written = unsaved_.size();
+    if (!Flush())
+        return false;
+    unsyncedEvents_ += written;
+    SyncNowAndThen();
+    return true;
 }
 
 }  // namespace engine

@@ -128,6 +128,9 @@ const UiRenderer::Texture* UiRenderer::Remember(const std::string& key, Surface 
 const UiRenderer::Texture* UiRenderer::Picture(const UiDrawItem& item, glm::ivec2 pixels,
                                                bool reuseNearSizes) {
     const bool vector = pictures_.IsVector(item.sprite);
+    // A plain fill is made once at its own size and stretched: the same pixels, a few bytes.
+    if (vector && flatPictures_.IsFlat(item.sprite, pictures_))
+        pixels = glm::ivec2(0);
     // Vector art is drawn at the size it is shown at, so it stays sharp at any window size.
     const std::string family = "picture\x1f" + item.sprite;
     std::string key = family;

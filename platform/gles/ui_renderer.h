@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/ui/ui_draw_list.h"
+#include "platform/gles/flat_picture.h"
 #include "platform/gles/gl_program.h"
 #include "platform/gles/texture_cache.h"
 #ifdef __EMSCRIPTEN__
@@ -87,6 +88,7 @@ class UiRenderer {
     void DrawQuad(const ClippedQuad& quad, GLuint texture, const Color& color);
 
     PictureSource pictures_;
+    FlatPictures flatPictures_;
     TextRasterizer texts_;
     const GlProgram* program_ = nullptr;
     GLuint vao_ = 0, vbo_ = 0, white_ = 0;

@@ -112,7 +112,7 @@ TEST_F(KilledLevelPass, AKillBeforeAnySyncLeavesThePassAndItsEventsTogether) {
     const Stored whole = Read();
     ASSERT_EQ(whole.level, 2) << "the run without a kill passes level 1";
     ASSERT_EQ(whole.completes, 1);
-    // The start, the pass and their deliveries each sync at least once.
+    // The start and the pass sync once each, and closing syncs the event file and the outbox.
     ASSERT_GE(syncs, 4);
 
     int passed = 0, notPassed = 0;
@@ -147,6 +147,36 @@ TEST_F(KilledLevelPass, AKillBeforeAnySyncLeavesThePassAndItsEventsTogether) {
     EXPECT_GT(notPassed, 0);
     std::cout << "level pass: killed before each of " << syncs << " syncs; " << passed
               << " left the pass stored\n";
+}
+
+// What a pass earns is synced with the pass, and a start with its count; the rest waits without
+// a sync of its own: the outbox's takes ride on the next commit, and the event file is synced
+// every so many levels, not at every delivery.
+TEST_F(KilledLevelPass, ALevelPlayedThroughSyncsTheDiskTwice) {
+    BootOnFiles(prefs(), events());
+    std::ostringstream out;
+    ASSERT_TRUE(qa::Autoplay(engine(), 1, out).ok());  // the first launch's files are made
+    const int kLevels = 8;
+    int syncs = 0;
+    {
+        sqlite_faults::WatchedSyncs watch;
+        // The stores opened before the watch: reopen them under it, and let a level go by so
+        // that what a launch writes in its first frames is not counted.
+        engine_.reset();
+        BootOnFiles(prefs(), events());
+        ASSERT_TRUE(qa::Autoplay(engine(), 1, out).ok());
+        watch.Count();
+        qa::AutoplayResult result = qa::Autoplay(engine(), kLevels, out);
+        ASSERT_TRUE(result.ok()) << result.error;
+        ASSERT_EQ(result.levelsPassed, kLevels);
+        syncs = watch.Count();
+        engine_.reset();
+    }
+    EXPECT_LE(syncs, 2 * kLevels) << "over " << kLevels << " levels";
+    const Stored stored = Read();
+    EXPECT_EQ(stored.level, 3 + kLevels);
+    EXPECT_EQ(stored.given, 10 + 10 * (2 + kLevels));
+    std::cout << "levels played through: " << syncs << " disk syncs over " << kLevels << "\n";
 }
 
 }  // namespace

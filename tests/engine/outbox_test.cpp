@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -184,10 +185,58 @@ TEST_F(StoreFolder, EventsSentInATransactionAreRecordedOnceItIsOnDisk) {
         EXPECT_EQ(Names(*log), std::vector<std::string>{"start"});
     }
     EXPECT_EQ(Names(*log), (std::vector<std::string>{"start", "complete", "GameCount"}));
-    EXPECT_TRUE(prefsStore->Outbox().empty());
+    // Recorded without a sync of the event file, so the outbox keeps them until one.
+    EXPECT_EQ(prefsStore->Outbox().size(), 2u);
+    EXPECT_EQ(log->unsyncedDeliveries(), 2u);
+    EXPECT_TRUE(log->Add(Design("restart")));
+    EXPECT_EQ(OnDisk().size(), 2u);
+    // Closing syncs the file and lets them go.
     log.reset();
+    EXPECT_TRUE(OnDisk().empty());
     EXPECT_EQ(Names(*EventStore::Open(events())),
-              (std::vector<std::string>{"start", "complete", "GameCount"}));
+              (std::vector<std::string>{"start", "complete", "GameCount", "restart"}));
+}
+
+// Each delivery is one commit of the event file without a sync; the outbox holds what it brought
+// until a sync, made every so many messages and at closing; each event is recorded once, and
+// the outbox and the marks of delivered messages end empty.
+TEST_F(StoreFolder, DeliveriesWaitInTheOutboxForASyncOfTheEventFile) {
+    const std::size_t kMessages = 700;  // past the bound twice
+    {
+        auto prefsStore = PreferenceStore::Open(prefs());
+        auto log = EventStore::Open(events());
+        log->UseOutbox(*prefsStore);
+        std::size_t largest = 0;
+        for (std::size_t i = 0; i < kMessages; ++i) {
+            PreferenceStore::Transaction pass(*prefsStore);
+            prefsStore->SetInt("Level", static_cast<int>(i));
+            log->Add(Design("complete " + std::to_string(i)));
+            largest = std::max(largest, log->unsyncedDeliveries());
+        }
+        EXPECT_GT(largest, 0u);
+        EXPECT_LT(largest, 300u) << "the outbox is let go of every so often";
+        EXPECT_LT(log->unsyncedDeliveries(), kMessages / 2);
+        EXPECT_LT(OnDisk().size(), kMessages / 2);
+        EXPECT_FALSE(OnDisk().empty()) << "the last ones wait for a sync";
+        log.reset();
+        EXPECT_TRUE(OnDisk().empty()) << "closing syncs the event file and lets them go";
+    }
+    auto log = EventStore::Open(events());
+    const std::vector<std::string> names = Names(*log);
+    ASSERT_EQ(names.size(), kMessages);
+    for (std::size_t i = 0; i < kMessages; ++i)
+        EXPECT_EQ(names[i], "complete " + std::to_string(i));
+    // No mark outlives its message: the next run finds none to keep.
+    log.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(events().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM delivered", -1, &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
 }
 
 // A kill after the event file took the messages, before the outbox let them go, is stood in for
@@ -209,8 +258,8 @@ TEST_F(StoreFolder, AMessageDeliveredAgainAfterACutShortDeliveryIsRecordedOnce) 
     log = EventStore::Open(events());
     log->UseOutbox(*prefsStore);
     EXPECT_EQ(Names(*log), std::vector<std::string>{"complete"});
-    EXPECT_TRUE(prefsStore->Outbox().empty());
     log.reset();
+    EXPECT_TRUE(prefsStore->Outbox().empty());
     EXPECT_EQ(Names(*EventStore::Open(events())), std::vector<std::string>{"complete"});
 }
 
@@ -230,9 +279,9 @@ TEST_F(StoreFolder, EventsAnEventFileRefusesWaitInTheOutboxAndKeepTheirOrder) {
     disk.Fill(false);
     EXPECT_TRUE(log->Add(Design("later")));
     EXPECT_EQ(Names(*log), (std::vector<std::string>{"complete", "later"}));
-    EXPECT_TRUE(prefsStore->Outbox().empty());
     EXPECT_EQ(log_.CountContaining("events are recorded again"), 1);
     log.reset();
+    EXPECT_TRUE(prefsStore->Outbox().empty());
 }
 
 TEST_F(StoreFolder, AMessageThatIsNoEventIsLeftOutWithAWarningAndTakenOut) {
@@ -243,8 +292,8 @@ TEST_F(StoreFolder, AMessageThatIsNoEventIsLeftOutWithAWarningAndTakenOut) {
     log->UseOutbox(*prefsStore);
     EXPECT_EQ(Names(*log), std::vector<std::string>{"complete"});
     EXPECT_EQ(log_.CountContaining("an outbox message is not an event (not an event)"), 1);
-    EXPECT_TRUE(prefsStore->Outbox().empty());
     log.reset();
+    EXPECT_TRUE(prefsStore->Outbox().empty());
 }
 
 TEST(EventPayload, ReadsBackEveryField) {

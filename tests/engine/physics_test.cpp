@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/log/log.h"
 #include "engine/physics/box_collider.h"
@@ -24,7 +25,7 @@ struct BoxSetup {
 
 // A scene that the test fills with boxes.
 class BoxScene : public ::testing::Test {
-  protected:
+  public:
     BoxCollider* AddBox(const std::string& name, const BoxSetup& s = {}, int layer = 0) {
         Scene& scene = engine_.scene();
         Transform* parent = nullptr;
@@ -211,6 +212,83 @@ TEST_F(BoxScene, SkipsWhatIsNotThere) {
         EXPECT_EQ(NearestName(Forward()), "Far");
         engine_.scene().Clear();
     }
+}
+
+TEST_F(BoxScene, EqualDistancesGoToTheOlderCollider) {
+    struct Case {
+        const char* name;
+        // Makes two boxes at the same place, the older first; returns the older one's name.
+        void (*make)(BoxScene& scene);
+    };
+    const Case cases[] = {
+        {"both woken as made",
+         [](BoxScene& t) {
+             t.AddBoxAhead("Older", 4.0f);
+             t.AddBoxAhead("Newer", 4.0f);
+         }},
+        {"the older woken last",
+         [](BoxScene& t) {
+             // Made inactive, so it wakes only after the newer box has.
+             GameObject* sleeper = t.engine_.scene().CreateGameObject("Older");
+             sleeper->SetActive(false);
+             sleeper->transform().SetLocalPosition({0, 0, 4});
+             sleeper->AddComponent<BoxCollider>();
+             t.AddBoxAhead("Newer", 4.0f);
+             sleeper->SetActive(true);
+         }},
+        {"the older switched off and on again",
+         [](BoxScene& t) {
+             BoxCollider* older = t.AddBoxAhead("Older", 4.0f);
+             t.AddBoxAhead("Newer", 4.0f);
+             older->SetEnabled(false);
+             EXPECT_EQ(t.NearestName(Forward()), "Newer");
+             older->SetEnabled(true);
+         }},
+        {"after a farther box made first",
+         [](BoxScene& t) {
+             t.AddBoxAhead("Far", 9.0f);
+             t.AddBoxAhead("Older", 4.0f);
+             t.AddBoxAhead("Newer", 4.0f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(*this);
+        EXPECT_EQ(NearestName(Forward()), "Older");
+        engine_.scene().Clear();
+    }
+}
+
+TEST_F(BoxScene, TheCastListHoldsExactlyTheWokenCollidersThatRemain) {
+    Scene& scene = engine_.scene();
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < 6; ++i)
+        boxes.push_back(AddBoxAhead("Box" + std::to_string(i), 2.0f + static_cast<float>(i)));
+    GameObject* asleep = scene.CreateGameObject("Asleep");
+    asleep->SetActive(false);
+    asleep->AddComponent<BoxCollider>();
+    EXPECT_EQ(scene.colliders().colliders(), boxes) << "oldest first; one never woken is not in";
+
+    // Gone in every way a frame can lose one: its object, itself, its parent.
+    scene.Destroy(&boxes[0]->gameObject());
+    scene.Destroy(boxes[2]);
+    GameObject* parent = scene.CreateGameObject("Parent");
+    boxes[4]->transform().SetParent(&parent->transform());
+    scene.Destroy(parent);
+    // Until the sweep at the end of the frame they are listed and skipped.
+    EXPECT_EQ(NearestName(Forward()), "Box1");
+    scene.FlushDestroyed();
+    EXPECT_EQ(scene.colliders().colliders(),
+              (std::vector<BoxCollider*>{boxes[1], boxes[3], boxes[5]}));
+    EXPECT_EQ(NearestName(Forward()), "Box1");
+
+    // Clearing the scene empties it.
+    scene.Clear();
+    EXPECT_TRUE(scene.colliders().colliders().empty());
+    EXPECT_EQ(NearestName(Forward()), "<none>");
+    // The list refills as new ones wake.
+    AddBoxAhead("Again", 3.0f);
+    EXPECT_EQ(NearestName(Forward()), "Again");
 }
 
 TEST_F(BoxScene, ColliderAloneIgnoresLayerAndEnabledState) {

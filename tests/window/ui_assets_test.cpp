@@ -8,6 +8,7 @@
 
 #include "engine/log/log.h"
 #include "engine/runtime/engine.h"
+#include "platform/gles/flat_picture.h"
 
 namespace engine {
 namespace {
@@ -95,6 +96,69 @@ TEST_F(PictureFolder, VectorArtIsRasterisedAtTheSizeItIsDrawn) {
     EXPECT_LT(right.r, 50);
     EXPECT_EQ(pictures.NaturalSize("Textures/UI/Flag"), glm::vec2(40, 20));
     EXPECT_EQ(log_.lines().size(), 0u);
+}
+
+TEST_F(PictureFolder, OnlyAPlainFillIsDrawnStretchedFromItsOwnSize) {
+    auto svg = [](int w, int h, const std::string& body) {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) +
+               "\" height=\"" + std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + " " +
+               std::to_string(h) + "\">" + body + "</svg>";
+    };
+    struct Case {
+        const char* name;
+        std::string svg;  // empty: a PNG of one colour
+        bool flat;
+    };
+    const Case cases[] = {
+        {"Dim", svg(8, 8, R"(<rect width="8" height="8" fill="#0B1220" opacity="0.55"/>)"), true},
+        {"Wide", svg(64, 16, R"(<rect width="64" height="16" fill="#336699"/>)"), true},
+        {"TwoColours", kSquareSvg, false},
+        {"Gradient",
+         svg(8, 8,
+             R"svg(<defs><linearGradient id="g"><stop offset="0" stop-color="#000"/>)svg"
+             R"svg(<stop offset="1" stop-color="#fff"/></linearGradient></defs>)svg"
+             R"svg(<rect width="8" height="8" fill="url(#g)"/>)svg"),
+         false},
+        {"OneDot",
+         svg(8, 8,
+             R"(<rect width="8" height="8" fill="#fff"/><rect width="1" )"
+             R"(height="1" fill="#000"/>)"),
+         false},
+        {"RoundCorners", svg(16, 16, R"(<rect width="16" height="16" rx="4" fill="#fff"/>)"),
+         false},
+        {"Big", svg(200, 200, R"(<rect width="200" height="200" fill="#fff"/>)"), false},
+        {"Png", "", false},
+    };
+    for (const Case& c : cases) {
+        if (c.svg.empty())
+            WritePng(std::string(c.name) + ".png", 4, 4);
+        else
+            Write(std::string(c.name) + ".svg", c.svg);
+    }
+    PictureSource pictures(engine_->resources());
+    FlatPictures flat;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("Textures/UI/") + c.name;
+        EXPECT_EQ(flat.IsFlat(path, pictures), c.flat);
+        EXPECT_EQ(flat.IsFlat(path, pictures), c.flat) << "asked again";
+        if (!c.flat)
+            continue;
+        // Rasterised at a screenful it is the very colour of its own small raster everywhere.
+        Surface own = pictures.Load(path, {0, 0});
+        Surface large = pictures.Load(path, {450, 800});
+        ASSERT_TRUE(own && large);
+        const SDL_Color colour = At(*own, 0, 0);
+        int differing = 0;
+        for (int y = 0; y < large->h; ++y)
+            for (int x = 0; x < large->w; ++x) {
+                SDL_Color p = At(*large, x, y);
+                differing +=
+                    p.r != colour.r || p.g != colour.g || p.b != colour.b || p.a != colour.a;
+            }
+        EXPECT_EQ(differing, 0);
+    }
+    EXPECT_FALSE(flat.IsFlat("Textures/UI/Missing", pictures));
 }
 
 TEST_F(PictureFolder, APngIsLoadedAsStoredWhateverTheSizeDrawn) {
