@@ -18,3 +18,8 @@ include_directories(SYSTEM ${SPINDLE_WEB_INCLUDE})
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_compile_definitions(GLM_FORCE_SILENT_WARNINGS)
 add_link_options(-fexceptions)
+
+# Built for size: the first download is most of a phone's wait, and -Oz frames take no longer
+# than -O3's (tests/web/frame_times.py compares them). SPINDLE_WEB_OPT picks another level.
+set(SPINDLE_WEB_OPT "-Oz" CACHE STRING "The browser build's optimisation level (-O2, -O3, -Os, -Oz)")
+set(CMAKE_CXX_FLAGS_RELEASE "${SPINDLE_WEB_OPT} -DNDEBUG")

@@ -1,0 +1,46 @@
+#!/usr/bin/python3
+"""The browser build's files with their sizes as served gzip-compressed (level 9), from the list
+its service worker keeps (sw.js): first what the first screen fetches, then what only installing
+the app fetches (the manifest and its icons, which the worker also fetches after the first
+frame), and the sum of each against the first download's budget.
+
+    tools/web/download_sizes.py FOLDER"""
+
+import gzip
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import offline_build  # noqa: E402
+
+BUDGET = 500 * 1000
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    folder = sys.argv[1]
+    files = sorted(offline_build.read_files(os.path.join(folder, "sw.js")))
+    with open(os.path.join(folder, "manifest.webmanifest"), encoding="utf-8") as f:
+        installing = {"manifest.webmanifest"} | {i["src"] for i in json.load(f)["icons"]}
+    rows = {True: [], False: []}
+    for name in files:
+        with open(os.path.join(folder, name), "rb") as f:
+            data = f.read()
+        rows[name not in installing].append((name, len(data), len(gzip.compress(data, 9))))
+    print("| file | bytes | gzip bytes |")
+    print("| --- | ---: | ---: |")
+    sums = {}
+    for first, title in ((True, "the first screen"), (False, "installing")):
+        for name, size, packed in rows[first]:
+            print("| %s | %d | %d |" % (name, size, packed))
+        sums[first] = sum(packed for _, _, packed in rows[first])
+        print("| **%s** | %d | **%d** |" % (title, sum(s for _, s, _ in rows[first]), sums[first]))
+    print("first download %.1f kB gzip (budget %.0f kB: %s); with the app's icons %.1f kB"
+          % (sums[True] / 1000, BUDGET / 1000, "within" if sums[True] <= BUDGET else "OVER",
+             (sums[True] + sums[False]) / 1000))
+
+
+if __name__ == "__main__":
+    main()
