@@ -19,7 +19,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools/web"))
 import cdp  # noqa: E402
+import offline_build  # noqa: E402
 import font_subset_test  # noqa: E402
 import picture  # noqa: E402
 from font_subset_test import SubsetFonts  # noqa: E402,F401  (run with these tests)
@@ -740,8 +742,6 @@ def next_build(folder, into):
             text = f.read()
         with open(path, "w", encoding="utf-8") as f:
             f.write(text.replace(old, new, 1))
-    sys.path.insert(0, os.path.join(ROOT, "tools/web"))
-    import offline_build
     files = offline_build.read_files(os.path.join(into, "sw.js"))
     subprocess.run([sys.executable, os.path.join(ROOT, "tools/web/offline_build.py"), into,
                     os.path.join(ROOT, "platform/web/service_worker.js"), *files], check=True)
@@ -773,6 +773,10 @@ class Offline(GamePage, unittest.TestCase):
                                120)
             first = "spindle-" + worker_build(BUILD)
             self.assertEqual(self.caches(), [first])
+            # The first visit fetched nothing that the worker does not keep.
+            asked = {path.lstrip("/") for path in self.server.requests} - {"sw.js"}
+            kept = set(offline_build.read_files(os.path.join(BUILD, "sw.js")))
+            self.assertLessEqual(asked, kept)
 
             # No network at all: the browser's emulation, and the server answering nothing.
             self.page.call("Network.enable")

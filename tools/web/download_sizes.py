@@ -1,8 +1,7 @@
 #!/usr/bin/python3
-"""The browser build's files with their sizes as served gzip-compressed (level 9), from the list
-its service worker keeps (sw.js): first what the first screen fetches, then what only installing
-the app fetches (the manifest and its icons, which the worker also fetches after the first
-frame), and the sum of each against the first download's budget.
+"""The browser build's files with their sizes as served gzip-compressed (level 9): first what the
+first screen fetches, which its service worker keeps (sw.js), then what only installing the app
+fetches (the manifest and its icons), and the sum of each; the first against its budget.
 
     tools/web/download_sizes.py FOLDER"""
 
@@ -21,14 +20,14 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     folder = sys.argv[1]
-    files = sorted(offline_build.read_files(os.path.join(folder, "sw.js")))
+    kept = offline_build.read_files(os.path.join(folder, "sw.js"))
     with open(os.path.join(folder, "manifest.webmanifest"), encoding="utf-8") as f:
         installing = {"manifest.webmanifest"} | {i["src"] for i in json.load(f)["icons"]}
     rows = {True: [], False: []}
-    for name in files:
+    for name in sorted(set(kept) | installing):
         with open(os.path.join(folder, name), "rb") as f:
             data = f.read()
-        rows[name not in installing].append((name, len(data), len(gzip.compress(data, 9))))
+        rows[name in kept].append((name, len(data), len(gzip.compress(data, 9))))
     print("| file | bytes | gzip bytes |")
     print("| --- | ---: | ---: |")
     sums = {}

@@ -79,9 +79,9 @@
   // anything of the game has run, and the page loads again from the new files.
   const offline = navigator.serviceWorker;
   let offlineRegistered = false;
-  const drawn = Module.spindlePage;
+  const pageEvents = Module.spindlePage;
   Module.spindlePage = (name, detail) => {
-    drawn(name, detail);
+    pageEvents(name, detail);
     if (name === "frame" && offline && !offlineRegistered) {
       offlineRegistered = true;
       // Once registered, the browser itself looks for a new worker at every launch.
