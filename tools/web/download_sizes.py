@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The browser build's files with their sizes as served gzip-compressed (level 9): first what the
 first screen fetches, which its service worker keeps (sw.js), then what only installing the app
-fetches (the manifest and its icons), and the sum of each; the first against its budget.
+fetches (the manifest's icons), and the sum of each; the first against its budget.
 
     tools/web/download_sizes.py FOLDER"""
 
