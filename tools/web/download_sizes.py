@@ -3,7 +3,9 @@
 first screen fetches, which its service worker keeps (sw.js), then what only installing the app
 fetches (the manifest's icons), and the sum of each; the first against its budget.
 
-    tools/web/download_sizes.py FOLDER"""
+    tools/web/download_sizes.py [--first-screen] FOLDER
+
+With --first-screen it prints only the first screen's sum in gzip bytes (for scripts/bench)."""
 
 import gzip
 import json
@@ -17,9 +19,13 @@ BUDGET = 500 * 1000
 
 
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    only_sum = args[:1] == ["--first-screen"]
+    if only_sum:
+        args = args[1:]
+    if len(args) != 1:
         sys.exit(__doc__)
-    folder = sys.argv[1]
+    folder = args[0]
     kept = offline_build.read_files(os.path.join(folder, "sw.js"))
     with open(os.path.join(folder, "manifest.webmanifest"), encoding="utf-8") as f:
         installing = {"manifest.webmanifest"} | {i["src"] for i in json.load(f)["icons"]}
@@ -28,6 +34,9 @@ def main():
         with open(os.path.join(folder, name), "rb") as f:
             data = f.read()
         rows[name in kept].append((name, len(data), len(gzip.compress(data, 9))))
+    if only_sum:
+        print(sum(packed for _, _, packed in rows[True]))
+        return
     print("| file | bytes | gzip bytes |")
     print("| --- | ---: | ---: |")
     sums = {}
