@@ -18,3 +18,10 @@ include_directories(SYSTEM ${SPINDLE_WEB_INCLUDE})
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
 add_compile_definitions(GLM_FORCE_SILENT_WARNINGS)
 add_link_options(-fexceptions)
+
+# Built for size, whole-program: the first download is most of a phone's wait (the wasm is 335 kB
+# gzip-compressed against -O3's 446), and the frames come as often; the game's own script time
+# per frame grows by about 1 ms (tests/web/frame_times.py compares builds).
+set(SPINDLE_WEB_OPT "-Oz -flto" CACHE STRING
+  "The browser build's optimisation flags, for compiling and linking (-O3, -Os, -Oz, -flto)")
+set(CMAKE_CXX_FLAGS_RELEASE "${SPINDLE_WEB_OPT} -DNDEBUG")

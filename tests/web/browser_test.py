@@ -10,14 +10,21 @@ temporary folder by default), named in the output."""
 import csv
 import json
 import os
+import re
+import shutil
+import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools/web"))
 import cdp  # noqa: E402
+import offline_build  # noqa: E402
+import font_subset_test  # noqa: E402
 import picture  # noqa: E402
+from font_subset_test import SubsetFonts  # noqa: E402,F401  (run with these tests)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DATA = os.path.join(ROOT, "data")
@@ -146,6 +153,18 @@ class GamePage:
     def errors(self):
         return [text for level, text in self.page.console if level in ("error", "assert")]
 
+    def next_move(self):
+        """On the board at rest: the holders' points, the solver's first move (one that does not
+        pass the level), a third holder, and the rings as they are and after the move."""
+        self.wait_until_settled()
+        board = self.board()
+        self.assertGreater(len(board["moves"]), 1, "this move would pass the level: %s" % board)
+        source, target = board["moves"][0]
+        other = next(i for i in range(len(board["holders"])) if i not in (source, target))
+        moved = [list(r) for r in board["rings"]]
+        moved[target].append(moved[source].pop())
+        return board["holders"], source, target, other, board["rings"], moved
+
 
 class Browser(GamePage, unittest.TestCase):
     """One phone's browser for the whole run: each test goes on from where the last one left
@@ -220,6 +239,37 @@ class Browser(GamePage, unittest.TestCase):
         # Light on the pick-up, the double pulse of the refusal, medium as the ring lands back.
         self.assertEqual(felt, [[10], [20, 50, 20], [20]])
         self.assertEqual(self.board()["rings"], rings, "a refused drop moves nothing")
+
+    def test_1b_the_page_is_installable_as_an_app(self):
+        self.assertEqual(self.page.call("Page.getInstallabilityErrors")["installabilityErrors"],
+                         [])
+        found = self.page.call("Page.getAppManifest")
+        self.assertEqual(found["errors"], [])
+        manifest = json.loads(found["data"])
+        self.assertEqual((manifest["name"], manifest["display"], manifest["orientation"]),
+                         ("Spindle", "standalone", "portrait"))
+        # Its colours are the page's: the status bar's and the loading screen's.
+        page_colours = json.loads(self.page.evaluate(
+            "JSON.stringify([document.querySelector('meta[name=theme-color]').content,"
+            " getComputedStyle(document.getElementById('loading')).backgroundColor])"))
+        self.assertEqual(manifest["theme_color"].lower(), page_colours[0].lower())
+        loading = tuple(int(v) / 255.0 for v in re.findall(r"\d+", page_colours[1])[:3])
+        self.assertEqual(picture.hex_colour(manifest["background_color"]), loading)
+        # The icons are there, each of the size it claims.
+        icons = {}
+        for icon in manifest["icons"]:
+            if icon["type"] != "image/png":
+                continue
+            width, height, _ = picture.load_png(os.path.join(BUILD, icon["src"]))
+            self.assertEqual(icon["sizes"], "%dx%d" % (width, height), icon["src"])
+            for purpose in icon.get("purpose", "any").split():
+                icons.setdefault(purpose, set()).add(width)
+        self.assertLessEqual({192, 512}, icons.get("any", set()))
+        self.assertIn("maskable", icons)
+        # The fonts the page asked for (the build's cut-down faces) load.
+        faces = json.loads(self.page.evaluate(
+            "JSON.stringify([...document.fonts].map(f => [f.family, f.status]))"))
+        self.assertEqual(sorted(faces), [["SpindleDisplay", "loaded"], ["SpindleText", "loaded"]])
 
     def test_2_level_one_is_solved_by_touch(self):
         board = self.board()
@@ -424,18 +474,6 @@ class Browser(GamePage, unittest.TestCase):
             self.assertEqual(self.errors(), [])
         finally:
             self.page.call("Emulation.setDeviceMetricsOverride", **PHONE)
-
-    def next_move(self):
-        """On the board at rest: the holders' points, the solver's first move (one that does not
-        pass the level), a third holder, and the rings as they are and after the move."""
-        self.wait_until_settled()
-        board = self.board()
-        self.assertGreater(len(board["moves"]), 1, "this move would pass the level: %s" % board)
-        source, target = board["moves"][0]
-        other = next(i for i in range(len(board["holders"])) if i not in (source, target))
-        moved = [list(r) for r in board["rings"]]
-        moved[target].append(moved[source].pop())
-        return board["holders"], source, target, other, board["rings"], moved
 
     def synthetic_touch(self, kind, identifier, point):
         """A touch event the browser did not make, of one finger of its own, at a page point."""
@@ -767,10 +805,107 @@ class EventsWithTheirPass(GamePage, unittest.TestCase):
             server.close()
 
 
+def worker_build(folder):
+    """The build name the worker of the build at `folder` caches its files under."""
+    with open(os.path.join(folder, "sw.js"), encoding="utf-8") as f:
+        return json.loads(re.match(r"const BUILD = (.*);", f.readline()).group(1))
+
+
+def next_build(folder, into):
+    """A copy of the build at `folder` whose page is changed, with its worker written again as
+    the build writes it: the build that follows."""
+    shutil.copytree(folder, into)
+    for name, old, new in (("index.html", "<title>", '<meta name="spindle-build" content="next">'
+                            "\n<title>"),
+                           ("page.js", '"use strict";', '"use strict";\nwindow.spindleNext = 1;')):
+        path = os.path.join(into, name)
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text.replace(old, new, 1))
+    files = offline_build.read_files(os.path.join(into, "sw.js"))
+    subprocess.run([sys.executable, os.path.join(ROOT, "tools/web/offline_build.py"), into,
+                    os.path.join(ROOT, "platform/web/service_worker.js"), *files], check=True)
+    return into
+
+
+class Offline(GamePage, unittest.TestCase):
+    """After one visit the game plays without a network, and a new build on the server takes over
+    at the launch after the one that fetched it, whole, its old files then gone."""
+
+    def caches(self):
+        return sorted(self.page.evaluate("caches.keys()"))
+
+    def registration(self, expression):
+        """The value of `expression` of the page's service worker registration `r` (null while
+        it has none)."""
+        return "navigator.serviceWorker.getRegistration().then(r => r ? (%s) : null)" % expression
+
+    def test_it_plays_offline_and_updates_at_the_next_launch(self):
+        self.server = cdp.Server(BUILD)
+        browser = cdp.Browser()
+        later = tempfile.mkdtemp(prefix="spindle-next-build-")
+        try:
+            self.page = browser.page()
+            self.page.call("Emulation.setDeviceMetricsOverride", **PHONE)
+            self.page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+            self.open_game()
+            self.page.wait_for(self.registration("r.active && r.active.state === 'activated'"),
+                               120)
+            first = "spindle-" + worker_build(BUILD)
+            self.assertEqual(self.caches(), [first])
+            # The first visit fetched nothing that the worker does not keep.
+            asked = {path.lstrip("/") for path in self.server.requests} - {"sw.js"}
+            kept = set(offline_build.read_files(os.path.join(BUILD, "sw.js")))
+            self.assertLessEqual(asked, kept)
+
+            # No network at all: the browser's emulation, and the server answering nothing.
+            self.page.call("Network.enable")
+            self.page.call("Network.emulateNetworkConditions", offline=True, latency=0,
+                           downloadThroughput=-1, uploadThroughput=-1)
+            self.server.down = True
+            self.open_game()
+            self.assertFalse(self.page.evaluate("navigator.onLine"))
+            holders, source, target, _, _, moved = self.next_move()
+            self.drag(holders[source], holders[target])
+            self.wait_until_settled()
+            self.assertEqual(self.board()["rings"], moved)
+            self.page.screenshot(os.path.join(SHOTS, "offline.png"))
+            self.assertEqual(self.errors(), [])
+
+            self.page.call("Network.emulateNetworkConditions", offline=False, latency=0,
+                           downloadThroughput=-1, uploadThroughput=-1)
+            self.server.folder = next_build(BUILD, os.path.join(later, "bin"))
+            self.server.down = False
+            following = "spindle-" + worker_build(self.server.folder)
+            self.assertNotEqual(following, first)
+            # This launch runs the build it has, whole, and fetches the new one meanwhile.
+            self.open_game()
+            self.assertFalse(self.page.evaluate("'spindleNext' in window || "
+                                                "document.querySelector('meta[name=spindle-build]')"
+                                                " !== null"))
+            self.page.wait_for(self.registration("r.waiting !== null"), 120)
+            self.assertEqual(self.caches(), sorted([first, following]))
+            # The next one runs the new build, whole, and the old files are gone.
+            self.open_game()
+            self.assertTrue(self.page.evaluate("window.spindleNext === 1 && document.querySelector("
+                                               "'meta[name=spindle-build]') !== null"))
+            self.page.wait_for(self.registration("r.waiting === null && r.active.state === "
+                                                 "'activated'"), 60)
+            self.assertEqual(self.caches(), [following])
+            self.page.screenshot(os.path.join(SHOTS, "updated.png"))
+            self.assertEqual(self.errors(), [])
+            self.page.close()
+        finally:
+            browser.close()
+            self.server.close()
+            shutil.rmtree(later, ignore_errors=True)
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    BUILD = os.path.abspath(sys.argv[1])
+    BUILD = font_subset_test.BUILD = os.path.abspath(sys.argv[1])
     SHOTS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else tempfile.mkdtemp(
         prefix="spindle-web-shots-")
     os.makedirs(SHOTS, exist_ok=True)

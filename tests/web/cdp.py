@@ -27,17 +27,35 @@ def free_port():
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
-                      ".js": "text/javascript"}
+                      ".js": "text/javascript", ".woff2": "font/woff2"}
 
     def log_message(self, *args):
         pass
 
 
 class Server:
-    """The build folder on the loopback address."""
+    """The build folder on the loopback address. `folder` may be changed at any time (a new build
+    deployed), and `down` set to answer nothing (each connection closed unanswered)."""
 
     def __init__(self, folder):
-        handler = lambda *a, **k: QuietHandler(*a, directory=folder, **k)
+        self.folder = folder
+        self.down = False
+        self.requests = []  # the path of every request answered
+
+        server = self
+
+        class Handler(QuietHandler):
+            def handle_one_request(self):
+                if server.down:
+                    self.close_connection = True
+                    return
+                super().handle_one_request()
+
+            def send_head(self):
+                server.requests.append(self.path)
+                return super().send_head()
+
+        handler = lambda *a, **k: Handler(*a, directory=self.folder, **k)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()

@@ -28,8 +28,8 @@
 
   // The faces the game's texts are drawn in, as in the desktop build.
   const fonts = Promise.all([
-    new FontFace("SpindleText", "url(fonts/DejaVuSans.ttf)").load(),
-    new FontFace("SpindleDisplay", "url(fonts/Comfortaa-Bold.ttf)").load(),
+    new FontFace("SpindleText", "url(fonts/DejaVuSans.woff2)").load(),
+    new FontFace("SpindleDisplay", "url(fonts/Comfortaa-Bold.woff2)").load(),
   ]).then((faces) => faces.forEach((face) => document.fonts.add(face)));
 
   let firstFrame = true;
@@ -73,15 +73,47 @@
       }
     },
   };
+  // Offline after one visit: sw.js keeps every file of this build. It is registered once the
+  // first frame is drawn, so that its own download of them waits for the game's. A newer build's
+  // worker, once it holds all of its files, waits for a launch: startGame hands over to it, before
+  // anything of the game has run, and the page loads again from the new files.
+  const offline = navigator.serviceWorker;
+  let offlineRegistered = false;
+  const pageEvents = Module.spindlePage;
+  Module.spindlePage = (name, detail) => {
+    pageEvents(name, detail);
+    if (name === "frame" && offline && !offlineRegistered) {
+      offlineRegistered = true;
+      // Once registered, the browser itself looks for a new worker at every launch.
+      offline.getRegistration().then((registration) => registration || offline.register("sw.js"))
+          .catch((error) => console.warn("the game cannot be kept for playing offline: " + error));
+    }
+  };
+  function switchToWaitingBuild() {
+    if (!offline || !offline.controller)
+      return Promise.resolve(false);
+    return offline.getRegistration().then((registration) => {
+      if (!registration || !registration.waiting)
+        return false;
+      offline.addEventListener("controllerchange", () => location.reload());
+      registration.waiting.postMessage("spindle-switch");
+      return true;
+    }, () => false);
+  }
+
   // Keep the page still: no pinch, no double-tap zoom, no pull-to-refresh.
   for (const type of ["gesturestart", "dblclick"])
     document.addEventListener(type, (event) => event.preventDefault(), { passive: false });
 
   function startGame() {
-    const script = document.createElement("script");
-    script.src = "spindle.js";
-    script.async = true;
-    document.body.appendChild(script);
+    switchToWaitingBuild().then((switching) => {
+      if (switching)
+        return;
+      const script = document.createElement("script");
+      script.src = "spindle.js";
+      script.async = true;
+      document.body.appendChild(script);
+    });
   }
 
   // Tabs of the game share one storage: two games in it would each write over the other's
