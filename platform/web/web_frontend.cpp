@@ -108,6 +108,8 @@ WebFrontend::~WebFrontend() {
     engine_.ui().SetTextMeasure({});
     engine_.androidVibrator().SetListener({});
     engine_.iosHaptics().SetListener({});
+    if (inFlight_)
+        glDeleteSync(inFlight_);
     ui_.reset();
     scene_.reset();
     frame_.reset();
@@ -166,6 +168,7 @@ bool WebFrontend::StartRenderer(std::string& why, bool& noWebGl2) {
     // The first resolve is checked at the frame after it: an error query holds the page up until
     // the GPU process has drawn everything sent so far, the whole first frame included.
     frame_->CheckResolveAtNextFrame();
+    frame_->TrustCompleteness();
     if (!scene_->Init() || !ui_->Init(scene_->quadProgram())) {
         why = "the renderer's shaders do not build on this browser's WebGL 2";
         return false;
@@ -330,10 +333,17 @@ bool WebFrontend::Render() {
     // what it shows until every picture of the frame is decoded.
     if (!PicturesDecoded(items))
         return false;
+    if (inFlight_) {
+        if (glClientWaitSync(inFlight_, 0, 0) == GL_TIMEOUT_EXPIRED)
+            return false;  // a later step draws what is newest by then
+        glDeleteSync(inFlight_);
+        inFlight_ = nullptr;
+    }
     frame_->Begin(pixels);
     scene_->Draw(engine_.scene(), pixels);
     ui_->Draw(items, pixels, true);
     frame_->Finish(drawable_);
+    inFlight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     change_.Drawn(print.value());
     // A picture drawn from a near size is made at its own once it holds still; a first resolve
     // is checked by the next frame, drawn resolved offscreen should it have failed.

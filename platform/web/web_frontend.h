@@ -85,6 +85,10 @@ class WebFrontend {
     glm::ivec2 drawable_{0};
     glm::dvec2 cssSize_{0.0};
     double pixelRatio_ = 1.0;
+    // Signalled once the GPU has drawn the last frame sent: a slow one (software WebGL on a busy
+    // phone) is never handed a second frame to catch up on meanwhile, so what it draws is the
+    // newest frame, and a page that reloads or closes waits for one frame at the most.
+    GLsync inFlight_ = nullptr;
     std::unique_ptr<FrameTarget> frame_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
