@@ -94,7 +94,7 @@ void Frame() {
     game.engine->Step(static_cast<float>(elapsed));
     ++game.stepped;
     if (game.frontend->Render()) {
-        // The first frame waited only for its own pictures; the others follow now.
+        // The first frame waited only for its own pictures; the others follow once it shows.
         if (++game.drawn == 1)
             engine::DecodeRemainingPictures();
         web_page::FrameDrawn();
