@@ -281,7 +281,8 @@ void SceneRenderer::Draw(Scene& scene, glm::ivec2 pixels) {
     const ScreenRect area = scene.engine().safeArea();
     // Above the camera's part (under a notch) the backdrop's top edge goes on to the screen's.
     if (const int above = pixels.y - area.y - area.height; above > 0) {
-        const glm::vec3 edge = Rgb(top) * 0.9f;
+        // The backdrop's colour in the middle of its top edge: its glow and its vignette there.
+        const glm::vec3 edge = (Rgb(top) + glm::vec3(0.10f, 0.09f, 0.07f) * 0.63f) * 0.955f;
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, area.y + area.height, pixels.x, above);
         glClearColor(edge.r, edge.g, edge.b, 1.0f);
