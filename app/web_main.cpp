@@ -94,7 +94,7 @@ void Frame() {
     game.engine->Step(static_cast<float>(elapsed));
     ++game.stepped;
     if (game.frontend->Render()) {
-        // The first frame waited only for its own pictures; the others follow now.
+        // The first frame waited only for its own pictures; the others follow once it shows.
         if (++game.drawn == 1)
             engine::DecodeRemainingPictures();
         web_page::FrameDrawn();
@@ -128,6 +128,16 @@ int main() {
     web_page::Reached("started");
     if (!StartRenderer(TheGame()))
         return 1;
+    // A paused app steps no frame, and its clocks stand still: the time the page was hidden
+    // is no time of the game's.
+    TheGame().engine->application().onPause.push_back([](bool paused) {
+        if (paused) {
+            emscripten_pause_main_loop();
+            return;
+        }
+        TheGame().lastFrame = emscripten_get_now();
+        emscripten_resume_main_loop();
+    });
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
 }

@@ -86,7 +86,8 @@ EMSCRIPTEN_KEEPALIVE const char* spindle_qa_press_point(const char* path) {
 }
 
 // The full-screen advert on screen, {"format": "interstitial"|"rewardedVideo", "secondsLeft",
-// "rewarded", "close": [x, y] (its close button, CSS pixels)}, or null; and whether the banner
+// "rewarded", "close": [x, y] (its close button, CSS pixels), "closeRect": [left, top, right,
+// bottom] (the button)}, or null; and whether the banner
 // shows, {"banner": true|false} either way.
 EMSCRIPTEN_KEEPALIVE const char* spindle_qa_advert() {
     engine::Engine* running = web_qa::RunningEngine();
@@ -97,13 +98,14 @@ EMSCRIPTEN_KEEPALIVE const char* spindle_qa_advert() {
     nlohmann::json answer = {{"banner", ads.bannerShown()}, {"screen", nullptr}};
     if (const auto& screen = ads.screen()) {
         const glm::ivec2 pixels{running->screen().width, running->screen().height};
-        const engine::UiRect close = engine::AdCloseButtonRect(pixels);
+        const engine::UiRect close = engine::AdCloseButtonRect(pixels, running->screenInsets());
         answer["screen"] = {
             {"format",
              screen->format == engine::AdFormat::Interstitial ? "interstitial" : "rewardedVideo"},
             {"secondsLeft", screen->secondsLeft},
             {"rewarded", screen->rewarded},
-            {"close", PagePoint(*frontend, close.center())}};
+            {"close", PagePoint(*frontend, close.center())},
+            {"closeRect", PageRect(*frontend, close.min, close.size())}};
     }
     return Answer(answer);
 }
@@ -167,9 +169,26 @@ EMSCRIPTEN_KEEPALIVE const char* spindle_qa_ui_rects() {
     nlohmann::json rects = nlohmann::json::array();
     for (const engine::UiDrawItem& item : engine::BuildUiDrawList(running->scene()))
         rects.push_back(PageRect(*frontend, item.position, item.size));
-    rects.push_back(
-        PageRect(*frontend, glm::vec2(0.0f),
-                 glm::vec2(running->screen().width, static_cast<float>(running->bannerInset()))));
+    const engine::ScreenRect strip = running->bannerStrip();
+    rects.push_back(PageRect(*frontend, glm::vec2(strip.x, strip.y),
+                             glm::vec2(strip.width, static_cast<float>(strip.height))));
     return Answer(rects);
+}
+
+// {"paused": whether the game holds for a hidden page, "pauses": the paused flags the advert
+// mediation heard so far, oldest first, "screen": [width, height] of the game's frame,
+// "insets": [top, right, bottom, left] of it kept clear (frame pixels), "time": the engine's
+// unscaled seconds}.
+EMSCRIPTEN_KEEPALIVE const char* spindle_qa_lifecycle() {
+    engine::Engine* running = web_qa::RunningEngine();
+    const engine::WebFrontend* frontend = web_qa::RunningFrontend();
+    if (!running || !frontend)
+        return Answer(nullptr);
+    const engine::ScreenInsets& insets = running->screenInsets();
+    return Answer({{"paused", frontend->paused()},
+                   {"pauses", running->adMediation().pauses()},
+                   {"screen", {running->screen().width, running->screen().height}},
+                   {"insets", {insets.top, insets.right, insets.bottom, insets.left}},
+                   {"time", running->time().unscaledTime}});
 }
 }

@@ -74,9 +74,22 @@ int Engine::bannerInset() const {
     return adMediation_.bannerWanted() ? BannerStripPixels(bannerHeightDp_, screen_) : 0;
 }
 
+void Engine::SetScreenInsets(const ScreenInsets& insets) {
+    insets_ = {std::max(insets.top, 0), std::max(insets.right, 0), std::max(insets.bottom, 0),
+               std::max(insets.left, 0)};
+}
+
+ScreenRect Engine::bannerStrip() const {
+    // Insets larger than the screen leave it one pixel to lay out on.
+    const int left = std::min(insets_.left, std::max(screen_.width - 1, 0));
+    const int bottom = std::min(insets_.bottom, std::max(screen_.height - 1, 0));
+    return {left, bottom, std::max(screen_.width - left - insets_.right, 1), bannerInset()};
+}
+
 ScreenRect Engine::safeArea() const {
-    const int inset = bannerInset();
-    return {0, inset, std::max(screen_.width, 1), std::max(screen_.height - inset, 1)};
+    const ScreenRect strip = bannerStrip();
+    const int bottom = strip.y + strip.height;
+    return {strip.x, bottom, strip.width, std::max(screen_.height - bottom - insets_.top, 1)};
 }
 
 void Engine::NotifyScreenChanges() {

@@ -82,12 +82,19 @@ class Engine {
     float screenDensity() const { return screenDensity_; }
     // A value that is not above 0 counts as 1.
     void SetScreenDensity(float pixelsPerPoint);
-    // The part of the screen the UI lays out on and the cameras draw to: the whole screen, less
-    // the strip at the bottom kept for the banner while the game shows one (bannerInset()
-    // pixels, from the services' "banner.heightDp"). Kept from the banner's first load request,
-    // so the layout does not move when the banner arrives.
+    // The part of the screen the UI lays out on and the cameras draw to: the whole screen less
+    // its insets, and less the strip kept for the banner at the foot of that while the game
+    // shows one (bannerInset() pixels, from the services' "banner.heightDp"). Kept from the
+    // banner's first load request, so the layout does not move when the banner arrives.
     ScreenRect safeArea() const;
     int bannerInset() const;
+    // Where the banner goes: across the foot of the screen inside its insets, bannerInset() tall.
+    ScreenRect bannerStrip() const;
+    // The screen's edges a notch, rounded corners or a home bar may cover, in pixels, as the
+    // frontend finds them (none headless); negative values count as 0. The scene hears of a
+    // change at the next frame, as of a new size.
+    const ScreenInsets& screenInsets() const { return insets_; }
+    void SetScreenInsets(const ScreenInsets& insets);
     // Asks for a screen resolution. Kept as the last request; the screen takes the size at once
     // (the scene hears of it at the next frame), headless and in the window alike: a window
     // keeps its own size and scales the frame to it. A size below one pixel is refused.
@@ -153,6 +160,7 @@ class Engine {
     TweenManager tweens_;
     Screen screen_;
     float screenDensity_ = 1.0f;
+    ScreenInsets insets_;
     Screen notifiedScreen_;  // the size the scene last heard of
     ScreenRect notifiedArea_;
     double bannerHeightDp_;

@@ -28,6 +28,17 @@ struct ScreenRect {
     friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
+// Pixels along each edge of the screen that a notch, rounded corners or the home bar may cover:
+// what a player must see or press stays inside them.
+struct ScreenInsets {
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int left = 0;
+
+    friend bool operator==(const ScreenInsets&, const ScreenInsets&) = default;
+};
+
 // Pixels of a banner `heightDp` tall on `screen`: a dp is 1/800 of the screen's height, as on a
 // phone some 800 dp tall, whatever its pixel density. Whole pixels, and never more than a quarter
 // of the screen, so that a squat window keeps room to play.

@@ -50,13 +50,13 @@ bool Ends(TouchPhase phase) {
 
 }  // namespace
 
-UiRect AdCloseButtonRect(glm::ivec2 pixels) {
+UiRect AdCloseButtonRect(glm::ivec2 pixels, const ScreenInsets& insets) {
     const float u = Unit(pixels);
     // Never too small to hit with a finger or a mouse.
     const float side = std::round(std::max(28.0f, 40.0f * u));
     const float margin = std::round(14.0f * u);
-    const glm::vec2 max{static_cast<float>(pixels.x) - margin,
-                        static_cast<float>(pixels.y) - margin};
+    const glm::vec2 max{static_cast<float>(pixels.x - insets.right) - margin,
+                        static_cast<float>(pixels.y - insets.top) - margin};
     return {max - side, max};
 }
 
@@ -67,14 +67,15 @@ std::string RewardCountdownText(const AdScreen& ad) {
     return "Reward in " + std::to_string(std::max(seconds, 1)) + " s";
 }
 
-std::vector<UiDrawItem> AdScreenItems(const AdScreen& ad, double lengthSeconds, glm::ivec2 pixels) {
+std::vector<UiDrawItem> AdScreenItems(const AdScreen& ad, double lengthSeconds, glm::ivec2 pixels,
+                                      const ScreenInsets& insets) {
     const glm::vec2 screen(pixels);
     const float u = Unit(pixels);
     std::vector<UiDrawItem> items;
     items.push_back(Box({0.0f, 0.0f}, screen, kBackdrop));
 
-    const float margin = 14.0f * u;
-    const UiRect close = AdCloseButtonRect(pixels);
+    const float margin = static_cast<float>(insets.left) + 14.0f * u;
+    const UiRect close = AdCloseButtonRect(pixels, insets);
     items.push_back(Label({margin, close.min.y}, {screen.x * 0.6f, close.size().y}, "Advertisement",
                           15.0f * u, kQuiet, false, TextAlignment::Left));
 
@@ -103,43 +104,52 @@ std::vector<UiDrawItem> AdScreenItems(const AdScreen& ad, double lengthSeconds, 
 
     if (ad.format == AdFormat::RewardedVideo) {
         // The countdown under the card, and the video's progress along the bottom edge.
-        const float below = std::max(cardAt.y * 0.5f, 24.0f * u);
+        const float below =
+            std::max(cardAt.y * 0.5f, static_cast<float>(insets.bottom) + 24.0f * u);
         items.push_back(Label({0.0f, below - 16.0f * u}, {screen.x, 32.0f * u},
                               RewardCountdownText(ad), 20.0f * u, Color(1.0f), true));
         const double done =
             lengthSeconds > 0.0 ? std::clamp(1.0 - ad.secondsLeft / lengthSeconds, 0.0, 1.0) : 1.0;
         const float bar = std::max(2.0f, std::round(5.0f * u));
-        items.push_back(Box({0.0f, 0.0f}, {screen.x, bar}, Color(1.0f, 1.0f, 1.0f, 0.15f)));
-        items.push_back(Box({0.0f, 0.0f}, {screen.x * static_cast<float>(done), bar}, kAccent));
+        const float barAt = static_cast<float>(insets.bottom);
+        items.push_back(Box({0.0f, barAt}, {screen.x, bar}, Color(1.0f, 1.0f, 1.0f, 0.15f)));
+        items.push_back(Box({0.0f, barAt}, {screen.x * static_cast<float>(done), bar}, kAccent));
     }
     items.push_back(Box(close.min, close.size(), Color(1.0f), "Textures/Ads/Close"));
     return items;
 }
 
-std::vector<UiDrawItem> BannerItems(glm::ivec2 pixels, int height) {
+std::vector<UiDrawItem> BannerItems(const ScreenRect& strip) {
     std::vector<UiDrawItem> items;
-    if (height <= 0 || pixels.x <= 0)
+    if (strip.height <= 0 || strip.width <= 0)
         return items;
-    const float w = static_cast<float>(pixels.x);
-    const float h = static_cast<float>(height);
-    items.push_back(Box({0.0f, 0.0f}, {w, h}, Color(0.96f, 0.96f, 0.97f, 1.0f)));
+    const glm::vec2 at{static_cast<float>(strip.x), static_cast<float>(strip.y)};
+    const float w = static_cast<float>(strip.width);
+    const float h = static_cast<float>(strip.height);
+    items.push_back(Box(at, {w, h}, Color(0.96f, 0.96f, 0.97f, 1.0f)));
     const float line = std::max(1.0f, std::round(h / 50.0f));
-    items.push_back(Box({0.0f, h - line}, {w, line}, Color(0.78f, 0.79f, 0.82f, 1.0f)));
+    items.push_back(
+        Box(at + glm::vec2(0.0f, h - line), {w, line}, Color(0.78f, 0.79f, 0.82f, 1.0f)));
     // A small "Ad" tag at the left, and what the strip is in the middle.
     const glm::vec2 tag{std::round(h * 0.6f), std::round(h * 0.4f)};
-    const glm::vec2 tagAt{std::round(h * 0.3f), std::round((h - line - tag.y) * 0.5f)};
+    const glm::vec2 tagAt =
+        at + glm::vec2(std::round(h * 0.3f), std::round((h - line - tag.y) * 0.5f));
     items.push_back(Box(tagAt, tag, kAccent));
     items.push_back(Label(tagAt, tag, "Ad", h * 0.28f, kInk, true));
-    items.push_back(Label({tagAt.x + tag.x, 0.0f}, {w - 2.0f * (tagAt.x + tag.x), h - line},
+    const float textX = tagAt.x - at.x + tag.x;
+    items.push_back(Label(at + glm::vec2(textX, 0.0f), {w - 2.0f * textX, h - line},
                           "Stand-in banner", h * 0.34f, kGrey, false));
     return items;
 }
 
 std::vector<Touch> AdOverlay::Filter(std::vector<Touch> touches, glm::ivec2 pixels,
-                                     int bannerHeight) {
+                                     const ScreenRect& banner, const ScreenInsets& insets) {
     const bool covered = mediation_.screen().has_value();
-    const bool banner = mediation_.bannerShown() && bannerHeight > 0;
-    const UiRect close = AdCloseButtonRect(pixels);
+    const bool bannerShown = mediation_.bannerShown() && banner.height > 0;
+    // The whole foot of the screen up to the strip's top is the banner's: a finger on the
+    // home bar beneath it reaches no game either.
+    const float bannerTop = static_cast<float>(banner.y + banner.height);
+    const UiRect close = AdCloseButtonRect(pixels, insets);
     // A little room around the button: a finger is not a pixel.
     const float slack = close.size().x * 0.25f;
     const UiRect hit{close.min - slack, close.max + slack};
@@ -150,7 +160,7 @@ std::vector<Touch> AdOverlay::Filter(std::vector<Touch> touches, glm::ivec2 pixe
             gameFingers_.erase(id);
             ownFingers_.erase(id);
             closeFingers_.erase(id);
-            if (covered || (banner && touch.position.y < static_cast<float>(bannerHeight))) {
+            if (covered || (bannerShown && touch.position.y < bannerTop)) {
                 ownFingers_.insert(id);
                 if (covered && hit.Contains(touch.position))
                     closeFingers_.insert(id);
@@ -187,20 +197,20 @@ std::vector<Touch> AdOverlay::Filter(std::vector<Touch> touches, glm::ivec2 pixe
     return forGame;
 }
 
-void AdOverlay::AppendBanner(std::vector<UiDrawItem>& ui, glm::ivec2 pixels,
-                             int bannerHeight) const {
+void AdOverlay::AppendBanner(std::vector<UiDrawItem>& ui, const ScreenRect& banner) const {
     if (!mediation_.bannerShown())
         return;
-    const auto strip = BannerItems(pixels, bannerHeight);
+    const auto strip = BannerItems(banner);
     ui.insert(ui.end(), strip.begin(), strip.end());
 }
 
-void AdOverlay::AppendAdvert(std::vector<UiDrawItem>& ui, glm::ivec2 pixels) const {
+void AdOverlay::AppendAdvert(std::vector<UiDrawItem>& ui, glm::ivec2 pixels,
+                             const ScreenInsets& insets) const {
     if (const auto& ad = mediation_.screen()) {
         const double length = ad->format == AdFormat::Interstitial
                                   ? mediation_.config().interstitial.seconds
                                   : mediation_.config().rewardedVideo.seconds;
-        const auto items = AdScreenItems(*ad, length, pixels);
+        const auto items = AdScreenItems(*ad, length, pixels, insets);
         ui.insert(ui.end(), items.begin(), items.end());
     }
 }

@@ -9,18 +9,21 @@
 #include <vector>
 
 #include "engine/input/input.h"
+#include "engine/runtime/screen.h"
 #include "engine/services/ad_mediation.h"
 #include "engine/ui/ui_draw_list.h"
 
 namespace engine {
 
-// The close button of a full-screen advert on a screen of `pixels`.
-UiRect AdCloseButtonRect(glm::ivec2 pixels);
-// The drawing of the advert `ad` on a screen of `pixels`; `lengthSeconds` is how long it runs
-// (for a rewarded video's progress).
-std::vector<UiDrawItem> AdScreenItems(const AdScreen& ad, double lengthSeconds, glm::ivec2 pixels);
-// The banner: a strip `height` pixels tall along the bottom of a screen of `pixels`.
-std::vector<UiDrawItem> BannerItems(glm::ivec2 pixels, int height);
+// The close button of a full-screen advert on a screen of `pixels`, inside its `insets`.
+UiRect AdCloseButtonRect(glm::ivec2 pixels, const ScreenInsets& insets = {});
+// The drawing of the advert `ad` on a screen of `pixels`: its backdrop covers the whole screen,
+// its texts and buttons stay inside `insets`; `lengthSeconds` is how long it runs (for a
+// rewarded video's progress).
+std::vector<UiDrawItem> AdScreenItems(const AdScreen& ad, double lengthSeconds, glm::ivec2 pixels,
+                                      const ScreenInsets& insets = {});
+// The banner, filling `strip` (Engine::bannerStrip).
+std::vector<UiDrawItem> BannerItems(const ScreenRect& strip);
 // "Reward in 12 s" while a rewarded video runs (whole seconds, rounded up), then "Reward earned".
 std::string RewardCountdownText(const AdScreen& ad);
 
@@ -31,12 +34,14 @@ class AdOverlay {
     // The touches of a frame (screen pixels) in, those for the game out. While a full-screen
     // advert shows, none reach the game: a finger the game holds is cancelled for it, and a tap
     // that begins and ends on the close button closes the advert. A touch that begins on the
-    // banner's strip is the banner's. `bannerHeight` is the strip's height in pixels.
-    std::vector<Touch> Filter(std::vector<Touch> touches, glm::ivec2 pixels, int bannerHeight);
+    // banner's strip (`banner`, Engine::bannerStrip) is the banner's.
+    std::vector<Touch> Filter(std::vector<Touch> touches, glm::ivec2 pixels,
+                              const ScreenRect& banner, const ScreenInsets& insets = {});
     // Adds the banner, when shown, to what the UI draws.
-    void AppendBanner(std::vector<UiDrawItem>& ui, glm::ivec2 pixels, int bannerHeight) const;
+    void AppendBanner(std::vector<UiDrawItem>& ui, const ScreenRect& banner) const;
     // Adds the full-screen advert on screen, if any, over everything.
-    void AppendAdvert(std::vector<UiDrawItem>& ui, glm::ivec2 pixels) const;
+    void AppendAdvert(std::vector<UiDrawItem>& ui, glm::ivec2 pixels,
+                      const ScreenInsets& insets = {}) const;
 
   private:
     AdMediationStandIn& mediation_;

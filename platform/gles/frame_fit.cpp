@@ -38,6 +38,22 @@ glm::vec2 WindowToFrameDelta(glm::vec2 delta, glm::ivec2 frame, const FrameFit& 
     return delta * glm::vec2(frame) / glm::vec2(fit.size);
 }
 
+ScreenInsets FrameInsets(const ScreenInsets& window, glm::ivec2 frame, glm::ivec2 windowSize) {
+    const FrameFit fit = FitFrame(frame, windowSize);
+    if (fit.size.x <= 0 || fit.size.y <= 0 || frame.x <= 0 || frame.y <= 0)
+        return {};
+    const glm::vec2 scale = glm::vec2(frame) / glm::vec2(fit.size);
+    const glm::ivec2 far = windowSize - fit.offset - fit.size;  // the bars right and on top
+    // Of an inset, what reaches past the bar on its edge, in frame pixels.
+    auto over = [](int inset, int bar, float perPixel, int frameSide) {
+        const float covered = static_cast<float>(std::max(inset - bar, 0)) * perPixel;
+        return std::min(static_cast<int>(std::ceil(covered - 1e-3f)), frameSide);
+    };
+    return {over(window.top, far.y, scale.y, frame.y), over(window.right, far.x, scale.x, frame.x),
+            over(window.bottom, fit.offset.y, scale.y, frame.y),
+            over(window.left, fit.offset.x, scale.x, frame.x)};
+}
+
 float FrameDensity(glm::ivec2 frame, glm::ivec2 window, float windowPixelsPerPoint) {
     const FrameFit fit = FitFrame(frame, window);
     if (fit.size.x <= 0 || fit.size.y <= 0 || frame.x <= 0 || frame.y <= 0)

@@ -67,7 +67,7 @@ void FrameTarget::ReleaseResolved() {
 bool FrameTarget::MakeResolved() {
     resolved_ = Storage(0, colourFormat_, size_);
     resolvedFbo_ = Framebuffer(resolved_, 0);
-    const bool complete = Complete();
+    const bool complete = trustComplete_ || Complete();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete)
         ReleaseResolved();
@@ -99,7 +99,7 @@ bool FrameTarget::Make(glm::ivec2 pixels) {
         // memory of 24.
         depth_ = Storage(samples_, GL_DEPTH_COMPONENT16, pixels);
         drawFbo_ = Framebuffer(colour_, depth_);
-        if (Complete())
+        if (trustComplete_ || Complete())
             return true;
         Release();
         if (colourFormat_ != GL_RGBA8) {

@@ -39,6 +39,9 @@ class FrameTarget {
     // into the window is learnt at the frame after the first resolve rather than at once, the
     // first frame trusted to have; resolveCheckDue() says a next frame should be drawn for it.
     void CheckResolveAtNextFrame() { checkResolveLater_ = true; }
+    // WebGL 2 promises every image this target makes complete, and asking waits for the GPU
+    // process: the frame is drawn without asking.
+    void TrustCompleteness() { trustComplete_ = true; }
     bool resolveCheckDue() const { return resolveCheckDue_; }
 
     // Samples per pixel of the frame being drawn (0 without multisampling).
@@ -64,6 +67,7 @@ class FrameTarget {
     bool resolveIntoWindowTried_ = false;
     bool resolveIntoWindowFails_ = false;  // the driver refuses a resolve of unlike formats
     bool checkResolveLater_ = false;
+    bool trustComplete_ = false;
     bool resolveCheckDue_ = false;  // the first resolve went out unchecked
     GLuint drawFbo_ = 0, colour_ = 0, depth_ = 0;
     // The samples resolved at the frame's size, only while a frame needs it.

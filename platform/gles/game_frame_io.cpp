@@ -20,7 +20,8 @@ void HandTouchesToGame(Engine& engine, AdOverlay& ads, DrivingFinger& driver,
         touch.position = WindowToFrame(touch.position, frame, fit);
         touch.deltaPosition = WindowToFrameDelta(touch.deltaPosition, frame, fit);
     }
-    touches = driver.Filter(ads.Filter(std::move(touches), frame, engine.bannerInset()));
+    touches = driver.Filter(
+        ads.Filter(std::move(touches), frame, engine.bannerStrip(), engine.screenInsets()));
     if (!touches.empty())
         engine.input().SetTouches(std::move(touches));
 }
@@ -28,9 +29,9 @@ void HandTouchesToGame(Engine& engine, AdOverlay& ads, DrivingFinger& driver,
 std::vector<UiDrawItem> FrameUiItems(Engine& engine, AdOverlay& ads, HapticCue& haptic,
                                      glm::ivec2 pixels) {
     std::vector<UiDrawItem> items = BuildUiDrawList(engine.scene());
-    ads.AppendBanner(items, pixels, engine.bannerInset());
+    ads.AppendBanner(items, engine.bannerStrip());
     haptic.AppendTo(items, pixels, engine.time().unscaledTime);
-    ads.AppendAdvert(items, pixels);
+    ads.AppendAdvert(items, pixels, engine.screenInsets());
     return items;
 }
 

@@ -279,6 +279,16 @@ void SceneRenderer::Draw(Scene& scene, glm::ivec2 pixels) {
     glClearColor(strip.r, strip.g, strip.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const ScreenRect area = scene.engine().safeArea();
+    // Above the camera's part (under a notch) the backdrop's top edge goes on to the screen's.
+    if (const int above = pixels.y - area.y - area.height; above > 0) {
+        // The backdrop's colour in the middle of its top edge: its glow and its vignette there.
+        const glm::vec3 edge = (Rgb(top) + glm::vec3(0.10f, 0.09f, 0.07f) * 0.63f) * 0.955f;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, area.y + area.height, pixels.x, above);
+        glClearColor(edge.r, edge.g, edge.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
     viewport_ = {area.x, area.y, area.width, area.height};
     glViewport(area.x, area.y, area.width, area.height);
     // The backdrop spans the camera's part of the screen, not the banner's strip.

@@ -59,9 +59,12 @@ EM_JS(void, spindle_decode_remaining_pictures, (), {
     if (!pictures || pictures.background)
         return;
     pictures.background = true;
-    // Two at a time keeps each frame's share of the work small.
-    for (const path of pictures.waiting.slice(0, 2))
-        pictures.decode(path);
+    // Once the first frame is on the screen (two animation frames on): decoding holds up the
+    // animation frames that put it there. Two at a time keeps each frame's share small.
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+        for (const path of pictures.waiting.slice(0, 2))
+            pictures.decode(path);
+    }));
 });
 
 // 1 when the picture file is decoded (or could not be, or is no picture of the list); else 0,

@@ -30,8 +30,21 @@ EM_JS(void, spindle_audio_unlock, (), {
         for (const file of audio.files)
             _spindleDecode(audio, file);
     }
-    if (audio.context.state === "suspended")
+    if (audio.context.state === "suspended" && !audio.heldForPage)
         audio.context.resume();
+});
+
+EM_JS(void, spindle_audio_hold, (int hold), {
+    const audio = Module.spindleAudio;
+    if (!audio || !audio.context)
+        return;
+    if (hold && audio.context.state === "running") {
+        audio.heldForPage = true;
+        audio.context.suspend();
+    } else if (!hold && audio.heldForPage) {
+        audio.heldForPage = false;
+        audio.context.resume();
+    }
 });
 
 EM_JS(void, spindle_audio_load, (const char* path), {
@@ -153,6 +166,10 @@ WebAudioBackend::~WebAudioBackend() {
 
 void WebAudioBackend::Unlock() {
     spindle_audio_unlock();
+}
+
+void WebAudioBackend::HoldForHiddenPage(bool hold) {
+    spindle_audio_hold(hold ? 1 : 0);
 }
 
 bool WebAudioBackend::Load(const AudioClip& clip, std::string&) {

@@ -21,6 +21,8 @@ class WebAudioBackend : public AudioBackend {
 
     // Starts the browser's sound; call from inside a touch or click handler.
     static void Unlock();
+    // Holds every sound where it is while the page is hidden, and lets it go on when shown.
+    static void HoldForHiddenPage(bool hold);
 
     bool Load(const AudioClip& clip, std::string& error) override;
     void PlayOneShot(AudioSourceId source, const AudioClip& clip, float sourceVolume,

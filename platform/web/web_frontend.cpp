@@ -28,6 +28,25 @@ EM_JS(void, spindle_vibrate, (const long* pattern, int count), {
     } catch (e) {
     }
 });
+// The page's env(safe-area-inset-*) over the canvas, in CSS pixels: top, right, bottom, left.
+EM_JS(void, spindle_safe_insets, (const char* canvasSelector, double* out), {
+    let probe = Module.spindleInsetProbe;
+    if (!probe) {
+        probe = Module.spindleInsetProbe = document.createElement("div");
+        probe.style.cssText = "position: fixed; inset: 0; visibility: hidden; pointer-events: none; " +
+            "padding: env(safe-area-inset-top, 0px) env(safe-area-inset-right, 0px) " +
+            "env(safe-area-inset-bottom, 0px) env(safe-area-inset-left, 0px)";
+        document.body.appendChild(probe);
+    }
+    const style = getComputedStyle(probe);
+    const canvas = document.querySelector(UTF8ToString(canvasSelector));
+    const box = canvas ? canvas.getBoundingClientRect() : { top: 0, left: 0, right: innerWidth, bottom: innerHeight };
+    // What of each inset lies over the canvas.
+    const over = [parseFloat(style.paddingTop) - box.top, parseFloat(style.paddingRight) - (innerWidth - box.right),
+                  parseFloat(style.paddingBottom) - (innerHeight - box.bottom), parseFloat(style.paddingLeft) - box.left];
+    for (let i = 0; i < 4; i++)
+        HEAPF64[(out >> 3) + i] = Math.max(0, over[i] || 0);
+});
 // clang-format on
 
 namespace engine {
@@ -63,7 +82,10 @@ void Vibrate(const HapticRequest& request) {
 }  // namespace
 
 WebFrontend::WebFrontend(Engine& engine)
-    : engine_(engine), adOverlay_(engine.adMediation()), pictures_(engine.resources()) {
+    : engine_(engine),
+      adOverlay_(engine.adMediation()),
+      pictures_(engine.resources()),
+      visibility_([this](bool hidden) { OnPageHidden(hidden); }) {
     // As in the window: adverts stay until the player closes them.
     engine_.adMediation().SetClosesByItself(false);
     auto buzz = [this](const HapticRequest& request) {
@@ -83,10 +105,11 @@ WebFrontend::~WebFrontend() {
     emscripten_set_mousedown_callback(kCanvas, nullptr, false, nullptr);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
-    emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
     engine_.ui().SetTextMeasure({});
     engine_.androidVibrator().SetListener({});
     engine_.iosHaptics().SetListener({});
+    if (inFlight_)
+        glDeleteSync(inFlight_);
     ui_.reset();
     scene_.reset();
     frame_.reset();
@@ -111,7 +134,6 @@ std::unique_ptr<WebFrontend> WebFrontend::Open(Engine& engine) {
     // Moves and releases outside the canvas still belong to a press that began on it.
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, me, false, OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, me, false, OnMouse);
-    emscripten_set_visibilitychange_callback(me, false, OnVisibility);
     self->SyncCanvasSize();
     return self;
 }
@@ -146,6 +168,7 @@ bool WebFrontend::StartRenderer(std::string& why, bool& noWebGl2) {
     // The first resolve is checked at the frame after it: an error query holds the page up until
     // the GPU process has drawn everything sent so far, the whole first frame included.
     frame_->CheckResolveAtNextFrame();
+    frame_->TrustCompleteness();
     if (!scene_->Init() || !ui_->Init(scene_->quadProgram())) {
         why = "the renderer's shaders do not build on this browser's WebGL 2";
         return false;
@@ -172,6 +195,17 @@ void WebFrontend::SyncCanvasSize() {
     engine_.screen().width = size.x;
     engine_.screen().height = size.y;
     engine_.SetScreenDensity(FrameDensity(size, drawable_, static_cast<float>(ratio)));
+    // The canvas spans the whole screen, notch and home bar too: the game keeps inside them.
+    double css[4] = {};
+    spindle_safe_insets(kCanvas, css);
+    const double sx = cssWidth > 0.0 ? drawable_.x / cssWidth : ratio;
+    const double sy = cssHeight > 0.0 ? drawable_.y / cssHeight : ratio;
+    auto pixels = [](double points, double scale) {
+        return static_cast<int>(std::ceil(points * scale - 1e-3));
+    };
+    const ScreenInsets canvasInsets{pixels(css[0], sy), pixels(css[1], sx), pixels(css[2], sy),
+                                    pixels(css[3], sx)};
+    engine_.SetScreenInsets(FrameInsets(canvasInsets, size, drawable_));
 }
 
 glm::vec2 WebFrontend::PagePointToPixels(double x, double y) const {
@@ -245,17 +279,20 @@ EM_BOOL WebFrontend::OnMouse(int type, const EmscriptenMouseEvent* event, void* 
     return EM_TRUE;
 }
 
-EM_BOOL WebFrontend::OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* data) {
-    auto* self = static_cast<WebFrontend*>(data);
-    // A hidden page is a paused app; showing it again resumes it.
-    const bool hidden = event->hidden != 0;
-    if (hidden != self->paused_) {
-        self->paused_ = hidden;
-        if (hidden)
-            self->touches_.CancelAll();
-        self->engine_.application().NotifyPause(hidden);
+void WebFrontend::OnPageHidden(bool hidden) {
+    // A hidden page is a paused phone app; showing it again resumes it.
+    if (hidden) {
+        log::Info("page hidden: the game pauses");
+        touches_.CancelAll();
+        mouseDown_ = false;
+        WebAudioBackend::HoldForHiddenPage(true);
+        engine_.application().NotifyPause(true);
+        return;
     }
-    return EM_FALSE;
+    log::Info("page shown: the game resumes");
+    WebAudioBackend::HoldForHiddenPage(false);
+    engine_.application().NotifyPause(false);
+    change_.Force();  // the browser may have let go of what the canvas showed
 }
 
 void WebFrontend::PumpEvents() {
@@ -296,10 +333,17 @@ bool WebFrontend::Render() {
     // what it shows until every picture of the frame is decoded.
     if (!PicturesDecoded(items))
         return false;
+    if (inFlight_) {
+        if (glClientWaitSync(inFlight_, 0, 0) == GL_TIMEOUT_EXPIRED)
+            return false;  // a later step draws what is newest by then
+        glDeleteSync(inFlight_);
+        inFlight_ = nullptr;
+    }
     frame_->Begin(pixels);
     scene_->Draw(engine_.scene(), pixels);
     ui_->Draw(items, pixels, true);
     frame_->Finish(drawable_);
+    inFlight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     change_.Drawn(print.value());
     // A picture drawn from a near size is made at its own once it holds still; a first resolve
     // is checked by the next frame, drawn resolved offscreen should it have failed.

@@ -19,6 +19,7 @@
 #include "platform/gles/haptic_cue.h"
 #include "platform/gles/scene_renderer.h"
 #include "platform/gles/ui_renderer.h"
+#include "platform/web/page_visibility.h"
 
 namespace engine {
 
@@ -49,6 +50,9 @@ class WebFrontend {
     // Starts decoding the pictures the scene shows now, ahead of the frame that draws them.
     void AskForPictures();
 
+    // Whether the page is hidden: the game is paused, draws nothing and its sound is held.
+    bool paused() const { return visibility_.hidden(); }
+
     // The canvas in device pixels, origin bottom-left, and CSS pixels per device pixel.
     glm::ivec2 drawableSize() const { return drawable_; }
     double pixelRatio() const { return pixelRatio_; }
@@ -66,7 +70,8 @@ class WebFrontend {
     glm::vec2 PagePointToPixels(double x, double y) const;
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* self);
     static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* self);
-    static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
+    // The application's pause when the page is hidden, its resume when shown again.
+    void OnPageHidden(bool hidden);
 
     Engine& engine_;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
@@ -75,16 +80,20 @@ class WebFrontend {
     DrivingFinger driver_;
     TouchTracker touches_;
     bool mouseDown_ = false;
-    bool paused_ = false;
     SceneFingerprint sceneFingerprint_;
     FrameChange change_;  // the fingerprint of the frame the canvas shows
     glm::ivec2 drawable_{0};
     glm::dvec2 cssSize_{0.0};
     double pixelRatio_ = 1.0;
+    // Signalled once the GPU has drawn the last frame sent: a slow one (software WebGL on a busy
+    // phone) is never handed a second frame to catch up on meanwhile, so what it draws is the
+    // newest frame, and a page that reloads or closes waits for one frame at the most.
+    GLsync inFlight_ = nullptr;
     std::unique_ptr<FrameTarget> frame_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
-    PictureSource pictures_;  // asks whether a frame's pictures are decoded yet
+    PictureSource pictures_;     // asks whether a frame's pictures are decoded yet
+    PageVisibility visibility_;  // last: it calls into the rest
 };
 
 }  // namespace engine

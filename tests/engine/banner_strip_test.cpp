@@ -120,6 +120,44 @@ TEST_F(OnAPhoneScreen, ADestroyedBannerGivesTheStripBack) {
     EXPECT_EQ(engine_.safeArea(), (ScreenRect{0, 0, 450, 800}));
 }
 
+TEST_F(OnAPhoneScreen, TheInsetsOfANotchAndAHomeBarAreKeptClearTheBannerAboveTheBar) {
+    struct Case {
+        ScreenInsets insets;
+        bool banner;
+        ScreenRect strip, area;
+    };
+    const Case cases[] = {
+        {{47, 0, 34, 0}, false, {0, 34, 450, 0}, {0, 34, 450, 719}},
+        {{47, 0, 34, 0}, true, {0, 34, 450, 50}, {0, 84, 450, 669}},
+        // A phone on its side: the notch at one edge, rounded corners at the other.
+        {{0, 40, 21, 40}, true, {40, 21, 370, 50}, {40, 71, 370, 729}},
+        // Insets the screen cannot hold leave it a pixel to lay out on; negative ones count as 0.
+        {{900, 0, 0, 0}, false, {0, 0, 450, 0}, {0, 0, 450, 1}},
+        {{-5, -5, -5, -5}, false, {0, 0, 450, 0}, {0, 0, 450, 800}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "insets " << c.insets.top << "," << c.insets.right << "," << c.insets.bottom
+                     << "," << c.insets.left << (c.banner ? " with the banner" : ""));
+        if (c.banner)
+            AskForTheBanner();
+        else
+            engine_.adMediation().DestroyBanner();
+        engine_.SetScreenInsets(c.insets);
+        const int before = listener_->notices;
+        engine_.StepFixed();
+        EXPECT_EQ(listener_->notices, before + 1) << "the scene hears of the new insets";
+        EXPECT_EQ(engine_.bannerStrip(), c.strip);
+        EXPECT_EQ(engine_.safeArea(), c.area);
+        // The canvas's stretched child and the camera take the area.
+        const UiRect child = ComputeUiLayout(*child_).screenRect();
+        EXPECT_EQ(child.min, glm::vec2(c.area.x, c.area.y));
+        EXPECT_EQ(child.max, glm::vec2(c.area.x + c.area.width, c.area.y + c.area.height));
+        EXPECT_NEAR(camera_->aspect(),
+                    static_cast<float>(c.area.width) / static_cast<float>(c.area.height), 1e-5f);
+    }
+}
+
 TEST(BannerStrip, NoneIsKeptWithAHeightOfZero) {
     EngineOptions options;
     options.services.bannerHeightDp = 0.0;

@@ -36,15 +36,25 @@ namespace {
 struct ScreenSize {
     int width, height;
     float density = 1.0f;  // screen pixels per point: per CSS pixel, or per window coordinate
+    engine::ScreenInsets insets{};  // a notch, rounded corners, a home bar
 };
 
 // Phones upright at the densities they ship with: 9:16 (411x731 points), 9:19.5 (393x851), 9:20
 // (411x914) and the browser's 390x844 phone at 2x; a 3:4 tablet (768x1024); a 16:9 landscape
-// window, the 4:3 window we screenshot at and the default window; and the 390x844 phone turned on
+// window, the 4:3 window we screenshot at and the default window; the 390x844 phone turned on
+// its side; and that phone with a notch (47 points) and a home bar (34 points), upright and on
 // its side.
-constexpr ScreenSize kSizes[] = {{1080, 1920, 2.625f}, {1080, 2340, 2.75f}, {1080, 2400, 2.625f},
-                                 {780, 1688, 2.0f},    {1536, 2048, 2.0f},  {1920, 1080},
-                                 {800, 600},           {450, 800},          {1688, 780, 2.0f}};
+constexpr ScreenSize kSizes[] = {{1080, 1920, 2.625f},
+                                 {1080, 2340, 2.75f},
+                                 {1080, 2400, 2.625f},
+                                 {780, 1688, 2.0f},
+                                 {1536, 2048, 2.0f},
+                                 {1920, 1080},
+                                 {800, 600},
+                                 {450, 800},
+                                 {1688, 780, 2.0f},
+                                 {780, 1688, 2.0f, {94, 0, 68, 0}},
+                                 {1688, 780, 2.0f, {0, 94, 42, 94}}};
 
 std::string Name(ScreenSize s) {
     std::string name = std::to_string(s.width) + "x" + std::to_string(s.height);
@@ -55,6 +65,10 @@ std::string Name(ScreenSize s) {
             density.pop_back();
         name += "@" + density;
     }
+    const engine::ScreenInsets& i = s.insets;
+    if (i != engine::ScreenInsets{})
+        name += " inset " + std::to_string(i.top) + "," + std::to_string(i.right) + "," +
+                std::to_string(i.bottom) + "," + std::to_string(i.left);
     return name;
 }
 
@@ -118,18 +132,23 @@ class ScreenLayout : public GameFixture {
         prefs->SetInt("Level", storedLevel);
         BootOnScreen(size.width, size.height, std::move(prefs));
         engine().SetScreenDensity(size.density);
+        engine().SetScreenInsets(size.insets);
         // The banner is asked for before the first frame is drawn, as the game's advert
         // component does.
         engine().adMediation().Init("key");
         engine().adMediation().LoadBanner();
         engine().StepFixed();
     }
+    // The screen inside its insets: no notch or home bar over it.
     engine::UiRect ScreenRect() const {
-        return {glm::vec2(0.0f), glm::vec2(engine_->screen().width, engine_->screen().height)};
+        const engine::ScreenInsets& i = engine_->screenInsets();
+        return {glm::vec2(i.left, i.bottom),
+                glm::vec2(engine_->screen().width - i.right, engine_->screen().height - i.top)};
     }
     // The banner's strip along the bottom of the screen.
     engine::UiRect BannerStrip() const {
-        return {glm::vec2(0.0f), glm::vec2(engine_->screen().width, engine_->bannerInset())};
+        const engine::ScreenRect s = engine_->bannerStrip();
+        return {glm::vec2(s.x, s.y), glm::vec2(s.x + s.width, s.y + s.height)};
     }
     // What the game has to itself: the screen above the strip.
     engine::UiRect SafeArea() const {
@@ -371,7 +390,8 @@ TEST_F(ScreenLayout, TheBoardStandsAboveTheBannerStrip) {
         ASSERT_NE(camera, nullptr);
         const auto holders = engine().scene().FindObjectsOfType<Holder>();
         ASSERT_FALSE(holders.empty());
-        const float strip = static_cast<float>(engine().bannerInset());
+        const engine::ScreenRect banner = engine().bannerStrip();
+        const float strip = static_cast<float>(banner.y + banner.height);
         for (const Holder* holder : holders) {
             const auto* box = holder->gameObject().GetComponent<engine::BoxCollider>();
             ASSERT_NE(box, nullptr);

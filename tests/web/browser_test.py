@@ -597,6 +597,119 @@ class Browser(GamePage, unittest.TestCase):
         self.drag(board["holders"][source], board["holders"][target])
         self.wait_until_settled()
         self.wait_until_shown("UI/PlayingUI/HintHand", shown=False)
+
+    def lifecycle(self):
+        return json.loads(self.page.evaluate("Module.ccall('spindle_qa_lifecycle', 'string')"))
+
+    def lines(self, text):
+        return [line for _, line in self.page.console if text in line]
+
+    def window_state(self, state):
+        """The browser's window minimized (the page hidden, as when the player switches app or
+        locks the phone) or back to normal."""
+        target = self.page.call("Target.getTargetInfo")["targetInfo"]["targetId"]
+        window = self.page.call("Browser.getWindowForTarget", targetId=target)["windowId"]
+        self.page.call("Browser.setWindowBounds", windowId=window, bounds={"windowState": state})
+
+    def test_9_hidden_the_game_pauses_and_shown_it_resumes(self):
+        self.wait_until_still()
+        self.page.wait_for("Module.spindleAudio.context.state === 'running'", 60)
+        # Each way of hiding the page: the window minimized, and the page left for the
+        # back-forward cache and brought back from it.
+        ways = {
+            "minimized": (lambda: self.window_state("minimized"),
+                          lambda: self.window_state("normal")),
+            "pagehide": (lambda: self.page.evaluate(
+                             "window.dispatchEvent(new PageTransitionEvent('pagehide', "
+                             "{persisted: true}))"),
+                         lambda: self.page.evaluate(
+                             "window.dispatchEvent(new PageTransitionEvent('pageshow', "
+                             "{persisted: true}))")),
+        }
+        for way, (hide, show) in ways.items():
+            with self.subTest(way=way):
+                self.page.console.clear()
+                before = self.lifecycle()
+                hide()
+                self.page.wait_for("JSON.parse(Module.ccall('spindle_qa_lifecycle', "
+                                   "'string')).paused", 30)
+                self.page.wait_for("Module.spindleAudio.context.state === 'suspended'", 30)
+                held = self.frames()
+                hidden = self.lifecycle()
+                # The page itself runs on (its timers tick), the game does not: no frame is
+                # stepped or drawn and its clock stands still.
+                self.page.evaluate("new Promise(done => { let ticks = 0; const timer = "
+                                   "setInterval(() => { if (++ticks === 2) { "
+                                   "clearInterval(timer); done(true); } }, 100); })")
+                self.assertEqual(self.frames(), held, "frames while the page was hidden")
+                self.assertEqual(self.lifecycle()["time"], hidden["time"])
+                shown_at = self.page.evaluate("performance.now()")
+                show()
+                self.page.wait_for("!JSON.parse(Module.ccall('spindle_qa_lifecycle', "
+                                   "'string')).paused", 30)
+                self.after_frames(2)
+                after = self.lifecycle()
+                self.page.wait_for("Module.spindleAudio.context.state === 'running'", 30)
+                self.assertEqual(len(self.lines("page hidden: the game pauses")), 1,
+                                 self.page.console)
+                self.assertEqual(len(self.lines("page shown: the game resumes")), 1,
+                                 self.page.console)
+                # The advert mediation heard the pause and the resume, once each, and the
+                # publisher layer's resolution rule ran at the resume: 720 wide by as tall as
+                # the page's shape gives, the width flipping by one at each resume.
+                self.assertEqual(after["pauses"], before["pauses"] + [True, False])
+                tall = int(720 / (PHONE["width"] / PHONE["height"]))
+                self.assertIn(after["screen"], ([720, tall], [721, tall]))
+                self.assertNotEqual(after["screen"], hidden["screen"])
+                # The hidden time is none of the game's: it ran on only since it was shown.
+                since = (self.page.evaluate("performance.now()") - shown_at) / 1000.0
+                self.assertLess(after["time"] - hidden["time"], since + 0.05, (hidden, after))
+                self.assertGreater(self.frames()["drawn"], held["drawn"], "nothing drawn since")
+        self.page.screenshot(os.path.join(SHOTS, "resumed.png"))
+        self.assertEqual(self.errors(), [])
+
+    def test_9b_under_a_notch_and_a_home_bar_no_button_or_text(self):
+        # 47 CSS pixels of notch at the top and 34 of home bar at the foot, as on a phone with
+        # rounded corners.
+        top, bottom = 47, 34
+        self.page.call("Emulation.setSafeAreaInsetsOverride",
+                       insets={"top": top, "bottom": bottom, "left": 0, "right": 0})
+        try:
+            self.page.wait_for("JSON.parse(Module.ccall('spindle_qa_lifecycle', 'string'))"
+                               ".insets[0] > 0", 30)
+            self.wait_for_advert("a.banner")
+            self.wait_until_settled()
+            self.after_frames(2)
+            # The canvas takes the whole screen; the game keeps clear of the insets.
+            self.assertEqual(self.page.evaluate("JSON.stringify(Module.canvas."
+                                                "getBoundingClientRect())"),
+                             json.dumps({"x": 0, "y": 0, "width": PHONE["width"],
+                                         "height": PHONE["height"], "top": 0,
+                                         "right": PHONE["width"], "bottom": PHONE["height"],
+                                         "left": 0}, separators=(",", ":")))
+            self.page.screenshot(os.path.join(SHOTS, "insets.png"))
+
+            def outside_insets(where):
+                rects = json.loads(self.page.evaluate(
+                    "Module.ccall('spindle_qa_ui_rects', 'string')"))
+                self.assertGreater(len(rects), 3, where)
+                for rect in rects:
+                    self.assertGreaterEqual(rect[1], top - 0.5, "%s: %s" % (where, rect))
+                    self.assertLessEqual(rect[3], PHONE["height"] - bottom + 0.5,
+                                         "%s: %s" % (where, rect))
+            outside_insets("main screen")
+            self.page.wait_for("Module.ccall('spindle_qa_show_interstitial', 'number')", 60)
+            close = self.wait_for_advert("a.screen")["screen"]["closeRect"]
+            self.assertGreaterEqual(close[1], top - 0.5, close)
+            self.after_frames(2)
+            self.page.screenshot(os.path.join(SHOTS, "insets-interstitial.png"))
+            # Its close button, kept clear of the notch, closes it.
+            self.tap(self.advert()["screen"]["close"])
+            self.wait_for_advert("!a.screen")
+        finally:
+            self.page.call("Emulation.setSafeAreaInsetsOverride", insets={})
+        self.page.wait_for("JSON.parse(Module.ccall('spindle_qa_lifecycle', 'string'))"
+                           ".insets.every(i => i === 0)", 30)
         self.assertEqual(self.errors(), [])
 
 

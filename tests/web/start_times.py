@@ -2,11 +2,14 @@
 """How long the web build takes from navigation to its first drawn frame, on a first visit (a
 fresh browser profile, nothing cached) and on a reload, with the stages of the start the page
 records ("shown": two animation frames after the first drawn one, when the browser has it on the
-screen). Prints the figures; asserts nothing about them (speed is no test's business).
+screen). Twice: on the machine as it is, then with every core kept busy by a loop of its own, as
+on a phone busy with something else. Prints the figures with the load average; asserts nothing
+about them (speed is no test's business).
 
     tests/web/start_times.py BUILD_FOLDER [RUNS]"""
 
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -32,39 +35,54 @@ def describe(times):
     return "  ".join("%s %.0f" % (k, v) for v, k in order)
 
 
+def measure(server, runs, case):
+    first, again, first_shown, again_shown = [], [], [], []
+    for _ in range(runs):
+        browser = cdp.Browser()
+        try:
+            page = browser.page()
+            page.call("Emulation.setDeviceMetricsOverride", **PHONE)
+            url = server.url + "index.html"
+            times = load(page, url)
+            first.append(times["frame"])
+            first_shown.append(times["shown"])
+            print("%s: first visit  %s" % (case, describe(times)), flush=True)
+            page.pump(1.0)
+            times = load(page, url)
+            again.append(times["frame"])
+            again_shown.append(times["shown"])
+            print("%s: reload       %s" % (case, describe(times)), flush=True)
+            page.close()
+        finally:
+            browser.close()
+    ms = lambda times: " ".join("%.0f" % t for t in times)
+    print("%s: first drawn frame, ms after navigation: first visit %s, reload %s; on the screen: "
+          "first visit %s, reload %s; load average %s on %d cores"
+          % (case, ms(first), ms(again), ms(first_shown), ms(again_shown),
+             " ".join("%.2f" % v for v in os.getloadavg()), os.cpu_count()), flush=True)
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     folder = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     server = cdp.Server(folder)
-    first, again, first_shown, again_shown = [], [], [], []
     try:
-        for _ in range(runs):
-            browser = cdp.Browser()
-            try:
-                page = browser.page()
-                page.call("Emulation.setDeviceMetricsOverride", **PHONE)
-                url = server.url + "index.html"
-                times = load(page, url)
-                first.append(times["frame"])
-                first_shown.append(times["shown"])
-                print("first visit  %s" % describe(times), flush=True)
-                page.pump(1.0)
-                times = load(page, url)
-                again.append(times["frame"])
-                again_shown.append(times["shown"])
-                print("reload       %s" % describe(times), flush=True)
-                page.close()
-            finally:
-                browser.close()
+        measure(server, runs, "as it is")
+        # One busy loop per core, each ended by its process (and by the kernel should this
+        # script be killed first).
+        loops = [subprocess.Popen(["sh", "-c", "while :; do :; done"],
+                                  preexec_fn=cdp._die_with_parent)
+                 for _ in range(os.cpu_count() or 1)]
+        try:
+            measure(server, runs, "every core busy")
+        finally:
+            for loop in loops:
+                loop.kill()
+                loop.wait()
     finally:
         server.close()
-    ms = lambda times: " ".join("%.0f" % t for t in times)
-    print("first drawn frame, ms after navigation: first visit %s, reload %s; on the screen: "
-          "first visit %s, reload %s; load average %s"
-          % (ms(first), ms(again), ms(first_shown), ms(again_shown),
-             " ".join("%.2f" % v for v in os.getloadavg())))
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 constexpr glm::ivec2 kScreen{450, 800};
-constexpr int kStrip = 50;
+constexpr ScreenRect kStrip{0, 0, 450, 50};
 
 Touch At(int finger, TouchPhase phase, glm::vec2 position) {
     return {finger, position, glm::vec2(0.0f), phase};
@@ -67,6 +67,48 @@ TEST_F(Overlay, ATouchThatBeginsOnTheBannerIsItsOwnAndADragIntoItStaysTheGames) 
     EXPECT_EQ(Filter({At(0, TouchPhase::Began, {200, 300})}).size(), 1u);
     EXPECT_EQ(Filter({At(0, TouchPhase::Moved, {200, 20})}).size(), 1u);
     EXPECT_EQ(Filter({At(0, TouchPhase::Ended, {200, 20})}).size(), 1u);
+}
+
+// A phone with a notch (94 pixels) and a home bar (68): the advert's backdrop covers them, its
+// texts and buttons do not, the banner stands on the bar and a finger on the bar is the banner's.
+TEST_F(Overlay, UnderANotchAndAHomeBarOnlyTheBackdropsReachTheInsets) {
+    constexpr glm::ivec2 kPhone{780, 1688};
+    constexpr ScreenInsets kInsets{94, 0, 68, 0};
+    const UiRect inside{glm::vec2(kInsets.left, kInsets.bottom),
+                        glm::vec2(kPhone.x - kInsets.right, kPhone.y - kInsets.top)};
+    auto within = [&](const UiDrawItem& item) {
+        return item.position.x >= inside.min.x && item.position.y >= inside.min.y &&
+               item.position.x + item.size.x <= inside.max.x &&
+               item.position.y + item.size.y <= inside.max.y;
+    };
+    for (AdFormat format : {AdFormat::Interstitial, AdFormat::RewardedVideo}) {
+        const AdScreen ad{format, "Placement", 10.0, false};
+        const auto items = AdScreenItems(ad, 15.0, kPhone, kInsets);
+        ASSERT_FALSE(items.empty());
+        int kept = 0;
+        for (const UiDrawItem& item : items) {
+            const bool full = item.size.x >= static_cast<float>(kPhone.x);
+            if (!full || item.kind == UiDrawItem::Kind::Text || !item.sprite.empty()) {
+                EXPECT_TRUE(within(item)) << (item.text.empty() ? item.sprite : item.text) << " at "
+                                          << item.position.x << "," << item.position.y;
+                ++kept;
+            }
+        }
+        EXPECT_GT(kept, 5);
+        const UiRect close = AdCloseButtonRect(kPhone, kInsets);
+        EXPECT_LE(close.max.y, inside.max.y);
+        EXPECT_GT(close.max.y, inside.max.y - 60.0f) << "still in the corner";
+    }
+    const ScreenRect strip{0, 68, 780, 104};
+    for (const UiDrawItem& item : BannerItems(strip))
+        EXPECT_GE(item.position.y, 68.0f) << item.text;
+    EXPECT_TRUE(
+        overlay_.Filter({At(0, TouchPhase::Began, {300, 30})}, kPhone, strip, kInsets).empty())
+        << "on the home bar under the banner";
+    EXPECT_TRUE(
+        overlay_.Filter({At(0, TouchPhase::Ended, {300, 30})}, kPhone, strip, kInsets).empty());
+    EXPECT_EQ(
+        overlay_.Filter({At(1, TouchPhase::Began, {300, 180})}, kPhone, strip, kInsets).size(), 1u);
 }
 
 TEST(RewardCountdown, CountsWholeSecondsUpThenSaysTheRewardIsEarned) {

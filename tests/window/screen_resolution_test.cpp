@@ -62,6 +62,27 @@ TEST(FrameDensity, IsTheWindowsPixelsPerPointThroughTheFramesScale) {
             << c.frame.x << "x" << c.frame.y << " in " << c.window.x << "x" << c.window.y;
 }
 
+// What of a notch or a home bar lies over the frame, in frame pixels, rounded up.
+TEST(FrameInsets, AreTheWindowsThroughTheFramesScaleLessTheBars) {
+    struct Case {
+        ScreenInsets window;
+        glm::ivec2 frame, windowSize;
+        ScreenInsets frameInsets;
+    };
+    const Case cases[] = {
+        {{94, 0, 68, 0}, {780, 1688}, {780, 1688}, {94, 0, 68, 0}},
+        // The resolution rule's frame, stretched to fill: 1558 / 1688 of each.
+        {{94, 0, 68, 0}, {721, 1558}, {780, 1688}, {87, 0, 63, 0}},
+        // Bars 112 and 113 pixels wide beside the frame: a side inset reaches it only past its bar.
+        {{94, 150, 0, 100}, {540, 960}, {900, 1200}, {76, 30, 0, 0}},
+        {{4000, 0, 0, 0}, {540, 960}, {540, 960}, {960, 0, 0, 0}},
+        {{94, 0, 68, 0}, {780, 1688}, {0, 0}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FrameInsets(c.window, c.frame, c.windowSize), c.frameInsets)
+            << c.frame.x << "x" << c.frame.y << " in " << c.windowSize.x << "x" << c.windowSize.y;
+}
+
 // A 1080x1920 window on an engine whose one canvas (scale 1) paints the frame's bottom-left
 // quarter red.
 class RequestedResolution : public ::testing::Test {
