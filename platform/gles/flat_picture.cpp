@@ -4,9 +4,9 @@
 #include <cstring>
 
 #ifdef __EMSCRIPTEN__
-#include "platform/web/ui_assets.h"
+#include "platform/gles/ui_assets_web.h"
 #else
-#include "platform/sdl/ui_assets.h"
+#include "platform/gles/ui_assets.h"
 #endif
 
 namespace engine {
