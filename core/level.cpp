@@ -105,6 +105,18 @@ void Level::HideHintTorus() {
         hint->gameObject().SetActive(false);
 }
 
+levelkit::Board Level::Position() const {
+    levelkit::Board position;
+    for (const Holder* holder : holders()) {
+        position.capacity.push_back(holder->Capacity());
+        auto& ids = position.rings.emplace_back();
+        for (const Torus* ring : holder->Rings())
+            if (ring)
+                ids.push_back(ring->TorusId());
+    }
+    return position;
+}
+
 bool Level::IsFinishLevel() const {
     for (const auto& ref : _holderList) {
         const Holder* holder = ref.get();

@@ -10,6 +10,7 @@
 #include "core/level_bean.h"
 #include "engine/object/component.h"
 #include "engine/object/transform.h"
+#include "puzzle/solver.h"
 
 class Holder;
 class Torus;
@@ -26,6 +27,8 @@ class Level : public engine::Component {
     void ShowHintTorus(int torusId, const glm::vec3& position);
     void HideHintTorus();
     bool IsFinishLevel() const;
+    // The rings on the holders as the solver reads a board: a ring in the finger is on none.
+    levelkit::Board Position() const;
     void OnSkinChanged(const std::string& skinName);
 
     const std::shared_ptr<const LevelBean>& levelBean() const { return _levelBean; }

@@ -14,6 +14,8 @@ namespace levelkit {
 struct Board {
     std::vector<int> capacity;
     std::vector<std::vector<int>> rings;
+
+    bool operator==(const Board&) const = default;
 };
 
 struct Move {

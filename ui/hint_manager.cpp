@@ -21,22 +21,6 @@ namespace {
 
 // The board as the solver sees it: each holder's capacity and ring ids, bottom first. Rings still
 // gliding or dropping already count on the holder they are landing on.
-levelkit::Board ReadPosition(const Level& board) {
-    levelkit::Board position;
-    for (const Holder* holder : board.holders()) {
-        position.capacity.push_back(holder->Capacity());
-        auto& ids = position.rings.emplace_back();
-        for (const Torus* ring : holder->Rings())
-            if (ring)
-                ids.push_back(ring->TorusId());
-    }
-    return position;
-}
-
-bool SamePosition(const levelkit::Board& a, const levelkit::Board& b) {
-    return a.capacity == b.capacity && a.rings == b.rings;
-}
-
 bool HasLegalMove(const levelkit::Board& position) {
     const int holders = static_cast<int>(position.rings.size());
     for (int from = 0; from < holders; ++from) {
@@ -135,10 +119,10 @@ void HintManager::OnBoardChanged() {
         RefreshButton();
         return;
     }
-    levelkit::Board now = ReadPosition(*board);
+    levelkit::Board now = board->Position();
     const bool sameBoard = board == board_.get();
     board_ = engine::RefTo(board);
-    if (position_ && SamePosition(*position_, now)) {
+    if (position_ && *position_ == now) {
         // A ring that went back home: what was shown still holds. A level built again the same
         // keeps the answer, but the hand's move was on the board that went.
         if (GuideHand* shown = hand.get(); shown && !sameBoard)

@@ -32,10 +32,6 @@ void Settle(engine::Engine& engine) {
     engine.RunFrames(kSettleFrames);
 }
 
-bool SameBoard(const levelkit::Board& a, const levelkit::Board& b) {
-    return a.capacity == b.capacity && a.rings == b.rings;
-}
-
 // A ring the game did not take as dropped stays in the air; a tap on its holder puts it back.
 void PutBackHeldRing(engine::Engine& engine) {
     InputManager* input = InputManager::Instance();
@@ -114,7 +110,7 @@ LevelRun PlayLevel(engine::Engine& engine, GameManager& game) {
                 return run;
             PutBackHeldRing(engine);
             board = ReadBoard();
-            if (!SameBoard(board, expected))
+            if (board != expected)
                 break;  // solve again from where the rings really are
         }
     }
@@ -133,19 +129,9 @@ bool WaitForPassSequence(engine::Engine& engine, GameManager& game) {
 }  // namespace
 
 levelkit::Board ReadBoard() {
-    levelkit::Board board;
     LevelManager* levels = LevelManager::Instance();
     Level* model = levels ? levels->CurrentLevelModel() : nullptr;
-    if (!model)
-        return board;
-    for (const Holder* holder : model->holders()) {
-        board.capacity.push_back(holder->Capacity());
-        auto& ids = board.rings.emplace_back();
-        for (const Torus* ring : holder->Rings())
-            if (ring)
-                ids.push_back(ring->TorusId());
-    }
-    return board;
+    return model ? model->Position() : levelkit::Board{};
 }
 
 void ContinueToNextLevel(engine::Engine& engine) {
