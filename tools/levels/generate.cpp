@@ -144,6 +144,8 @@ struct CampaignDeal {
     }
 
     // Judges the candidates from `from` on, all at once, and notes how hard each kind came.
+    // Counting traps and playing at random take the most time, hence the threads; the deal stays
+    // in order, so the levels do not depend on the number of cores.
     void Judge(std::vector<GeneratedLevel>& candidates, std::size_t from) {
         ParallelFor(
             candidates.size() - from,
@@ -192,10 +194,9 @@ struct CampaignDeal {
         const double lighterThan = MeanOfLastFour() - 0.5;
         const double aim = CampaignDifficulty(level), aimRate = CampaignSolveRate(level);
         const bool light = level % kLightEvery == 0;
-        // Counting traps and playing at random take the most time, so the candidates are judged
-        // together; the deal stays in order, so the levels do not depend on the number of cores.
-        // Past the middle of a band, a level that would leave the band no harder than the one
-        // before, or won as often, costs more: the bands rise however the deals fall.
+        // From a quarter of the way into a band, a level that would leave the band no harder
+        // than the one before, or won as often, costs more: the bands rise however the deals
+        // fall.
         const int inBand = (level - 1) % kRampBand;
         const std::size_t bandStart = levels.size() - static_cast<std::size_t>(inBand);
         double bandD = 0.0, bandR = 0.0, prevD = 0.0, prevR = 0.0;
@@ -291,8 +292,8 @@ struct CampaignDeal {
             const BoardKind kind = bag[pick];
             bag.erase(bag.begin() + static_cast<std::ptrdiff_t>(pick));
             const auto& seen = reach[kind];
-            const double from = std::max(lo, seen.first), to = std::min(hi, seen.second);
-            const double aim = from + (to - from) * random.Unit();
+            const double low = std::max(lo, seen.first), high = std::min(hi, seen.second);
+            const double aim = low + (high - low) * random.Unit();
             std::vector<GeneratedLevel> candidates;
             for (int round = 0; round < 3; ++round) {
                 const std::size_t from = candidates.size();
