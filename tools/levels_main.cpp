@@ -1,5 +1,6 @@
 // spindle-levels: design, check and add levels, every one proven solvable by the solver.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 
 #include "tools/levels/commands.h"
@@ -54,8 +55,14 @@ int main(int argc, char** argv) {
     auto* stats = app.add_subcommand(
         "stats",
         "A table per level (holders, colours, capacity, empty holders, shortest solution, "
-        "states explored, difficulty) and a chart of the sheet's difficulty curve");
+        "states explored, dead ends, the simulated player's solve rate and dead ends, "
+        "difficulty), charts of the difficulty and solve rate, figures per band of 20 and the "
+        "ramp's rules");
     stats->add_option("sheet", common.sheet, "LevelDesign CSV (default: the shipped one)");
+    std::filesystem::path chart;
+    stats->add_option("--chart", chart,
+                      "Also draw difficulty and simulated solve rate per level, with band means, "
+                      "as an SVG picture in this file");
 
     levelkit::GenerateOptions gen;
     auto* generate = app.add_subcommand(
@@ -103,7 +110,7 @@ int main(int argc, char** argv) {
     if (*solve)
         return levelkit::RunSolve(common, board);
     if (*stats)
-        return levelkit::RunStats(common);
+        return levelkit::RunStats(common, chart);
     if (*generate)
         return levelkit::RunGenerate(common, gen);
     return levelkit::RunPreview(common, board);

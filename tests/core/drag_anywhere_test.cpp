@@ -284,11 +284,13 @@ TEST_P(DragAnywhereOn, EveryShippedBoard) {
             if (!carried.insert(Arrangement(*bean)).second)
                 continue;
 
-            // The front row's holder nearest the middle that has a ring to pick.
+            // The holder nearest the middle that has a ring to pick, in the front row, or in the
+            // back row where the front one holds only free holders.
             auto holders = board().holders();
             float front = 1e9f, back = -1e9f;
             for (Holder* h : holders) {
-                front = std::min(front, h->transform().position().z);
+                if (h->TorusCount() > 0)
+                    front = std::min(front, h->transform().position().z);
                 back = std::max(back, h->transform().position().z);
             }
             Holder* from = nullptr;

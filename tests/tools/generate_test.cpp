@@ -81,9 +81,10 @@ TEST_F(GeneratedSheet, ACampaignKeepsItsOpeningAndRisesInDifficulty) {
     const auto report = Validate(run.output);
     EXPECT_TRUE(report.faults.empty()) << report.faults.front();
     EXPECT_EQ(report.solved, 12u);
-    EXPECT_LT(levelkit::CampaignDifficulty(20, 200), levelkit::CampaignDifficulty(120, 200));
-    EXPECT_LT(levelkit::CampaignDifficulty(15, 200), levelkit::CampaignDifficulty(14, 200))
+    EXPECT_LT(levelkit::CampaignDifficulty(20), levelkit::CampaignDifficulty(120));
+    EXPECT_LT(levelkit::CampaignDifficulty(15), levelkit::CampaignDifficulty(14))
         << "a breather every fifth level";
+    EXPECT_GT(levelkit::CampaignSolveRate(21), levelkit::CampaignSolveRate(121));
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ class Hint : public GameFixture {
 // At each position along the level's shortest solution, and at a position off it after each of
 // a few wasted moves, the hand shows a move after which the rest is one move shorter.
 TEST_F(Hint, TheHandShowsTheFirstMoveOfAShortestSolutionOnAndOffThePath) {
-    for (int level : {1, 7, 24, 61, 133}) {
+    for (int level : {1, 11, 24, 61, 133}) {
         SCOPED_TRACE("level " + std::to_string(level));
         StartOnShippedLevel(level);
         hints_->freeHints = 1000;

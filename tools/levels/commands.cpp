@@ -6,12 +6,15 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 
 #include "tools/levels/board_choice.h"
 #include "tools/levels/board_symmetry.h"
 #include "tools/levels/level_sheet.h"
 #include "tools/levels/preview.h"
+#include "tools/levels/ramp.h"
+#include "tools/levels/simulated_player.h"
 #include "tools/levels/solve_all.h"
 #include "tools/levels/stats.h"
 #include "tools/levels/validate.h"
@@ -107,7 +110,7 @@ int RunSolve(const CommonOptions& options, const std::string& board) {
     return 1;
 }
 
-int RunStats(const CommonOptions& options) {
+int RunStats(const CommonOptions& options, const std::filesystem::path& chart) {
     const LevelSheet sheet = ReadLevelSheet(options.SheetPath());
     if (!sheet.opened) {
         for (const auto& fault : sheet.readerFaults)
@@ -125,13 +128,29 @@ int RunStats(const CommonOptions& options) {
             stats[i].facts = FactsOf(*readable[i]->slots);
             stats[i].solution = Solve(board, options.stateBudget);
             stats[i].deadEnds = DeadEndMoves(board, stats[i].solution);
+            stats[i].play = PlayAtRandom(board, stats[i].solution);
         },
         &progress);
     progress.Finish();
 
+    const int width = std::max(20, TerminalWidth() - 12);
     std::cout << StatsTable(stats) << '\n'
-              << DifficultyChart(stats, std::max(20, TerminalWidth() - 12), 12) << '\n'
-              << MovesByBand(stats, 20);
+              << DifficultyChart(stats, width, 12) << '\n'
+              << SolveRateChart(stats, width, 8) << '\n'
+              << MovesByBand(stats, kRampBand) << '\n';
+    const auto faults = RampFaults(RampLevels(stats));
+    for (const auto& fault : faults)
+        std::cout << "ramp: " << fault << '\n';
+    std::cout << "ramp: " << (faults.empty() ? "kept" : std::to_string(faults.size()) + " faults")
+              << '\n';
+    if (!chart.empty()) {
+        std::ofstream out(chart, std::ios::binary);
+        out << StatsSvg(stats, kRampBand);
+        if (!out) {
+            std::cerr << "cannot write " << chart << '\n';
+            return 1;
+        }
+    }
     const bool allRead = readable.size() == sheet.levels.size() && sheet.readerFaults.empty();
     return allRead ? 0 : 1;
 }

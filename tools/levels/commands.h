@@ -35,7 +35,8 @@ struct GenerateOptions {
 
 int RunValidate(const CommonOptions& options);
 int RunSolve(const CommonOptions& options, const std::string& board);
-int RunStats(const CommonOptions& options);
+// `chart` not empty: also writes the curves as an SVG picture there.
+int RunStats(const CommonOptions& options, const std::filesystem::path& chart);
 int RunGenerate(const CommonOptions& options, GenerateOptions generate);
 int RunPreview(const CommonOptions& options, const std::string& board);
 

@@ -60,11 +60,15 @@ int DeadEndMoves(const Board& start, const Solution& solution, std::size_t state
     return traps;
 }
 
-double DifficultyScore(const Solution& solution, int deadEnds) {
+double DifficultyScore(const Solution& solution, int deadEnds, const SimulatedPlay& play) {
     if (solution.status != Solution::Status::Solved)
         return 0.0;
     const double states = static_cast<double>(std::max<std::size_t>(solution.statesExplored, 1));
-    return static_cast<double>(solution.moves.size()) + 4.0 * std::log10(states) + deadEnds;
+    double score = static_cast<double>(solution.moves.size()) + 4.0 * std::log10(states) + deadEnds;
+    if (play.tries > 0)
+        score +=
+            5.0 * std::log10((play.tries + 1.0) / (play.solved + 1.0)) + 10.0 * play.DeadEndRate();
+    return score;
 }
 
 }  // namespace levelkit

@@ -5,6 +5,7 @@
 
 #include "core/level_data.h"
 #include "puzzle/solver.h"
+#include "tools/levels/simulated_player.h"
 
 namespace levelkit {
 
@@ -24,10 +25,12 @@ LevelFacts FactsOf(const HolderList& slots);
 // either of two empty holders) count once.
 int DeadEndMoves(const Board& start, const Solution& solution, std::size_t stateBudget = 5000);
 
-// The shortest solution's length, plus a share for how much searching it takes to find one and
-// one point per dead-end move on the way: a long solution with tempting traps around it is harder
-// than one that is merely long. About 10 for a first level, 60 and more for the hardest boards
-// the game builds.
-double DifficultyScore(const Solution& solution, int deadEnds);
+// The shortest solution's length, plus a share for how much searching it takes to find one, one
+// point per dead-end move on the way, and what the simulated player makes of it: 5 points for each
+// tenfold fall of its wins, (tries + 1) / (wins + 1), and up to 10 more as its share of tries
+// that end in a dead end. A long solution with tempting traps around it, that luck does not find,
+// is harder than one that is merely long. About 10 for a first level, 100 and more for the
+// hardest boards the game builds. `play` with no tries leaves the player's share out.
+double DifficultyScore(const Solution& solution, int deadEnds, const SimulatedPlay& play = {});
 
 }  // namespace levelkit

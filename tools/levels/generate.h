@@ -16,6 +16,7 @@
 #include "core/level_data.h"
 #include "puzzle/solver.h"
 #include "tools/levels/progress_bar.h"
+#include "tools/levels/simulated_player.h"
 
 namespace levelkit {
 
@@ -51,7 +52,8 @@ class LevelRandom {
 struct GeneratedLevel {
     HolderList slots;
     Solution solution;
-    int deadEnds = 0;  // DeadEndMoves; counted for campaign candidates only
+    int deadEnds = 0;    // DeadEndMoves; counted for campaign candidates only
+    SimulatedPlay play;  // the simulated player's tries; campaign candidates only
 };
 
 // `taken` holds the symmetry keys of boards already used; each new level adds its own.
@@ -60,12 +62,17 @@ std::vector<GeneratedLevel> Generate(const GenerateTargets& targets, int count, 
                                      std::set<std::string>& taken, ProgressBar* progress,
                                      int maxTries = 1000);
 
-// A whole game of `count` levels: the opening levels as they are, then generated ones whose
-// difficulty rises with the level number, with a lighter level now and then to breathe.
+// A whole game of `count` levels: the opening levels as they are, then a ramp to level
+// kRampEnd whose difficulty (DifficultyScore) rises and whose simulated solve rate falls with the
+// level number, a lighter level every fifth, each new kind of board first in one of those (a
+// band of 20 that breaks a rule of tools/levels/ramp.h is dealt again); then a varied band of
+// every kind at the difficulties of the ramp's last hundred levels.
 std::vector<GeneratedLevel> Campaign(const std::vector<HolderList>& opening, int count,
                                      std::uint32_t seed, ProgressBar* progress);
 
-// The difficulty the campaign aims at for a level (1 to kMaxDifficulty, fractional).
-double CampaignDifficulty(int level, int count);
+// What the ramp aims at for a level up to kRampEnd: DifficultyScore and the simulated player's
+// solve rate.
+double CampaignDifficulty(int level);
+double CampaignSolveRate(int level);
 
 }  // namespace levelkit
