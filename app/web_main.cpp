@@ -98,11 +98,12 @@ void Frame() {
     ++game.stepped;
     if (game.frontend->Render()) {
         // The first frame waited only for its own pictures; the others follow once it shows.
-        if (++game.drawn == 1) {
+        if (++game.drawn == 1)
             engine::DecodeRemainingPictures();
-            web_later_files::Fetch();
-        }
         web_page::FrameDrawn();
+        // The sounds are asked for only once the first frame is out.
+        if (game.drawn == 1)
+            web_later_files::Fetch();
     }
 }
 
