@@ -11,6 +11,7 @@
 #include "engine/services/event_store.h"
 #include "game/game_bootstrap.h"
 #include "platform/gles/ui_assets_web.h"
+#include "platform/web/later_files.h"
 #include "platform/web/web_audio_backend.h"
 #include "platform/web/web_frontend.h"
 #include "platform/web/web_page.h"
@@ -30,6 +31,8 @@ EM_JS(void, spindle_console, (int level, const char* line), {
 namespace {
 
 constexpr const char* kDataRoot = "/data";
+// The files fetched after the first frame (the sounds), written by the build.
+constexpr const char* kLaterFiles = "/data/later-files.json";
 // The stores' names in the browser's storage.
 constexpr const char* kPrefsPath = "/spindle/prefs.db";
 constexpr const char* kEventsPath = "/spindle/events.db";
@@ -98,6 +101,9 @@ void Frame() {
         if (++game.drawn == 1)
             engine::DecodeRemainingPictures();
         web_page::FrameDrawn();
+        // The sounds are asked for only once the first frame is out.
+        if (game.drawn == 1)
+            web_later_files::Fetch();
     }
 }
 
@@ -123,6 +129,7 @@ int main() {
         spindle_console(static_cast<int>(level), std::string(line).c_str());
     });
     engine::ListPictures(std::string(kDataRoot) + "/Resources");
+    web_later_files::Expect(kLaterFiles);
     if (!Start(TheGame()))
         return 1;
     web_page::Reached("started");

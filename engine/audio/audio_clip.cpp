@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 
 namespace engine {
 namespace {
@@ -15,16 +16,40 @@ std::uint16_t Le16(const unsigned char* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
+// Plain C files: an ifstream alone brings the whole of iostream's locales into the browser's
+// download (tens of kB), and nothing else of the game uses them.
+class File {
+  public:
+    explicit File(const std::filesystem::path& path) : file_(std::fopen(path.c_str(), "rb")) {}
+    explicit operator bool() const { return file_ != nullptr; }
+    bool Read(unsigned char* to, std::size_t size) {
+        return std::fread(to, 1, size, file_.get()) == size;
+    }
+    void Skip(std::int64_t bytes) { fseeko(file_.get(), static_cast<off_t>(bytes), SEEK_CUR); }
+    // Bytes from where it stands to the end.
+    std::int64_t Left() {
+        const off_t at = ftello(file_.get());
+        fseeko(file_.get(), 0, SEEK_END);
+        return static_cast<std::int64_t>(ftello(file_.get()) - at);
+    }
+
+  private:
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
+};
+
 }  // namespace
 
 std::optional<WavFormat> ReadWavFormat(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
+    File in(file);
     if (!in) {
         error = "no such file";
         return std::nullopt;
     }
     std::array<unsigned char, 12> riff{};
-    if (!in.read(reinterpret_cast<char*>(riff.data()), riff.size()) ||
+    if (!in.Read(riff.data(), riff.size()) ||
         std::string_view(reinterpret_cast<const char*>(riff.data()), 4) != "RIFF" ||
         std::string_view(reinterpret_cast<const char*>(riff.data()) + 8, 4) != "WAVE") {
         error = "not a RIFF/WAVE file";
@@ -36,7 +61,7 @@ std::optional<WavFormat> ReadWavFormat(const std::filesystem::path& file, std::s
     // Chunks in any order; unknown ones (LIST, fact, ...) are skipped.
     for (;;) {
         std::array<unsigned char, 8> head{};
-        if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) {
+        if (!in.Read(head.data(), head.size())) {
             error = haveFormat ? "no data chunk" : "no fmt chunk";
             return std::nullopt;
         }
@@ -44,7 +69,7 @@ std::optional<WavFormat> ReadWavFormat(const std::filesystem::path& file, std::s
         std::uint32_t size = Le32(head.data() + 4);
         if (id == "fmt ") {
             std::array<unsigned char, 16> fmt{};
-            if (size < fmt.size() || !in.read(reinterpret_cast<char*>(fmt.data()), fmt.size())) {
+            if (size < fmt.size() || !in.Read(fmt.data(), fmt.size())) {
                 error = "short fmt chunk";
                 return std::nullopt;
             }
@@ -64,23 +89,22 @@ std::optional<WavFormat> ReadWavFormat(const std::filesystem::path& file, std::s
                 return std::nullopt;
             }
             haveFormat = true;
-            in.seekg(static_cast<std::streamoff>(size - fmt.size() + (size & 1)), std::ios::cur);
+            in.Skip(static_cast<std::int64_t>(size) - static_cast<std::int64_t>(fmt.size()) +
+                    (size & 1));
         } else if (id == "data") {
             if (!haveFormat) {
                 error = "data chunk before fmt chunk";
                 return std::nullopt;
             }
             // A cut-off file holds fewer frames than its header claims.
-            const std::streamoff start = in.tellg();
-            in.seekg(0, std::ios::end);
-            const std::streamoff held = in.tellg() - start;
-            const std::uint64_t bytes =
-                std::min<std::uint64_t>(size, static_cast<std::uint64_t>(held));
+            const std::int64_t held = in.Left();
+            const std::uint64_t bytes = std::min<std::uint64_t>(
+                size, static_cast<std::uint64_t>(std::max<std::int64_t>(held, 0)));
             format.frames = bytes / static_cast<std::uint64_t>(blockAlign);
             return format;
         } else {
             // Chunks are padded to even sizes.
-            in.seekg(static_cast<std::streamoff>(size) + (size & 1), std::ios::cur);
+            in.Skip(static_cast<std::int64_t>(size) + (size & 1));
         }
     }
 }

@@ -25,3 +25,7 @@ add_link_options(-fexceptions)
 set(SPINDLE_WEB_OPT "-Oz -flto" CACHE STRING
   "The browser build's optimisation flags, for compiling and linking (-O3, -Os, -Oz, -flto)")
 set(CMAKE_CXX_FLAGS_RELEASE "${SPINDLE_WEB_OPT} -DNDEBUG")
+
+# The data tree packed into spindle.data (app/CMakeLists.txt); its later-files.json names the
+# files fetched after the first frame.
+set(SPINDLE_WEB_FIRST_PACKAGE ${CMAKE_BINARY_DIR}/first-package)

@@ -54,11 +54,22 @@ EM_JS(void, spindle_audio_load, (const char* path), {
         return;
     audio.files.push(file);
     globalThis._spindleDecode = globalThis._spindleDecode || ((audio, file) => {
+        // A sound fetched after the first frame is decoded once it has arrived.
+        if (Module.spindleLater && Module.spindleLater.pending.has(file))
+            return;
         const bytes = FS.readFile(file);
         audio.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
             .then((buffer) => { audio.buffers[file] = buffer; })
             .catch(() => { console.warn("audio: " + file + " cannot be decoded by this browser"); });
     });
+    const later = Module.spindleLater;
+    if (later && !audio.awaitsLater) {
+        audio.awaitsLater = true;
+        later.listeners.push((arrived) => {
+            if (audio.context && audio.files.indexOf(arrived) >= 0)
+                _spindleDecode(audio, arrived);
+        });
+    }
     if (audio.context)
         _spindleDecode(audio, file);
 });

@@ -1,6 +1,7 @@
 // Sound through the browser's Web Audio. Browsers start sound only after the player's first
-// touch or click (Unlock, from the input handlers); until then, and while a clip is still being
-// decoded, plays are silent but keep their timing, so IsPlaying answers as a playing source would.
+// touch or click (Unlock, from the input handlers); until then, while a clip is still being
+// fetched (later_files.h) or decoded, plays are silent but keep their timing, so IsPlaying
+// answers as a playing source would.
 // A paused source's sounds stop and go on from where they were when it is unpaused.
 #pragma once
 

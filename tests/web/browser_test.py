@@ -8,6 +8,7 @@ BUILD_FOLDER holds index.html (build-web/bin); screenshots go to SCREENSHOT_FOLD
 temporary folder by default), named in the output."""
 
 import csv
+import gzip
 import json
 import os
 import re
@@ -918,6 +919,90 @@ class EventsWithTheirPass(GamePage, unittest.TestCase):
             server.close()
 
 
+class FirstDownload(GamePage, unittest.TestCase):
+    """What the first screen costs to download: under half a megabyte gzip-compressed, and no
+    sound in it. The sounds come once the first frame is drawn; one asked for before its clip
+    arrived is silent, without an error, and one of another build is left out."""
+
+    BUDGET = 500 * 1000  # gzip-compressed bytes
+    OTHER_BUILD = "data/Resources/Audio/Undo.wav"
+
+    def test_the_first_screen_fetches_under_half_a_megabyte_and_waits_for_no_sound(self):
+        copy = tempfile.mkdtemp(prefix="spindle-held-sounds-")
+        folder = os.path.join(copy, "bin")
+        shutil.copytree(BUILD, folder)
+        later = sorted(p for p in offline_build.read_files(os.path.join(BUILD, "sw.js"))
+                       if p.startswith("data/"))
+        self.assertIn(self.OTHER_BUILD, later)
+        # The server moved on for this one sound: same length, other bytes.
+        with open(os.path.join(folder, self.OTHER_BUILD), "r+b") as f:
+            sound = bytearray(f.read())
+            sound[-64:] = bytes((b + 1) % 256 for b in sound[-64:])
+            f.seek(0)
+            f.write(sound)
+        self.server = cdp.Server(folder)
+        # Every sound waits until the test lets it go: the first screen must not need them.
+        self.server.held = lambda path: path.lstrip("/").startswith("data/")
+        browser = cdp.Browser()
+        try:
+            self.page = browser.page()
+            self.page.call("Network.enable")
+            self.page.call("Emulation.setDeviceMetricsOverride", **PHONE)
+            self.page.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+            self.open_game()
+            drawn = self.page.evaluate("performance.timeOrigin + window.spindleFirstFrame") / 1000
+            before = sorted({url[len(self.server.url):].split("?")[0]
+                             for url, sent in self.page.requests
+                             if sent <= drawn and url.startswith(self.server.url)})
+            self.assertLessEqual({"index.html", "page.js", "spindle.js", "spindle.wasm",
+                                  "spindle.data", "fonts/DejaVuSans.woff2"}, set(before), before)
+            self.assertEqual([p for p in before if p.startswith("data/")], [])
+            sizes = {}
+            for path in before:
+                with open(os.path.join(folder, path), "rb") as f:
+                    sizes[path] = len(gzip.compress(f.read(), 9))
+            total = sum(sizes.values())
+            print("\n  first screen: %d files, %.1f kB gzip-compressed"
+                  % (len(sizes), total / 1000), file=sys.stderr, end=" ", flush=True)
+            self.assertLessEqual(total, self.BUDGET, sizes)
+
+            # A move plays its cues (and starts the sound) with no sound there yet: silent.
+            holders, source, target, _, _, moved = self.next_move()
+            self.drag(holders[source], holders[target])
+            self.wait_until_settled()
+            self.assertEqual(self.board()["rings"], moved)
+            self.page.wait_for("Module.spindleAudio.context.state === 'running'", 60)
+            self.assertEqual(self.page.evaluate("Object.keys(Module.spindleAudio.buffers).length"),
+                             0)
+            self.assertEqual(self.errors(), [])
+            # Let go, each sound arrives and is decoded, but for the one of another build.
+            self.server.release.set()
+            self.page.wait_for("Module.spindleAudio && Object.keys(Module.spindleAudio.buffers)"
+                               ".length === %d" % (len(later) - 1), 60)
+            refused = lambda: [t for level, t in self.page.console if level == "warning"
+                               and self.OTHER_BUILD in t and "not the one of this build" in t]
+            deadline = time.time() + 60
+            while not refused():
+                if time.time() >= deadline:
+                    self.fail("waited 60 s for the warning that %s is of another build; the "
+                              "console: %s" % (self.OTHER_BUILD, self.page.console))
+                self.page.pump(0.1)
+            # Refused, it stays a stand-in, never decoded.
+            self.assertEqual(self.page.evaluate("[...Module.spindleLater.pending].join()"),
+                             "/" + self.OTHER_BUILD)
+            decoded = json.loads(self.page.evaluate(
+                "JSON.stringify(Object.keys(Module.spindleAudio.buffers).sort())"))
+            self.assertEqual(decoded, ["/" + p for p in later if p != self.OTHER_BUILD])
+            self.assertEqual(self.errors(), [])
+            self.page.screenshot(os.path.join(SHOTS, "sounds-arrived.png"))
+            self.page.close()
+        finally:
+            self.server.release.set()
+            browser.close()
+            self.server.close()
+            shutil.rmtree(copy, ignore_errors=True)
+
+
 def worker_build(folder):
     """The build name the worker of the build at `folder` caches its files under."""
     with open(os.path.join(folder, "sw.js"), encoding="utf-8") as f:
@@ -983,6 +1068,9 @@ class Offline(GamePage, unittest.TestCase):
             self.drag(holders[source], holders[target])
             self.wait_until_settled()
             self.assertEqual(self.board()["rings"], moved)
+            # The sounds fetched after the first frame came from the worker's cache too.
+            self.page.wait_for("Object.keys(Module.spindleAudio.buffers).length === %d"
+                               % len([p for p in kept if p.startswith("data/")]), 60)
             self.page.screenshot(os.path.join(SHOTS, "offline.png"))
             self.assertEqual(self.errors(), [])
 

@@ -41,6 +41,9 @@ class Server:
         self.folder = folder
         self.down = False
         self.requests = []  # the path of every request answered
+        # Requests for paths `held` accepts wait for `release` (a slow network for those).
+        self.held = lambda path: False
+        self.release = threading.Event()
 
         server = self
 
@@ -53,6 +56,9 @@ class Server:
 
             def send_head(self):
                 server.requests.append(self.path)
+                if server.held(self.path) and not server.release.wait(300):
+                    self.send_error(504, "held for 300 s and never released")
+                    return None
                 return super().send_head()
 
         handler = lambda *a, **k: Handler(*a, directory=self.folder, **k)
@@ -142,6 +148,8 @@ class Page:
         self.console = []  # (level, text) of every console line and uncaught exception
         self.lifecycle = set()  # (loaderId, name) of every lifecycle event of a document
         self.loading = False  # the main frame is between the start and the end of a load
+        # (url, wall time in s) of every request the page sent, once Network is enabled.
+        self.requests = []
         for domain in ("Runtime", "Page", "Log"):
             self.call(domain + ".enable")
         self.call("Page.setLifecycleEventsEnabled", enabled=True)
@@ -160,6 +168,8 @@ class Page:
             self.console.append((entry["level"], "%s: %s" % (entry.get("source"), entry["text"])))
         elif method == "Page.lifecycleEvent":
             self.lifecycle.add((params["loaderId"], params["name"]))
+        elif method == "Network.requestWillBeSent":
+            self.requests.append((params["request"]["url"], params["wallTime"]))
         elif method == "Page.frameStartedLoading":
             self.loading = True
         elif method == "Page.frameStoppedLoading":

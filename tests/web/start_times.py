@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """How long the web build takes from navigation to its first drawn frame, on a first visit (a
-fresh browser profile, nothing cached) and on a reload, with the stages of the start the page
-records ("shown": two animation frames after the first drawn one, when the browser has it on the
-screen). Twice: on the machine as it is, then with every core kept busy by a loop of its own, as
+fresh browser profile, nothing cached, in a browser already drawing) and on a reload, with the
+stages of the start the page records ("shown": two animation frames after the first drawn one,
+when the browser has it on the screen) and the navigation's own (the worker started, the page
+asked for and answered, parsed). Twice: on the machine as it is, then with every core kept busy by a loop of its own, as
 on a phone busy with something else. Prints the figures with the load average; asserts nothing
-about them (speed is no test's business).
+about them (speed is no test's business). Its "figure" lines are for scripts/bench.
 
     tests/web/start_times.py BUILD_FOLDER [RUNS]"""
 
@@ -17,7 +18,12 @@ import cdp  # noqa: E402
 
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True}
 # Every stage the page records, in ms since navigation began, and the first drawn frame.
-TIMES = "JSON.stringify(Object.assign({}, window.spindleTimes, {frame: window.spindleFirstFrame}))"
+# The navigation's own stages before the page's script runs: the service worker started
+# ("worker"), the page's request and its answer ("asked", "answered"), the page parsed ("parsed").
+TIMES = ("JSON.stringify(Object.assign((() => { const n = performance.getEntriesByType("
+         "'navigation')[0]; return n ? {worker: n.workerStart || undefined, asked: n.requestStart,"
+         " answered: n.responseEnd, parsed: n.domInteractive} : {}; })(), window.spindleTimes,"
+         " {frame: window.spindleFirstFrame}))")
 
 
 def load(page, url):
@@ -42,6 +48,12 @@ def measure(server, runs, case):
         try:
             page = browser.page()
             page.call("Emulation.setDeviceMetricsOverride", **PHONE)
+            # A phone's browser is running before the game is opened: a browser just started
+            # readies its GPU process first (about 0.45 s here), and the first WebGL context
+            # waits for that. Ten animation frames of its blank page mean it is drawing.
+            page.evaluate("new Promise((done) => { let n = 0; const next = () => ++n >= 10 ? "
+                          "done(n) : requestAnimationFrame(next); requestAnimationFrame(next); })",
+                          120)
             url = server.url + "index.html"
             times = load(page, url)
             first.append(times["frame"])
@@ -56,6 +68,11 @@ def measure(server, runs, case):
         finally:
             browser.close()
     ms = lambda times: " ".join("%.0f" % t for t in times)
+    # For scripts/bench: "figure NAME MS..." lines.
+    key = "busy" if case == "every core busy" else "quiet"
+    for name, times in (("first_frame", first), ("reload_frame", again),
+                        ("first_shown", first_shown), ("reload_shown", again_shown)):
+        print("figure web_%s_%s_ms %s" % (key, name, ms(times)), flush=True)
     print("%s: first drawn frame, ms after navigation: first visit %s, reload %s; on the screen: "
           "first visit %s, reload %s; load average %s on %d cores"
           % (case, ms(first), ms(again), ms(first_shown), ms(again_shown),

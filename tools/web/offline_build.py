@@ -3,9 +3,11 @@
 the build's files and their SHA-256 sums and the build's name, a hash of them all. A change of
 any file makes a new worker, which the browser then fetches and installs.
 
-    tools/web/offline_build.py FOLDER WORKER_SOURCE FILE...
+    tools/web/offline_build.py FOLDER WORKER_SOURCE FILE... [--later LIST]
 
-FILE is a path inside FOLDER, as the page asks for it. sw.js is written only when it changed."""
+FILE is a path inside FOLDER, as the page asks for it; LIST (later-files.json, written by
+tools/web/later_files.py) names the files the page fetches after its first frame, kept too.
+sw.js is written only when it changed."""
 
 import hashlib
 import json
@@ -50,6 +52,11 @@ def main():
     if len(sys.argv) < 4:
         sys.exit(__doc__)
     folder, source, files = sys.argv[1], sys.argv[2], sys.argv[3:]
+    if "--later" in files:
+        at = files.index("--later")
+        with open(files[at + 1], encoding="utf-8") as f:
+            later = sorted(json.load(f)["files"])
+        files = files[:at] + files[at + 2:] + later
     text = worker(folder, source, files)
     out = os.path.join(folder, "sw.js")
     try:
