@@ -1,6 +1,7 @@
 #include "engine/audio/null_audio_backend.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -45,6 +46,13 @@ bool NullAudioBackend::Load(const AudioClip&, std::string&) {
     return true;
 }
 
+void NullAudioBackend::Record(PlayRecord play) {
+    ++playCount_;
+    if (plays_.size() >= 2 * kKeptPlays)
+        plays_.erase(plays_.begin(), plays_.begin() + kKeptPlays);
+    plays_.push_back(std::move(play));
+}
+
 void NullAudioBackend::PlayOneShot(AudioSourceId source, const AudioClip& clip, float sourceVolume,
                                    float volumeScale) {
     Source& s = sources_[source];
@@ -56,7 +64,7 @@ void NullAudioBackend::PlayOneShot(AudioSourceId source, const AudioClip& clip, 
     voice.oneShot = true;
     voice.timeLeft = clip.length();
     s.oneShots.push_back(voice);
-    plays_.push_back({source, clip.path(), sourceVolume * volumeScale, true, false, 0});
+    Record({source, clip.path(), sourceVolume * volumeScale, true, false, 0});
 }
 
 void NullAudioBackend::Play(AudioSourceId source, const AudioClip& clip, float volume, bool loop,
@@ -70,7 +78,7 @@ void NullAudioBackend::Play(AudioSourceId source, const AudioClip& clip, float v
     s.main.loop = loop;
     s.main.delayLeft = static_cast<double>(delay) / kAudioDelaySampleRate;
     s.main.timeLeft = clip.length();
-    plays_.push_back({source, clip.path(), volume, false, loop, delay});
+    Record({source, clip.path(), volume, false, loop, delay});
 }
 
 void NullAudioBackend::Stop(AudioSourceId source) {

@@ -1,8 +1,9 @@
 // The backend when nothing is to be heard (tests, headless runs): plays nothing, keeps time so
-// that clips end when their length has passed, and records every play with its volume so tests
-// can assert what would have been heard.
+// that clips end when their length has passed, and records the latest plays with their volume so
+// tests can assert what would have been heard. A run of hours holds no more than a short one.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,7 +35,12 @@ class NullAudioBackend : public AudioBackend {
         double timeLeft = 0.0;   // seconds of sound after the delay (ignored when looping)
     };
 
+    // At least this many of the latest plays are kept, oldest first; at most twice as many.
+    static constexpr std::size_t kKeptPlays = 256;
+
     const std::vector<PlayRecord>& plays() const { return plays_; }
+    // Every play of the run, the forgotten ones too.
+    std::size_t playCount() const { return playCount_; }
     void ClearPlays() { plays_.clear(); }
     // Sounds of `source` that have not ended, its own clip first.
     std::vector<Voice> VoicesOf(AudioSourceId source) const;
@@ -64,7 +70,10 @@ class NullAudioBackend : public AudioBackend {
     };
 
     std::map<AudioSourceId, Source> sources_;
+    void Record(PlayRecord play);
+
     std::vector<PlayRecord> plays_;
+    std::size_t playCount_ = 0;
     int loads_ = 0;
 };
 
