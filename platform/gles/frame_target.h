@@ -28,6 +28,13 @@ class FrameTarget {
     // Resolves the samples into the window's back buffer of `window` pixels, scaled when the
     // sizes differ.
     void Finish(glm::ivec2 window);
+    // Instead of Finish, for a frame whose scene is a plain picture of the frame's size
+    // (`picture`, a framebuffer to read): copies it where the rest of the frame is then drawn,
+    // without multisampling, and binds that for drawing: the window's back buffer, or the
+    // frame's plain image when it is scaled to a window of `window` pixels. FinishOver then
+    // shows it.
+    void BeginOver(GLuint picture, glm::ivec2 window);
+    void FinishOver(glm::ivec2 window);
     // Binds the frame as the window shows it for glReadPixels, shownSize() pixels: the back
     // buffer, so it reads the frame between Finish and the swap that shows it.
     void BindForReading() const;
@@ -46,6 +53,12 @@ class FrameTarget {
 
     // Samples per pixel of the frame being drawn (0 without multisampling).
     int samples() const { return samples_; }
+    // The offscreen image the frame is drawn into, 0 when drawn straight into the window; its
+    // size and colour format.
+    GLuint drawFramebuffer() const { return failed_ ? 0 : drawFbo_; }
+    glm::ivec2 size() const { return size_; }
+    GLenum colourFormat() const { return colourFormat_; }
+    bool trustsCompleteness() const { return trustComplete_; }
     // Whether the last frame went through a plain image of its own between the samples and the
     // window (a scaled frame, or a driver that cannot resolve into the window).
     bool resolvedOffscreen() const { return usedResolved_; }
@@ -73,6 +86,7 @@ class FrameTarget {
     // The samples resolved at the frame's size, only while a frame needs it.
     GLuint resolvedFbo_ = 0, resolved_ = 0;
     bool usedResolved_ = false;
+    bool overScaled_ = false;  // the frame begun over a picture is scaled to the window
     glm::ivec2 shownSize_{0};
     FrameFit fit_;
 };
