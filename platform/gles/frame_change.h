@@ -91,11 +91,11 @@ class FrameChange {
             return FrameWork::Interface;
         return FrameWork::None;
     }
-    // Whether the scene drawn for `print` is worth keeping for the frames after it: not at the
-    // first frame (on screen sooner without the copy), nor when the scene changed at the last
-    // frame drawn and again now: it moves every frame, and its picture would only cost memory.
+    // Whether the scene drawn for `print` is worth keeping for the frames after it: not when it
+    // changed at the last frame drawn and again now, as it then moves every frame and its
+    // picture would only cost memory.
     bool SceneWorthKeeping(const FramePrint& print) const {
-        return drawn_ && !(sceneChangedLast_ && print.scene != last_.scene);
+        return !(drawn_ && sceneChangedLast_ && print.scene != last_.scene);
     }
     // A frame of `print` was drawn.
     void Drawn(const FramePrint& print) {

@@ -203,38 +203,6 @@ void FrameTarget::Finish(glm::ivec2 window) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void FrameTarget::BeginOver(GLuint picture, glm::ivec2 window) {
-    overScaled_ = window != size_ && window.x > 0 && window.y > 0;
-    if (overScaled_ && !resolvedFbo_ && !MakeResolved()) {
-        log::Warning("Window: no image to scale the frame in; shown unscaled");
-        overScaled_ = false;
-    }
-    const GLuint canvas = overScaled_ ? resolvedFbo_ : 0;
-    Blit(picture, canvas, size_);
-    glBindFramebuffer(GL_FRAMEBUFFER, canvas);
-}
-
-void FrameTarget::FinishOver(glm::ivec2 window) {
-    fit_ = {glm::ivec2(0), size_};
-    shownSize_ = size_;
-    const bool wasResolved = usedResolved_;
-    usedResolved_ = overScaled_;
-    if (overScaled_) {
-        fit_ = FitFrame(size_, window);
-        shownSize_ = window;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolvedFbo_);
-        glBlitFramebuffer(0, 0, size_.x, size_.y, fit_.offset.x, fit_.offset.y,
-                          fit_.offset.x + fit_.size.x, fit_.offset.y + fit_.size.y,
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    }
-    if (wasResolved && !usedResolved_)
-        ReleaseResolved();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
 void FrameTarget::RefuseResolveIntoWindow() {
     resolveIntoWindowFails_ = true;
     log::Info("Window: the driver cannot resolve into the window; resolving offscreen");

@@ -28,13 +28,6 @@ class FrameTarget {
     // Resolves the samples into the window's back buffer of `window` pixels, scaled when the
     // sizes differ.
     void Finish(glm::ivec2 window);
-    // Instead of Finish, for a frame whose scene is a plain picture of the frame's size
-    // (`picture`, a framebuffer to read): copies it where the rest of the frame is then drawn,
-    // without multisampling, and binds that for drawing: the window's back buffer, or the
-    // frame's plain image when it is scaled to a window of `window` pixels. FinishOver then
-    // shows it.
-    void BeginOver(GLuint picture, glm::ivec2 window);
-    void FinishOver(glm::ivec2 window);
     // Binds the frame as the window shows it for glReadPixels, shownSize() pixels: the back
     // buffer, so it reads the frame between Finish and the swap that shows it.
     void BindForReading() const;
@@ -86,7 +79,6 @@ class FrameTarget {
     // The samples resolved at the frame's size, only while a frame needs it.
     GLuint resolvedFbo_ = 0, resolved_ = 0;
     bool usedResolved_ = false;
-    bool overScaled_ = false;  // the frame begun over a picture is scaled to the window
     glm::ivec2 shownSize_{0};
     FrameFit fit_;
 };

@@ -134,18 +134,12 @@ WindowFrontend::Frame WindowFrontend::Gather() {
 }
 
 void WindowFrontend::Draw(const Frame& frame, FrameWork work, bool reuseNearSizes) {
-    const glm::ivec2 window = window_->drawableSize();
     frame_->Begin(frame.pixels);
-    const SceneLayer layer =
-        DrawSceneLayer(*frame_, *sceneCache_, *scene_, engine_.scene(), frame.pixels, window, work,
-                       change_.SceneWorthKeeping(frame.print));
-    if (layer.drawn)
+    if (DrawSceneLayer(*frame_, *sceneCache_, *scene_, engine_.scene(), frame.pixels, work,
+                       change_.SceneWorthKeeping(frame.print)))
         ++scenePasses_;
     ui_->Draw(frame.ui, frame.pixels, reuseNearSizes);
-    if (layer.overKept)
-        frame_->FinishOver(window);
-    else
-        frame_->Finish(window);
+    frame_->Finish(window_->drawableSize());
     change_.Drawn(frame.print);
     // A picture drawn from a near size is made at its own once it holds still.
     if (ui_->sharpenNext())

@@ -345,13 +345,10 @@ bool WebFrontend::Render() {
         inFlight_ = nullptr;
     }
     frame_->Begin(pixels);
-    const SceneLayer layer = DrawSceneLayer(*frame_, *sceneCache_, *scene_, engine_.scene(), pixels,
-                                            drawable_, work, change_.SceneWorthKeeping(print));
+    DrawSceneLayer(*frame_, *sceneCache_, *scene_, engine_.scene(), pixels, work,
+                   change_.SceneWorthKeeping(print));
     ui_->Draw(items, pixels, true);
-    if (layer.overKept)
-        frame_->FinishOver(drawable_);
-    else
-        frame_->Finish(drawable_);
+    frame_->Finish(drawable_);
     inFlight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     change_.Drawn(print);
     // A picture drawn from a near size is made at its own once it holds still; a first resolve
