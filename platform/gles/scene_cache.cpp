@@ -27,6 +27,13 @@ void main() {
 
 }  // namespace
 
+bool SceneCache::Init(ProgramBinaries* binaries) {
+    if (!copy_.Build("scene copy", kCopyVertexShader, kCopyFragmentShader, binaries))
+        return false;
+    glGenVertexArrays(1, &vao_);
+    return true;
+}
+
 SceneCache::~SceneCache() {
     Release();
     if (vao_)
@@ -40,20 +47,15 @@ void SceneCache::Release() {
         glDeleteTextures(1, &picture_);
     framebuffer_ = picture_ = 0;
     size_ = glm::ivec2(0);
+    current_ = false;
 }
 
 bool SceneCache::Make(const FrameTarget& target) {
     Release();
     if (refused_)
         return false;
-    // Built at the first picture kept rather than at the start, which it would only slow.
-    if (!copy_.id()) {
-        if (!copy_.Build("scene copy", kCopyVertexShader, kCopyFragmentShader)) {
-            refused_ = true;
-            return false;
-        }
-        glGenVertexArrays(1, &vao_);
-    }
+    if (!copy_.id())
+        return false;
     const glm::ivec2 pixels = target.size();
     glGenTextures(1, &picture_);
     glBindTexture(GL_TEXTURE_2D, picture_);
@@ -82,8 +84,9 @@ bool SceneCache::Keep(const FrameTarget& target) {
     const GLuint drawn = target.drawFramebuffer();
     if (!drawn)
         return false;
-    if (!Has(target.size()) && !Make(target))
+    if ((!framebuffer_ || size_ != target.size()) && !Make(target))
         return false;
+    current_ = true;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawn);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
     glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT,
@@ -124,7 +127,7 @@ bool DrawSceneLayer(FrameTarget& target, SceneCache& cache, SceneRenderer& rende
         return false;
     renderer.Draw(scene, pixels);
     if (!keep || target.size() != pixels || !cache.Keep(target))
-        cache.Release();
+        cache.Forget();
     return true;
 }
 

@@ -57,7 +57,8 @@ std::unique_ptr<WindowFrontend> WindowFrontend::Open(Engine& engine, const Windo
     if (!config.programCache.empty())
         programs.emplace(config.programCache);
     ProgramBinaries* binaries = programs ? &*programs : nullptr;
-    if (!self->scene_->Init(binaries) || !self->ui_->Init(self->scene_->quadProgram())) {
+    if (!self->scene_->Init(binaries) || !self->ui_->Init(self->scene_->quadProgram()) ||
+        !self->sceneCache_->Init(binaries)) {
         error = SdlWindow::OpenError::Failed;
         why = "the renderer's shaders do not build on this OpenGL ES driver";
         return nullptr;

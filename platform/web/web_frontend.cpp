@@ -171,7 +171,7 @@ bool WebFrontend::StartRenderer(std::string& why, bool& noWebGl2) {
     // the GPU process has drawn everything sent so far, the whole first frame included.
     frame_->CheckResolveAtNextFrame();
     frame_->TrustCompleteness();
-    if (!scene_->Init() || !ui_->Init(scene_->quadProgram())) {
+    if (!scene_->Init() || !ui_->Init(scene_->quadProgram()) || !sceneCache_->Init()) {
         why = "the renderer's shaders do not build on this browser's WebGL 2";
         return false;
     }

@@ -1,7 +1,7 @@
 // A frame in which only the UI changed (level 1's guide hand) is drawn over the scene kept from an
 // earlier frame: the very pixels of the same frame drawn whole, without the 3D pass. Whatever
 // changes the scene, and what its fingerprint cannot see, draws it again; a scene that moves
-// every frame keeps no picture of itself. Needs a display (xvfb-run); without one the window
+// every frame is drawn whole each time. Needs a display (xvfb-run); without one the window
 // tests skip.
 #include "platform/gles/scene_cache.h"
 
@@ -199,9 +199,10 @@ TEST_F(GuideHandWindow, OnlyWhatChangesTheSceneDrawsItAgain) {
         frontend->Present();
         EXPECT_EQ(frontend->scenePasses(), before + 1) << i;
     }
-    EXPECT_EQ(frontend->sceneCache().bytes(), 0) << "a moving scene keeps no picture";
+    EXPECT_FALSE(frontend->sceneCache().Has({400, 700})) << "a moving scene is drawn whole";
     ASSERT_TRUE(HandMovesOverAStillScene()) << "waited for the hand over the still board again";
-    EXPECT_GT(frontend->sceneCache().bytes(), 0);
+    EXPECT_TRUE(frontend->sceneCache().Has({400, 700}));
+    EXPECT_EQ(frontend->sceneCache().bytes(), 4ll * 400 * 700);
 }
 
 }  // namespace
