@@ -2,8 +2,8 @@
 // setter of the engine mark itself dirty, each tick folds everything the renderers read into a
 // 64-bit fingerprint (the scene's meshes, materials, placements, shadows, particles and
 // camera; the UI's draw list with the adverts and the haptic mark; the frame and window sizes)
-// and compares it with the one of the frame last drawn. What the fingerprint cannot see (the
-// window uncovered, its focus changed) forces a frame.
+// and compares it with the one of the frame last drawn, the scene's and the UI's apart. What the
+// fingerprint cannot see (the window uncovered, its focus changed) forces a whole frame.
 #pragma once
 
 #include <cstdint>
@@ -69,24 +69,52 @@ class SceneFingerprint {
 // Folds in every field of the UI's draw items that changes a pixel.
 void AddUi(Fingerprint& print, const std::vector<UiDrawItem>& items);
 
-// The fingerprint of the frame last drawn, and the reasons to draw again that it cannot see.
+// A frame's two fingerprints: the 3D pass's (with the frame's and the window's sizes, which
+// change every pixel) and the UI's, so that a frame whose scene held still can be drawn over the
+// picture of the scene kept from the last one (SceneCache).
+struct FramePrint {
+    std::uint64_t scene = 0;
+    std::uint64_t ui = 0;
+};
+
+// What a frame must draw: nothing, the UI over the kept scene, or everything.
+enum class FrameWork { None, Interface, Whole };
+
+// The fingerprints of the frame last drawn, and the reasons to draw again that they cannot see.
 class FrameChange {
   public:
-    // Whether a frame of `print` must be drawn.
-    bool Due(std::uint64_t print) const { return forced_ || !drawn_ || print != last_; }
+    // What a frame of `print` must draw.
+    FrameWork Due(const FramePrint& print) const {
+        if (forcedWhole_ || !drawn_ || print.scene != last_.scene)
+            return FrameWork::Whole;
+        if (forcedUi_ || print.ui != last_.ui)
+            return FrameWork::Interface;
+        return FrameWork::None;
+    }
+    // Whether the scene drawn for `print` is worth keeping for the frames after it: not when it
+    // changed at the last frame drawn and again now, as it then moves every frame and its
+    // picture would only cost memory.
+    bool SceneWorthKeeping(const FramePrint& print) const {
+        return !(drawn_ && sceneChangedLast_ && print.scene != last_.scene);
+    }
     // A frame of `print` was drawn.
-    void Drawn(std::uint64_t print) {
+    void Drawn(const FramePrint& print) {
+        sceneChangedLast_ = drawn_ && print.scene != last_.scene;
         last_ = print;
         drawn_ = true;
-        forced_ = false;
+        forcedWhole_ = forcedUi_ = false;
     }
-    // The next frame is drawn whatever it holds.
-    void Force() { forced_ = true; }
+    // The next frame is drawn whole whatever it holds (the window uncovered, the canvas let go).
+    void Force() { forcedWhole_ = true; }
+    // The next frame is drawn, its UI at least (a picture to sharpen, a check of the last one).
+    void ForceInterface() { forcedUi_ = true; }
 
   private:
-    std::uint64_t last_ = 0;
+    FramePrint last_;
     bool drawn_ = false;
-    bool forced_ = false;
+    bool sceneChangedLast_ = false;
+    bool forcedWhole_ = false;
+    bool forcedUi_ = false;
 };
 
 }  // namespace engine

@@ -46,6 +46,12 @@ class FrameTarget {
 
     // Samples per pixel of the frame being drawn (0 without multisampling).
     int samples() const { return samples_; }
+    // The offscreen image the frame is drawn into, 0 when drawn straight into the window; its
+    // size and colour format.
+    GLuint drawFramebuffer() const { return failed_ ? 0 : drawFbo_; }
+    glm::ivec2 size() const { return size_; }
+    GLenum colourFormat() const { return colourFormat_; }
+    bool trustsCompleteness() const { return trustComplete_; }
     // Whether the last frame went through a plain image of its own between the samples and the
     // window (a scaled frame, or a driver that cannot resolve into the window).
     bool resolvedOffscreen() const { return usedResolved_; }

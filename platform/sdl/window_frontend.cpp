@@ -35,6 +35,7 @@ WindowFrontend::~WindowFrontend() {
     // GL objects go while their context is still there.
     ui_.reset();
     scene_.reset();
+    sceneCache_.reset();
     frame_.reset();
     IMG_Quit();
     window_.reset();
@@ -51,11 +52,13 @@ std::unique_ptr<WindowFrontend> WindowFrontend::Open(Engine& engine, const Windo
     self->scene_ = std::make_unique<SceneRenderer>();
     self->ui_ = std::make_unique<UiRenderer>(engine.resources());
     self->frame_ = std::make_unique<FrameTarget>(config.multisamples);
+    self->sceneCache_ = std::make_unique<SceneCache>();
     std::optional<ProgramCache> programs;
     if (!config.programCache.empty())
         programs.emplace(config.programCache);
     ProgramBinaries* binaries = programs ? &*programs : nullptr;
-    if (!self->scene_->Init(binaries) || !self->ui_->Init(self->scene_->quadProgram())) {
+    if (!self->scene_->Init(binaries) || !self->ui_->Init(self->scene_->quadProgram()) ||
+        !self->sceneCache_->Init(binaries)) {
         error = SdlWindow::OpenError::Failed;
         why = "the renderer's shaders do not build on this OpenGL ES driver";
         return nullptr;
@@ -121,24 +124,27 @@ WindowFrontend::Frame WindowFrontend::Gather() {
     Frame frame;
     frame.pixels = {engine_.screen().width, engine_.screen().height};
     frame.ui = FrameUiItems(engine_, adOverlay_, hapticCue_, frame.pixels);
-    Fingerprint print;
-    print.Add(frame.pixels);
-    print.Add(window_->drawableSize());
-    sceneFingerprint_.Add(print, engine_.scene());
-    AddUi(print, frame.ui);
-    frame.print = print.value();
+    Fingerprint scene;
+    scene.Add(frame.pixels);
+    scene.Add(window_->drawableSize());
+    sceneFingerprint_.Add(scene, engine_.scene());
+    Fingerprint ui;
+    AddUi(ui, frame.ui);
+    frame.print = {scene.value(), ui.value()};
     return frame;
 }
 
-void WindowFrontend::Draw(const Frame& frame, bool reuseNearSizes) {
+void WindowFrontend::Draw(const Frame& frame, FrameWork work, bool reuseNearSizes) {
     frame_->Begin(frame.pixels);
-    scene_->Draw(engine_.scene(), frame.pixels);
+    if (DrawSceneLayer(*frame_, *sceneCache_, *scene_, engine_.scene(), frame.pixels, work,
+                       change_.SceneWorthKeeping(frame.print)))
+        ++scenePasses_;
     ui_->Draw(frame.ui, frame.pixels, reuseNearSizes);
     frame_->Finish(window_->drawableSize());
     change_.Drawn(frame.print);
     // A picture drawn from a near size is made at its own once it holds still.
     if (ui_->sharpenNext())
-        change_.Force();
+        change_.ForceInterface();
     ++framesDrawn_;
 }
 
@@ -147,15 +153,16 @@ bool WindowFrontend::RenderChanges() {
     // Taken here rather than with the events: a scripted run pumps the window's events itself.
     if (window_->TakeExposed())
         change_.Force();
-    if (!change_.Due(frame.print))
+    const FrameWork work = change_.Due(frame.print);
+    if (work == FrameWork::None)
         return false;
-    Draw(frame, true);
+    Draw(frame, work, true);
     return true;
 }
 
 void WindowFrontend::Render() {
     window_->TakeExposed();
-    Draw(Gather(), false);
+    Draw(Gather(), FrameWork::Whole, false);
 }
 
 bool WindowFrontend::SaveScreenshot(const std::filesystem::path& file) const {

@@ -3,7 +3,8 @@
 // frame is drawn at the engine's screen size: the window's, unless the game asked for another
 // resolution, which is then scaled to the window (as a phone scales its surface), touches mapped
 // back into it. A frame is drawn only when it would look different from the one on screen
-// (FrameChange). The executable and the benchmarks share it.
+// (FrameChange), and one in which only the UI changed is drawn over the scene kept from the last
+// (SceneCache). The executable and the benchmarks share it.
 #pragma once
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "platform/gles/frame_change.h"
 #include "platform/gles/frame_target.h"
 #include "platform/gles/haptic_cue.h"
+#include "platform/gles/scene_cache.h"
 #include "platform/gles/scene_renderer.h"
 #include "platform/gles/ui_renderer.h"
 #include "platform/sdl/sdl_window.h"
@@ -37,13 +39,16 @@ class WindowFrontend {
     bool PumpEvents();
     // After the engine stepped: draws the scene, the UI and the adverts into the back buffer when
     // anything of them changed since the last frame drawn, or the window was uncovered, resized
-    // or its focus changed. True when it drew: Present then shows the frame.
+    // or its focus changed; only the UI over the kept scene when the scene held still. True when
+    // it drew: Present then shows the frame.
     bool RenderChanges();
-    // Draws the frame whatever changed, every picture at the size it is shown (screenshots).
+    // Draws the frame whole whatever changed, every picture at the size it is shown
+    // (screenshots).
     void Render();
     void Present() { window_->Present(); }
-    // Frames drawn since the window opened.
+    // Frames drawn since the window opened, and how many of them drew the 3D scene.
     long long framesDrawn() const { return framesDrawn_; }
+    long long scenePasses() const { return scenePasses_; }
     // The last frame rendered, as the window shows it (edges smoothed, at the window's size), as
     // a PNG.
     bool SaveScreenshot(const std::filesystem::path& file) const;
@@ -52,6 +57,7 @@ class WindowFrontend {
     const SceneRenderer& sceneRenderer() const { return *scene_; }
     const UiRenderer& uiRenderer() const { return *ui_; }
     const FrameTarget& frameTarget() const { return *frame_; }
+    const SceneCache& sceneCache() const { return *sceneCache_; }
     const HapticCue& hapticCue() const { return hapticCue_; }
 
   private:
@@ -59,10 +65,10 @@ class WindowFrontend {
     struct Frame {
         glm::ivec2 pixels{0};
         std::vector<UiDrawItem> ui;
-        std::uint64_t print = 0;
+        FramePrint print;
     };
     Frame Gather();
-    void Draw(const Frame& frame, bool reuseNearSizes);
+    void Draw(const Frame& frame, FrameWork work, bool reuseNearSizes);
     // The window's touches, in the frame's pixels, past the advert on screen.
     void PumpTouches();
     WindowFrontend(Engine& engine, std::unique_ptr<SdlWindow> window);
@@ -76,8 +82,10 @@ class WindowFrontend {
     SceneFingerprint sceneFingerprint_;
     FrameChange change_;
     long long framesDrawn_ = 0;
+    long long scenePasses_ = 0;
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<FrameTarget> frame_;
+    std::unique_ptr<SceneCache> sceneCache_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
 };

@@ -112,6 +112,7 @@ WebFrontend::~WebFrontend() {
         glDeleteSync(inFlight_);
     ui_.reset();
     scene_.reset();
+    sceneCache_.reset();
     frame_.reset();
     if (context_)
         emscripten_webgl_destroy_context(context_);
@@ -165,11 +166,12 @@ bool WebFrontend::StartRenderer(std::string& why, bool& noWebGl2) {
     web_page::Reached("context");
     scene_ = std::make_unique<SceneRenderer>();
     frame_ = std::make_unique<FrameTarget>(kMultisamples);
+    sceneCache_ = std::make_unique<SceneCache>();
     // The first resolve is checked at the frame after it: an error query holds the page up until
     // the GPU process has drawn everything sent so far, the whole first frame included.
     frame_->CheckResolveAtNextFrame();
     frame_->TrustCompleteness();
-    if (!scene_->Init() || !ui_->Init(scene_->quadProgram())) {
+    if (!scene_->Init() || !ui_->Init(scene_->quadProgram()) || !sceneCache_->Init()) {
         why = "the renderer's shaders do not build on this browser's WebGL 2";
         return false;
     }
@@ -322,12 +324,15 @@ bool WebFrontend::Render() {
     const glm::ivec2 pixels{engine_.screen().width, engine_.screen().height};
     const std::vector<UiDrawItem> items = FrameItems(pixels);
     // The canvas keeps showing the last frame as long as nothing is drawn into it.
-    Fingerprint print;
-    print.Add(pixels);
-    print.Add(drawable_);
-    sceneFingerprint_.Add(print, engine_.scene());
-    AddUi(print, items);
-    if (!change_.Due(print.value()))
+    Fingerprint scene;
+    scene.Add(pixels);
+    scene.Add(drawable_);
+    sceneFingerprint_.Add(scene, engine_.scene());
+    Fingerprint ui;
+    AddUi(ui, items);
+    const FramePrint print{scene.value(), ui.value()};
+    const FrameWork work = change_.Due(print);
+    if (work == FrameWork::None)
         return false;
     // Drawn without a picture, the frame would not be redrawn when it comes: the canvas keeps
     // what it shows until every picture of the frame is decoded.
@@ -340,15 +345,16 @@ bool WebFrontend::Render() {
         inFlight_ = nullptr;
     }
     frame_->Begin(pixels);
-    scene_->Draw(engine_.scene(), pixels);
+    DrawSceneLayer(*frame_, *sceneCache_, *scene_, engine_.scene(), pixels, work,
+                   change_.SceneWorthKeeping(print));
     ui_->Draw(items, pixels, true);
     frame_->Finish(drawable_);
     inFlight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    change_.Drawn(print.value());
+    change_.Drawn(print);
     // A picture drawn from a near size is made at its own once it holds still; a first resolve
     // is checked by the next frame, drawn resolved offscreen should it have failed.
     if (ui_->sharpenNext() || frame_->resolveCheckDue())
-        change_.Force();
+        change_.ForceInterface();
     return true;
 }
 

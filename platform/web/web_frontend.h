@@ -1,6 +1,7 @@
 // The browser build of one frame, as WindowFrontend is the window's: the page's touches and mouse
 // become the engine's touches, the canvas follows the page's size and pixel ratio, and the scene,
-// its UI and the adverts are drawn into the WebGL 2 canvas by the window's renderer.
+// its UI and the adverts are drawn into the WebGL 2 canvas by the window's renderer (the UI alone
+// over the kept scene when only it changed).
 #pragma once
 
 #include <emscripten/html5.h>
@@ -17,6 +18,7 @@
 #include "platform/gles/frame_change.h"
 #include "platform/gles/frame_target.h"
 #include "platform/gles/haptic_cue.h"
+#include "platform/gles/scene_cache.h"
 #include "platform/gles/scene_renderer.h"
 #include "platform/gles/ui_renderer.h"
 #include "platform/web/page_visibility.h"
@@ -90,6 +92,7 @@ class WebFrontend {
     // newest frame, and a page that reloads or closes waits for one frame at the most.
     GLsync inFlight_ = nullptr;
     std::unique_ptr<FrameTarget> frame_;
+    std::unique_ptr<SceneCache> sceneCache_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
     PictureSource pictures_;     // asks whether a frame's pictures are decoded yet
