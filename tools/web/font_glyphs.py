@@ -11,6 +11,8 @@ import json
 import os
 import sys
 
+from build_output import write_if_changed
+
 ASCII = "".join(chr(c) for c in range(0x20, 0x7F))
 
 
@@ -61,14 +63,7 @@ def main():
         sys.exit(__doc__)
     text = glyphs(sys.argv[1])
     out = sys.argv[2]
-    try:
-        with open(out, encoding="utf-8") as f:
-            if f.read() == text:
-                return
-    except FileNotFoundError:
-        pass
-    with open(out, "w", encoding="utf-8") as f:
-        f.write(text)
+    write_if_changed(out, text)
 
 
 if __name__ == "__main__":

@@ -17,6 +17,8 @@ import os
 import struct
 import sys
 
+from build_output import write_if_changed
+
 # What the game's file tree holds in the browser, under /data.
 PACKED = ("Resources", "Sheets", "StreamingAssets", "Services.json")
 LIST = "later-files.json"
@@ -38,18 +40,6 @@ def silent_stand_in(data):
             return data[:start] + bytes(len(data) - start)
         at += 8 + size + (size & 1)
     raise ValueError("no data chunk")
-
-
-def write_if_changed(path, data):
-    try:
-        with open(path, "rb") as f:
-            if f.read() == data:
-                return
-    except FileNotFoundError:
-        pass
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 def files_under(root):

@@ -14,6 +14,8 @@ import json
 import os
 import sys
 
+from build_output import write_if_changed
+
 
 def file_sums(folder, files):
     sums = {}
@@ -59,14 +61,7 @@ def main():
         files = files[:at] + files[at + 2:] + later
     text = worker(folder, source, files)
     out = os.path.join(folder, "sw.js")
-    try:
-        with open(out, encoding="utf-8") as f:
-            if f.read() == text:
-                return
-    except FileNotFoundError:
-        pass
-    with open(out, "w", encoding="utf-8") as f:
-        f.write(text)
+    write_if_changed(out, text)
 
 
 if __name__ == "__main__":
