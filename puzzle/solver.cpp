@@ -73,6 +73,20 @@ bool Apply(Board& board, Move move) {
     return true;
 }
 
+std::vector<Move> LegalMoves(const Board& board) {
+    std::vector<Move> moves;
+    const int holders = static_cast<int>(board.rings.size());
+    for (int from = 0; from < holders; ++from) {
+        const auto& rings = board.rings[static_cast<std::size_t>(from)];
+        if (rings.empty())
+            continue;
+        for (int to = 0; to < holders; ++to)
+            if (to != from && CanAdd(board, to, rings.back()))
+                moves.push_back({from, to});
+    }
+    return moves;
+}
+
 const char* ToString(Solution::Status status) {
     switch (status) {
         case Solution::Status::Solved:

@@ -48,6 +48,8 @@ bool IsSolved(const Board& board);
 // Moves the top ring of `from` onto `to` when that is legal; otherwise leaves the board alone
 // and returns false.
 bool Apply(Board& board, Move move);
+// Every move Apply would make on `board`, by source holder then destination.
+std::vector<Move> LegalMoves(const Board& board);
 
 // Positions a search may store by default: thousands of times what the shipped levels need, and
 // still a few seconds at most on the largest board the game builds.

@@ -17,25 +17,6 @@
 #include "sdk/facade/brevano_sauce.h"
 #include "ui/guide_hand.h"
 
-namespace {
-
-// The board as the solver sees it: each holder's capacity and ring ids, bottom first. Rings still
-// gliding or dropping already count on the holder they are landing on.
-bool HasLegalMove(const levelkit::Board& position) {
-    const int holders = static_cast<int>(position.rings.size());
-    for (int from = 0; from < holders; ++from) {
-        const auto& rings = position.rings[static_cast<std::size_t>(from)];
-        if (rings.empty())
-            continue;
-        for (int to = 0; to < holders; ++to)
-            if (to != from && levelkit::CanAdd(position, to, rings.back()))
-                return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 void HintManager::Fields(engine::FieldVisitor& f) {
     f.Field("hand", hand);
     f.Field("stuckNotice", stuckNotice);
@@ -136,7 +117,7 @@ void HintManager::OnBoardChanged() {
     if (GuideHand* shown = hand.get())
         shown->Stop();
     RefreshButton();
-    if (!levelkit::IsSolved(now) && !HasLegalMove(now)) {
+    if (!levelkit::IsSolved(now) && levelkit::LegalMoves(now).empty()) {
         search().Cancel();
         Answered({levelkit::Solution::Status::Unsolvable, {}, 1});
         return;

@@ -1,31 +1,29 @@
 #include "tools/levels/ramp.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <set>
+
+#include "tools/levels/format.h"
 
 namespace levelkit {
 namespace {
 
-std::string Format(const char* format, auto... values) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, values...);
-    return buffer;
-}
-
-double MeanDifficulty(const std::vector<RampLevel>& levels, std::size_t from, std::size_t to) {
+// The mean of `value` over levels [from, to).
+double Mean(const std::vector<RampLevel>& levels, std::size_t from, std::size_t to,
+            double (*value)(const RampLevel&)) {
     double sum = 0.0;
     for (std::size_t i = from; i < to; ++i)
-        sum += levels[i].difficulty;
+        sum += value(levels[i]);
     return to > from ? sum / static_cast<double>(to - from) : 0.0;
 }
 
-double MeanSolveRate(const std::vector<RampLevel>& levels, std::size_t from, std::size_t to) {
-    double sum = 0.0;
-    for (std::size_t i = from; i < to; ++i)
-        sum += levels[i].play.SolveRate();
-    return to > from ? sum / static_cast<double>(to - from) : 0.0;
+double Difficulty(const RampLevel& level) {
+    return level.difficulty;
+}
+
+double SolveRate(const RampLevel& level) {
+    return level.play.SolveRate();
 }
 
 }  // namespace
@@ -53,9 +51,10 @@ std::vector<std::string> RampFaults(const std::vector<RampLevel>& levels) {
     // Band after band: harder on average, and won less often by luck.
     for (std::size_t from = kRampBand; from + kRampBand <= ramp; from += kRampBand) {
         const std::size_t before = from - kRampBand, to = from + kRampBand;
-        const double d0 = MeanDifficulty(levels, before, from),
-                     d1 = MeanDifficulty(levels, from, to);
-        const double r0 = MeanSolveRate(levels, before, from), r1 = MeanSolveRate(levels, from, to);
+        const double d0 = Mean(levels, before, from, Difficulty),
+                     d1 = Mean(levels, from, to, Difficulty);
+        const double r0 = Mean(levels, before, from, SolveRate),
+                     r1 = Mean(levels, from, to, SolveRate);
         if (d1 <= d0)
             faults.push_back(
                 Format("levels %zu-%zu: mean difficulty %.2f, not above %.2f of levels "
@@ -77,7 +76,7 @@ std::vector<std::string> RampFaults(const std::vector<RampLevel>& levels) {
         if (!light && !fresh)
             continue;
         const std::size_t from = i >= 4 ? i - 4 : 0;
-        const double mean = MeanDifficulty(levels, from, i);
+        const double mean = Mean(levels, from, i, Difficulty);
         if (i > 0 && levels[i].difficulty >= mean)
             faults.push_back(
                 Format("level %zu (%s%s): difficulty %.1f, not below %.1f of the "

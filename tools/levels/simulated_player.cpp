@@ -10,19 +10,10 @@ namespace {
 
 // The legal moves from `board` except the one that takes back `last`.
 std::vector<Move> MovesFrom(const Board& board, const Move* last) {
-    std::vector<Move> moves;
-    const int holders = static_cast<int>(board.rings.size());
-    for (int from = 0; from < holders; ++from) {
-        if (board.rings[static_cast<std::size_t>(from)].empty())
-            continue;
-        const int colour = board.rings[static_cast<std::size_t>(from)].back();
-        for (int to = 0; to < holders; ++to) {
-            if (to == from || (last && from == last->to && to == last->from))
-                continue;
-            if (CanAdd(board, to, colour))
-                moves.push_back({from, to});
-        }
-    }
+    std::vector<Move> moves = LegalMoves(board);
+    if (last)
+        std::erase_if(moves,
+                      [&](const Move& m) { return m.from == last->to && m.to == last->from; });
     return moves;
 }
 
