@@ -30,6 +30,10 @@ void main() {
 bool SceneCache::Init(ProgramBinaries* binaries) {
     if (!copy_.Build("scene copy", kCopyVertexShader, kCopyFragmentShader, binaries))
         return false;
+    // The picture is always on unit 0: set once, not at every frame.
+    copy_.Use();
+    glUniform1i(copy_.Uniform("uScene"), 0);
+    glUseProgram(0);
     glGenVertexArrays(1, &vao_);
     return true;
 }
@@ -112,7 +116,6 @@ void SceneCache::Fill(const FrameTarget& target) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     copy_.Use();
-    glUniform1i(copy_.Uniform("uScene"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, picture_);
     glBindVertexArray(vao_);
